@@ -1,0 +1,23 @@
+// The in-memory chunk record, its creation, the searches by tag and the two
+// ways of linking a chunk under a parent.
+#pragma once
+
+#include <cstdint>
+
+struct Chunk {
+  uint32_t tag;
+  uint32_t length;    // whole chunk, header included
+  uint32_t position;  // offset of the header in its file
+  void* data;         // decoded record (see toolkit/codec), owned; null until decoded
+  Chunk* next;
+  Chunk* firstChild;
+  uint8_t readSlot;
+  uint8_t writeSlot;
+};
+
+void CreateChunk(Chunk** place);
+void FindChunk(Chunk* start, uint32_t tag, Chunk** found);
+void FindSibling(Chunk* start, uint32_t tag, Chunk** found);
+void AppendChild(Chunk* parent, Chunk* child);
+void InsertChildOrdered(Chunk* parent, Chunk* child);
+int32_t TagOrder(uint32_t tag);

@@ -1,0 +1,33 @@
+// A loaded file in memory: the chunk tree plus the name indexes built on it.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/chunk.h"
+#include "toolkit/file_table.h"
+
+struct NamePair {
+  char* name;    // owned, null while empty
+  Chunk* chunk;  // into the database's tree, not owned
+};
+
+struct NameIndex {
+  uint32_t pairCount;
+  NamePair* pairs;  // owned, null when pairCount is 0
+};
+
+struct ChunkDatabase {
+  Chunk* root;
+  bool firstIndexStale;
+  bool materialIndexStale;
+  bool thirdIndexStale;
+  NameIndex* firstIndex;
+  NameIndex* materialIndex;
+  NameIndex* thirdIndex;
+};
+
+void InitChunkDatabase(ChunkDatabase** place);
+void LoadChunkDatabase(ChunkFile* file, ChunkDatabase* database);
+void FreeChunkDatabase(ChunkDatabase** place);
+void InitNameIndex(NameIndex** place, uint32_t pairCount);
+void FreeNameIndex(NameIndex** place);

@@ -1,0 +1,47 @@
+// Open chunk files, the process-wide table of 252 slots that lets a chunk
+// name its file by one byte, and the current file that every reader reads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+constexpr int MAX_OPEN_FILES = 252;
+constexpr uint8_t NO_FILE_SLOT = 255;
+constexpr std::size_t FileBufferSize = 8192;
+constexpr uint32_t kModeRead = 1;
+constexpr uint32_t kModeWrite = 2;
+
+struct ChunkFile {
+  std::FILE* stream;
+  char* path;
+  uint32_t mode;
+  uint8_t slot;
+  char* buffer;
+  bool deleteOnClose;
+  // Size of the file when it was opened for reading; decoding bounds every
+  // buffer and list against it so that no claimed count outgrows the file.
+  uint32_t size;
+};
+
+ChunkFile* OpenChunkFile(const char* path, const char* mode);
+void CloseChunkFile(ChunkFile* file);
+
+void SelectChunkFile(ChunkFile* file);
+void SelectFileSlot(uint8_t slot);
+ChunkFile* FileInSlot(uint8_t slot);
+bool IsOpenFileSlot(uint8_t slot);
+
+// The current-file operations. Without a selection (none yet, or the current
+// file was closed) they fail safely: no stream, slot NO_FILE_SLOT, offset -1,
+// and seeking does nothing.
+ChunkFile* CurrentChunkFile();
+std::FILE* CurrentStream();
+uint8_t CurrentFileSlot();
+int32_t TellCurrentFile();
+void SeekCurrentFile(int32_t offset);
+// Size of the current file as recorded at open; 0 without a selection.
+uint32_t CurrentFileSize();
+
+std::size_t BoundedLength(const char* text, std::size_t limit);
+char* DuplicateString(const char* text);  // through the toolkit allocator
