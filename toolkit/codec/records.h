@@ -15,7 +15,7 @@ struct FloatData {
   float Value;
 };
 struct Word16Data {
-  uint16_t Value;  // signed for the tags whose layout says so (0xA351, 0x...); cast on use
+  uint16_t Value;  // read as signed where the tag's layout says so (0xA351): cast on use
 };
 struct ByteData {
   uint8_t Value;
