@@ -10,3 +10,7 @@
 constexpr int kMaxChunkDepth = 64;
 
 constexpr uint32_t CHUNK_HEADER_SIZE = 6;
+
+// File positions are signed 32-bit offsets (TellCurrentFile, SeekCurrentFile),
+// so a chunk that claims to end beyond this cannot be stepped over.
+constexpr uint32_t kMaxFileOffset = 0x7FFFFFFF;

@@ -1,0 +1,58 @@
+// Fuzz target: a whole import of the input bytes through the host and the
+// plug-in module, once into the scene and once into the material editor,
+// with the host's reports written of everything it received.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "fuzz/input_file.h"
+#include "host/host.h"
+#include "host/import_run.h"
+#include "host/module_loader.h"
+#include "host/report_json.h"
+#include "host/scene_json.h"
+
+namespace {
+
+// The module is loaded once per process, as a host keeps its plug-ins; the
+// path can be moved with MLI_PLUGIN_MODULE.
+const PluginModule& Module() {
+  static const std::unique_ptr<PluginModule> module = [] {
+    const char* path = std::getenv("MLI_PLUGIN_MODULE");
+    std::string error;
+    auto loaded = PluginModule::Load(path != nullptr ? path : MLI_PLUGIN_PATH, error);
+    if (loaded == nullptr) {
+      std::fprintf(stderr, "cannot load the plug-in: %s\n", error.c_str());
+      std::abort();
+    }
+    return loaded;
+  }();
+  return *module;
+}
+
+void ImportInto(OptionsChoice choice, const std::string& path) {
+  Host host;
+  ScriptOptionsDialog(choice);
+  const ImportRunResult run = RunImportWithModule(host, Module(), path);
+  // Whatever the file holds, the import goes through and says so.
+  if (!run.ran || run.result != 1) {
+    std::fprintf(stderr, "import ended with %d (%s)\n", run.result, run.error.c_str());
+    std::abort();
+  }
+  // Writing the reports walks every object the import made.
+  std::string report = SceneToJson(host).dump();
+  for (const Mtl* material : host.Materials()) report += MaterialToJson(host, *material).dump();
+  if (report.empty()) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  const std::string& path = hostile::WriteInputFile(data, size);
+  if (path.empty()) return 0;
+  ImportInto(OptionsChoice::ChooseScene, path);
+  ImportInto(OptionsChoice::ChooseMaterialEditor, path);
+  return 0;
+}

@@ -1,0 +1,99 @@
+// The host's value types and scene objects: matrix, face, mesh with its
+// sizing calls, dummy and triangle objects.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "host/host.h"
+
+namespace {
+
+// Far above any mesh an importer builds, low enough that a wild count cannot
+// exhaust memory.
+constexpr int32_t kMaxMeshElements = 1 << 24;
+
+// Resizes one mesh array to count zeroed elements, keeping the first
+// min(kept, count) old ones; refuses a bad count and leaves the array as it was.
+template <class T>
+bool Resize(T*& array, int32_t& size, int32_t count, int32_t kept) {
+  if (count < 0 || count > kMaxMeshElements) return false;
+  T* fresh = nullptr;
+  if (count > 0) {
+    fresh = new (std::nothrow) T[static_cast<size_t>(count)]();
+    if (fresh == nullptr) return false;
+    const int32_t copied = std::clamp(kept, 0, std::min(count, size));
+    if (copied > 0) std::memcpy(fresh, array, sizeof(T) * static_cast<size_t>(copied));
+  }
+  delete[] array;
+  array = fresh;
+  size = count;
+  return true;
+}
+
+void NoteMesh(const Mesh* mesh, const char* op, int32_t count, int32_t keep) {
+  Host& host = Host::Current();
+  host.Record(host.LabelOf(mesh) + "." + op + "(" + std::to_string(count) + "," +
+              std::to_string(keep) + ")");
+}
+
+}  // namespace
+
+void Matrix3::IdentityMatrix() {
+  for (auto& row : m) std::fill(std::begin(row), std::end(row), 0.0f);
+  m[0][0] = m[1][1] = m[2][2] = 1.0f;
+}
+
+void Face::setEdgeVisFlags(int32_t va, int32_t vb, int32_t vc) {
+  flags &= ~(kFaceEdgeA | kFaceEdgeB | kFaceEdgeC);
+  if (va) flags |= kFaceEdgeA;
+  if (vb) flags |= kFaceEdgeB;
+  if (vc) flags |= kFaceEdgeC;
+}
+
+Mesh::~Mesh() {
+  delete[] verts;
+  delete[] tVerts;
+  delete[] faces;
+  delete[] tvFaces;
+}
+
+int32_t Mesh::setNumVerts(int32_t count, int32_t keep) {
+  NoteMesh(this, "setNumVerts", count, keep);
+  return Resize(verts, numVerts, count, keep ? numVerts : 0) ? 1 : 0;
+}
+
+int32_t Mesh::setNumTVerts(int32_t count, int32_t keep) {
+  NoteMesh(this, "setNumTVerts", count, keep);
+  return Resize(tVerts, numTVerts, count, keep ? numTVerts : 0) ? 1 : 0;
+}
+
+int32_t Mesh::setNumFaces(int32_t count, int32_t keep) {
+  NoteMesh(this, "setNumFaces", count, keep);
+  return Resize(faces, numFaces, count, keep ? numFaces : 0) ? 1 : 0;
+}
+
+int32_t Mesh::setNumTVFaces(int32_t count, int32_t keep, int32_t oldCount) {
+  NoteMesh(this, "setNumTVFaces", count, keep);
+  return Resize(tvFaces, numTVFaces, count, keep ? oldCount : 0) ? 1 : 0;
+}
+
+Object::~Object() = default;
+
+void DummyObject::SetBox(Box3& box) {
+  Host& host = Host::Current();
+  host.Record(host.LabelOf(static_cast<Object*>(this)) + ".setBox");
+  box_ = box;
+  boxSet_ = true;
+}
+
+TriObject* CreateNewTriObject() {
+  Host& host = Host::Current();
+  std::string label = host.NextLabel("mesh");
+  TriObject* object = host.Adopt(std::make_unique<TriObject>());
+  host.RegisterLabel(static_cast<Object*>(object), label);
+  host.RegisterLabel(&object->mesh, label);
+  host.Record("host.createNewTriObject(" + label + ")");
+  return object;
+}

@@ -1,0 +1,103 @@
+// The stand-in host application: one Host owns the scene, the material
+// editor, the help directories, every object it creates and the log of every
+// call made on its objects. The free imported functions (NewDefaultStdMat and
+// the like) take no host argument, so they register with the current host.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "plugin/host_api.h"
+
+class HostSceneNode;
+class HostStdMat;
+class HostMapInfo;
+
+// One call made on a host object or helper, e.g. "bitmap1.coords.uOffset".
+struct CallRecord {
+  std::string call;
+  std::optional<TimeValue> time;  // set for operations that take a time
+};
+
+struct AssertRecord {
+  int32_t line;
+  std::string file;
+};
+
+struct CenterWindowRecord {
+  HWND dialog;
+  HWND parent;
+};
+
+class HOST_API Host {
+ public:
+  // The new host becomes the current one until it is destroyed.
+  Host();
+  ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  // The most recently created live host; a process-wide fallback host when
+  // none exists, so that an imported function never has nowhere to register.
+  static Host& Current();
+
+  CoreInterface& Core();
+  ImportInterface& Import();
+
+  // The invisible root of the scene: nodes added to the scene are its
+  // children until they are attached elsewhere.
+  HostSceneNode& SceneRoot();
+
+  // Directories the core interface reports for the help search.
+  std::vector<std::string>& HelpDirectories();
+
+  // Materials handed to the material editor, in order.
+  const std::vector<Mtl*>& MaterialEditorContents() const;
+  void HandToMaterialEditor(Mtl* material);
+
+  // Every standard material this host created, in creation order.
+  const std::vector<Mtl*>& Materials() const;
+  int32_t MaterialIndex(const Mtl* material) const;  // -1 when not one of ours
+  HostStdMat* FindMaterial(const Mtl* material) const;
+
+  const std::vector<CallRecord>& Calls() const;
+  // The calls whose object label starts with the given prefix, e.g. "bitmap1".
+  std::vector<std::string> CallsOf(const std::string& objectLabel) const;
+  void Record(std::string call, std::optional<TimeValue> time = std::nullopt);
+
+  // A fresh label for an object of a kind: "bitmap1", "bitmap2", ...
+  std::string NextLabel(const std::string& kind);
+
+  // Takes ownership; the object lives until the host is destroyed.
+  template <class T>
+  T* Adopt(std::unique_ptr<T> object) {
+    T* raw = object.get();
+    Keep(std::shared_ptr<void>(std::move(object)));
+    return raw;
+  }
+  void RegisterMaterial(HostStdMat* material);
+  // Labels of the objects this host made, so that operations implemented
+  // outside the objects (a material's name, a mesh's sizing) can be logged.
+  void RegisterLabel(const void* object, std::string label);
+  std::string LabelOf(const void* object) const;  // "?" for an unknown object
+
+  // Makes CreateInstance and the core interface's create answer null for a
+  // class, as a host that lacks that class would.
+  void DisableClass(SClass_ID superClass, Class_ID classId);
+  bool IsClassDisabled(SClass_ID superClass, Class_ID classId) const;
+
+  // What the helper functions were given.
+  std::vector<AssertRecord>& Asserts();
+  std::vector<bool>& ZfreeCalls();  // one entry per call: whether the storage was null
+  std::vector<HINSTANCE>& CustomControlsCalls();
+  std::vector<CenterWindowRecord>& CenterWindowCalls();
+
+ private:
+  struct State;
+  void Keep(std::shared_ptr<void> object);
+
+  std::unique_ptr<State> state_;
+};

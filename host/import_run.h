@@ -1,0 +1,38 @@
+// Runs one import as the host does: the importer is created through the
+// module's class descriptor, asked for its extension and texts, given the
+// host's interfaces for the import, and destroyed again.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "host/module_loader.h"
+
+struct ImporterTexts {
+  std::vector<std::string> extensions;
+  std::string longDescription;
+  std::string shortDescription;
+  std::string author;
+  std::string copyright;
+  std::string otherMessage1;
+  std::string otherMessage2;
+  uint32_t version = 0;
+};
+
+struct ImportRunResult {
+  bool ran = false;  // false when the module offers no importer; see error
+  std::string error;
+  int32_t result = 0;  // the import operation's answer: 1 done, 2 cancelled
+  ImporterTexts importer;
+};
+
+HOST_API ImportRunResult RunImportWithModule(Host& host, const PluginModule& module,
+                                             const std::string& file);
+
+// What the user does in the options dialog of the next import.
+enum class OptionsChoice { PressImport, ChooseScene, ChooseMaterialEditor, PressCancel };
+
+// Stand-in builds only: queues the clicks of that choice for the next dialog.
+HOST_API void ScriptOptionsDialog(OptionsChoice choice);

@@ -1,0 +1,128 @@
+// The host's material and map objects. Each keeps every value it was given,
+// per operation, so that a report can tell an operation never called from
+// one called with a default value; each call also goes to the host's log.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "convert/host_materials.h"
+
+class Host;
+
+enum class MapKind { Bitmap, Composite, Mix, Tint, Mask, Cubic, Mirror };
+
+const char* MapKindName(MapKind kind);
+
+struct TimedFloat {
+  float value;
+  TimeValue time;
+};
+
+struct TimedColor {
+  HostColor color;
+  TimeValue time;
+};
+
+struct TimedInt {
+  int32_t value;
+  TimeValue time;
+};
+
+// What the operations common to every map were given.
+struct MapCalls {
+  std::map<int32_t, Texmap*> subMaps;
+  std::optional<int32_t> flag;
+  std::optional<int32_t> reflectionFlag;
+  std::map<int32_t, float> values;
+  std::optional<int32_t> subMapCount;
+  std::map<int32_t, TimedColor> colors;
+};
+
+struct CoordinateCalls {
+  std::optional<TimedFloat> uOffset, vOffset, uScale, vScale, angle, blur, blurOffset;
+};
+
+struct BitmapCalls {
+  std::optional<std::string> fileName;
+  std::optional<int32_t> filtering;
+  std::optional<int32_t> alphaSource;
+  std::optional<int32_t> alphaFlag;
+  bool coordinatesAsked = false;
+  bool outputAsked = false;
+  CoordinateCalls coords;
+  std::optional<int32_t> invert;
+};
+
+struct ReflectionCalls {
+  std::optional<TimedInt> size;
+  std::optional<int32_t> frameFlag;
+  std::optional<int32_t> frameStep;
+};
+
+// Reached from any host map by a cross-cast from Texmap.
+class HOST_API HostMapInfo {
+ public:
+  virtual MapKind Kind() const = 0;
+  virtual const std::string& Label() const = 0;
+  virtual const MapCalls& Common() const = 0;
+  virtual const BitmapCalls* Bitmap() const { return nullptr; }
+  virtual const ReflectionCalls* Reflection() const { return nullptr; }
+  const MtlBase& Base() const { return AsTexmap(); }
+  virtual const Texmap& AsTexmap() const = 0;
+
+ protected:
+  ~HostMapInfo() = default;
+};
+
+// The info of a map made by a host, or null for any other map.
+HOST_API const HostMapInfo* FindMapInfo(const Texmap* map);
+
+struct StdMatCalls {
+  std::optional<int32_t> shading;
+  std::optional<HostColor> ambient, diffuse, specular, fourthColor;
+  std::optional<float> shininess, shininessStrength, selfIllumination, opacity, falloffAmount,
+      wireSize;
+  std::optional<bool> soften, faceMap, twoSided, wireFrame, falloffFlag;
+  std::optional<int32_t> transparencyType;
+  std::map<int32_t, Texmap*> maps;
+  std::map<int32_t, TimedFloat> mapAmounts;
+};
+
+class HOST_API HostStdMat final : public StdMat {
+ public:
+  HostStdMat(Host& host, std::string label);
+  ~HostStdMat() = default;
+
+  void SetSubTexmap(int32_t mapNumber, Texmap* map) override;
+  void SetAmbient(HostColor color) override;
+  void SetDiffuse(HostColor color) override;
+  void SetSpecular(HostColor color) override;
+  void SetShininess(float value) override;
+  void SetShading(int32_t mode) override;
+  void SetSoften(bool on) override;
+  void SetFaceMap(bool on) override;
+  void SetTwoSided(bool on) override;
+  void SetWireFrame(bool on) override;
+  void SetFalloffFlag(bool on) override;
+  void SetTransparencyType(int32_t type) override;
+  void SetFourthColor(HostColor color) override;
+  void SetShininessStrength(float value) override;
+  void SetSelfIllumination(float value) override;
+  void SetOpacity(float value) override;
+  void SetFalloffAmount(float value) override;
+  void SetWireSize(float value) override;
+  void SetTexmapAmount(int32_t mapNumber, float amount, TimeValue t) override;
+
+  const std::string& Label() const { return label_; }
+  const StdMatCalls& Calls() const { return calls_; }
+
+ private:
+  void Note(const std::string& op, std::optional<TimeValue> t = std::nullopt);
+
+  Host& host_;
+  std::string label_;
+  StdMatCalls calls_;
+};

@@ -1,0 +1,131 @@
+// Scene nodes, import nodes, the import and core interfaces and the
+// material editor of the host.
+#include "host/scene.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "host/host.h"
+
+HostSceneNode::HostSceneNode(Host& host, std::string label)
+    : host_(host), label_(std::move(label)) {}
+
+bool HostSceneNode::IsAncestorOf(const HostSceneNode* node) const {
+  // Walks up the parent chain, which has no cycle since attaching refuses one.
+  for (const HostSceneNode* at = node; at != nullptr; at = at->parent_) {
+    if (at == this) return true;
+  }
+  return false;
+}
+
+void HostSceneNode::Detach() {
+  if (parent_ == nullptr) return;
+  auto& siblings = parent_->children_;
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  parent_ = nullptr;
+}
+
+void HostSceneNode::AttachChild(SceneNode* child, int32_t keepTransform) {
+  auto* node = dynamic_cast<HostSceneNode*>(child);
+  if (node == nullptr || &node->host_ != &host_ || node->IsAncestorOf(this)) {
+    host_.Record(label_ + ".attachChild(refused)");
+    return;
+  }
+  host_.Record(label_ + ".attachChild(" + node->label_ + "," + std::to_string(keepTransform) + ")");
+  node->Detach();
+  node->parent_ = this;
+  node->attachFlag_ = keepTransform;
+  children_.push_back(node);
+}
+
+void HostSceneNode::AttachToRoot(HostSceneNode& root) {
+  if (parent_ != nullptr) return;  // already in the scene
+  parent_ = &root;
+  root.children_.push_back(this);
+}
+
+void HostSceneNode::SetMtl(Mtl* material) {
+  host_.Record(label_ + ".setMtl(" + host_.LabelOf(static_cast<const MtlBase*>(material)) + ")");
+  material_ = material;
+}
+
+void HostSceneNode::SetName(const char* name) {
+  host_.Record(label_ + ".setName");
+  name_ = name ? name : "";
+}
+
+void HostSceneNode::SetObject(Object* object) {
+  host_.Record(label_ + ".setObject(" + host_.LabelOf(object) + ")");
+  object_ = object;
+  objectSet_ = true;
+}
+
+void HostSceneNode::SetTransform(TimeValue t, const Matrix3& tm) {
+  host_.Record(label_ + ".setTransform", t);
+  transform_ = TimedTransform{t, tm};
+}
+
+SceneNode* HostImportNode::GetSceneNode() {
+  host_.Record(node_.Label() + ".getSceneNode");
+  return &node_;
+}
+
+ImportNode* HostImportInterface::CreateNode() {
+  std::string label = host_.NextLabel("node");
+  HostSceneNode* node = host_.Adopt(std::make_unique<HostSceneNode>(host_, label));
+  host_.Record("import.createNode(" + label + ")");
+  return host_.Adopt(std::make_unique<HostImportNode>(host_, *node));
+}
+
+void HostImportInterface::AddNodeToScene(ImportNode* node) {
+  auto* importNode = dynamic_cast<HostImportNode*>(node);
+  if (importNode == nullptr) {
+    host_.Record("import.addNodeToScene(refused)");
+    return;
+  }
+  host_.Record("import.addNodeToScene(" + importNode->Node().Label() + ")");
+  importNode->Node().AttachToRoot(host_.SceneRoot());
+}
+
+void HostMaterialEditor::PutMtl(Mtl* material) {
+  host_.Record("editor.putMtl(" + host_.LabelOf(static_cast<const MtlBase*>(material)) + ")");
+  host_.HandToMaterialEditor(material);
+}
+
+void* HostCoreInterface::CreateObject(SClass_ID superClass, Class_ID classId) {
+  if (superClass != kHelperSuperClass || !(classId == kDummyClassId) ||
+      host_.IsClassDisabled(superClass, classId)) {
+    host_.Record("core.createObject(unknown)");
+    return nullptr;
+  }
+  std::string label = host_.NextLabel("dummy");
+  DummyObject* dummy = host_.Adopt(std::make_unique<DummyObject>());
+  host_.RegisterLabel(static_cast<Object*>(dummy), label);
+  host_.Record("core.createObject(" + label + ")");
+  return dummy;
+}
+
+int32_t HostCoreInterface::DirectoryCount() {
+  host_.Record("core.directoryCount");
+  return static_cast<int32_t>(host_.HelpDirectories().size());
+}
+
+const char* HostCoreInterface::Directory(int32_t index) {
+  host_.Record("core.directory[" + std::to_string(index) + "]");
+  const auto& dirs = host_.HelpDirectories();
+  if (index < 0 || static_cast<size_t>(index) >= dirs.size()) return "";
+  return dirs[static_cast<size_t>(index)].c_str();
+}
+
+MaterialEditor* HostCoreInterface::GetMaterialEditor() {
+  host_.Record("core.getMaterialEditor");
+  return &editor_;
+}
+
+const DummyObject* AsDummy(const Object* object) {
+  return dynamic_cast<const DummyObject*>(object);
+}
+
+const TriObject* AsTriObject(const Object* object) {
+  return dynamic_cast<const TriObject*>(object);
+}

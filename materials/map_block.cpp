@@ -1,0 +1,129 @@
+/* Reading one map block (amount, file name, options, scales, offsets and
+ * tints of a texture map) into a MapRecord, and the percentage blocks. */
+#include "materials/entry_reader.h"
+#include "materials/reader_support.h"
+#include "toolkit/codec/codec.h"
+#include "toolkit/codec/records.h"
+#include "toolkit/errors.h"
+
+namespace {
+
+struct FloatField {
+  uint32_t tag;
+  float MapRecord::*field;
+};
+constexpr FloatField kFloatFields[] = {
+    {0xA353, &MapRecord::blur},    {0xA354, &MapRecord::uScale},  {0xA356, &MapRecord::vScale},
+    {0xA358, &MapRecord::uOffset}, {0xA35A, &MapRecord::vOffset}, {0xA35C, &MapRecord::rotation},
+};
+
+struct ColourField {
+  uint32_t tag;
+  float (MapRecord::*field)[3];
+};
+constexpr ColourField kColourFields[] = {
+    {0xA360, &MapRecord::tintColor1}, {0xA362, &MapRecord::tintColor2},
+    {0xA364, &MapRecord::redTint},    {0xA366, &MapRecord::greenTint},
+    {0xA368, &MapRecord::blueTint},
+};
+
+bool Has(uint16_t word, uint16_t bits) {
+  return (word & bits) == bits;
+}
+
+int32_t TintMode(uint16_t w) {
+  if (Has(w, 0x0080)) return Has(w, 0x0040) ? 3 : 2;
+  if (Has(w, 0x0200)) return 4;
+  if (Has(w, 0x0040)) return 1;
+  return 0;
+}
+
+void ApplyOptionWord(uint16_t w, MapRecord* map) {
+  map->tiling = !Has(w, 0x0001) ? 1 : (Has(w, 0x0010) ? 2 : 3);
+  map->ignoreAlpha = Has(w, 0x0100);
+  map->summedArea = Has(w, 0x0020) ? 1 : 0;
+  map->mirror = Has(w, 0x0002);
+  map->negative = Has(w, 0x0008);
+  map->tintMode = TintMode(w);
+}
+
+// Tags of the table-driven fields; false when the tag is none of them.
+bool ApplyTableField(Chunk* copy, MapRecord* map) {
+  for (const FloatField& f : kFloatFields) {
+    if (f.tag != copy->tag) continue;
+    if (auto* d = static_cast<FloatData*>(DecodeChunkData(copy))) map->*f.field = d->Value;
+    return true;
+  }
+  for (const ColourField& c : kColourFields) {
+    if (c.tag != copy->tag) continue;
+    if (auto* d = static_cast<ByteTripleData*>(DecodeChunkData(copy))) {
+      StoreByteColour(d, map->*c.field);
+    }
+    return true;
+  }
+  return false;
+}
+
+// Unknown tags inside a map block are skipped, 0xA252 among them.
+void ApplyMapChild(Chunk* copy, MapRecord* map) {
+  switch (copy->tag) {
+    case 0x0030:
+      if (auto* d = static_cast<Word16Data*>(DecodeChunkData(copy))) {
+        map->amount = IntegerPercentage(d->Value);
+      }
+      return;
+    case 0x0031:
+      if (auto* d = static_cast<FloatData*>(DecodeChunkData(copy))) map->amount = d->Value;
+      return;
+    case 0xA300:
+      // Decoding admits 16 characters, the field holds 15: longer names are cut.
+      if (auto* d = static_cast<StringData*>(DecodeChunkData(copy))) {
+        CopyTextField(map->fileName, sizeof map->fileName, d->Text);
+      }
+      return;
+    case 0xA351:
+      if (auto* d = static_cast<Word16Data*>(DecodeChunkData(copy))) ApplyOptionWord(d->Value, map);
+      return;
+    default:
+      ApplyTableField(copy, map);
+  }
+}
+
+Chunk* FindIn(Chunk* start, uint32_t tag) {
+  Chunk* found = nullptr;
+  FindChunk(start, tag, &found);
+  return found;
+}
+
+}  // namespace
+
+bool ReadMapBlockChildren(Chunk* block, MapRecord* map) {
+  for (Chunk* child = block->firstChild; child != nullptr; child = child->next) {
+    Chunk* copy = CopyChildChunk(child);
+    if (copy == nullptr) return false;
+    ApplyMapChild(copy, map);
+    FreeChunkTree(&copy);
+  }
+  return true;
+}
+
+void ReadMapBlock(Chunk* block, MapRecord* map) {
+  if (block == nullptr || map == nullptr) {
+    PushError(ERR_INVALID_ARG);
+    return;
+  }
+  ReadMapBlockChildren(block, map);
+}
+
+// Deep searches, so the integer form wins wherever the two stand.
+float ReadPercentage(Chunk* block) {
+  if (Chunk* whole = FindIn(block, 0x0030)) {
+    auto* d = static_cast<Word16Data*>(DecodeChunkData(whole));
+    return d != nullptr ? IntegerPercentage(d->Value) : 0.0f;
+  }
+  if (Chunk* fraction = FindIn(block, 0x0031)) {
+    auto* d = static_cast<FloatData*>(DecodeChunkData(fraction));
+    return d != nullptr ? d->Value : 0.0f;
+  }
+  return 0.0f;
+}

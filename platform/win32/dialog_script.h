@@ -1,0 +1,16 @@
+// A scripted dialog user: each modal dialog plays the next queued script of
+// clicks and closes, in order. With no script left a dialog is closed.
+#pragma once
+
+#include <vector>
+
+#include "platform/win32/standin.h"
+
+struct DialogAction {
+  enum Kind { Click, Close } kind;
+  int controlId;  // for Click
+};
+
+// Queues one script for one dialog and installs the scripted user.
+MLI_WIN32_API void QueueDialogScript(std::vector<DialogAction> script);
+MLI_WIN32_API void ClearDialogScripts();

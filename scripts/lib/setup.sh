@@ -1,0 +1,83 @@
+# shellcheck shell=bash
+# Shared set-up for the scripts in scripts/: installs what the build needs
+# on a Debian machine when it is missing, and offers a quiet way to run a
+# step whose log is shown only when it fails. Source it; do not run it.
+
+MLI_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+MLI_JOBS="$(nproc 2>/dev/null || echo 2)"
+export MLI_ROOT MLI_JOBS
+
+# Debian packages the build uses; each is installed only when absent.
+# shellcheck disable=SC2034  # used by the scripts that source this file
+MLI_PACKAGES=(cmake g++ make libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev)
+
+mli_missing_packages() {
+  local package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      echo "$package"
+    fi
+  done
+}
+
+mli_install_packages() {
+  local missing
+  mapfile -t missing < <(mli_missing_packages "$@")
+  [ "${#missing[@]}" -eq 0 ] && return 0
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      echo "missing packages: ${missing[*]} (run as root or install them)" >&2
+      return 1
+    fi
+    sudo=(sudo)
+  fi
+  echo "installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
+}
+
+# mli_quiet LABEL COMMAND...: runs the command with its output in a log;
+# prints the log only when the command fails.
+mli_quiet() {
+  local label="$1"
+  shift
+  local log
+  log="$(mktemp)"
+  local status=0
+  "$@" >"$log" 2>&1 || status=$?
+  if [ "$status" -eq 0 ]; then
+    rm -f "$log"
+    return 0
+  fi
+  echo "$label failed:" >&2
+  cat "$log" >&2
+  rm -f "$log"
+  return "$status"
+}
+
+# mli_build PRESET: configures and builds one preset from CMakePresets.json.
+mli_build() {
+  local preset="$1"
+  echo "building $preset"
+  (cd "$MLI_ROOT" && mli_quiet "configure ($preset)" cmake --preset "$preset" &&
+    mli_quiet "build ($preset)" cmake --build --preset "$preset" -j "$MLI_JOBS")
+}
+
+# mli_test PRESET: runs the preset's tests; prints ctest's summary, and the
+# whole log when a test fails.
+mli_test() {
+  local preset="$1"
+  local log
+  log="$(mktemp)"
+  local status=0
+  (cd "$MLI_ROOT" && ctest --preset "$preset" -j "$MLI_JOBS" --timeout 600) >"$log" 2>&1 || status=$?
+  if [ "$status" -ne 0 ]; then
+    cat "$log"
+  else
+    grep -E 'tests passed|Total Test time' "$log" || cat "$log"
+  fi
+  rm -f "$log"
+  return "$status"
+}

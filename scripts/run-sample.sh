@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the release preset and lists the
+# materials of the sample library.
+set -euo pipefail
+# shellcheck source=scripts/lib/setup.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/setup.sh"
+
+mli_install_packages "${MLI_PACKAGES[@]}"
+mli_build release
+cd "$MLI_ROOT"
+build/release/bin/mli materials examples/sample.mli

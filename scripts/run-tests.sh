@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the debug preset and runs every test.
+set -euo pipefail
+# shellcheck source=scripts/lib/setup.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/setup.sh"
+
+mli_install_packages "${MLI_PACKAGES[@]}"
+mli_build debug
+mli_test debug

@@ -1,0 +1,186 @@
+// Helpers of the codec tests: a visitor that renders a record as one line
+// (so a table row can state every field), a chunk decoded straight from a
+// file of the test's bytes, and an allocator that counts and fails requests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/support/chunk_writer.h"
+#include "toolkit/chunk.h"
+#include "toolkit/codec/codec.h"
+#include "toolkit/codec/record_fields.h"
+#include "toolkit/errors.h"
+#include "toolkit/file_table.h"
+#include "toolkit/memory.h"
+
+namespace codectest {
+
+using chunkwriter::Bytes;
+
+// Renders e.g. "Count=2,Points=[[1,2,3],[4,5,6]]" or "Name=\"BOX\",Word1=-1".
+class RenderVisitor : public RecordVisitor {
+ public:
+  void Number(const char* field, double value, bool isInteger) override {
+    char text[64];
+    if (isInteger) {
+      std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
+    } else {
+      std::snprintf(text, sizeof text, "%g", value);
+    }
+    Item(field, text);
+  }
+  void Text(const char* field, const char* text) override {
+    Item(field, text == nullptr ? "null" : "\"" + std::string(text) + "\"");
+  }
+  void Bytes(const char* field, const uint8_t* bytes, uint32_t count) override {
+    std::string hex;
+    char pair[3];
+    for (uint32_t i = 0; i < count; ++i) {
+      std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
+      hex += pair;
+    }
+    Item(field, hex);
+  }
+  void BeginList(const char* field, uint32_t) override { Open(field, "["); }
+  void EndList() override { Close("]"); }
+  void BeginGroup(const char* field) override { Open(field, "{"); }
+  void EndGroup() override { Close("}"); }
+
+  std::string out;
+
+ private:
+  void Prefix(const char* field) {
+    if (needComma_) out += ",";
+    if (field != nullptr) out += std::string(field) + "=";
+  }
+  void Item(const char* field, const std::string& value) {
+    Prefix(field);
+    out += value;
+    needComma_ = true;
+  }
+  void Open(const char* field, const char* bracket) {
+    Prefix(field);
+    out += bracket;
+    needComma_ = false;
+  }
+  void Close(const char* bracket) {
+    out += bracket;
+    needComma_ = true;
+  }
+  bool needComma_ = false;
+};
+
+inline std::string Render(const Chunk& chunk) {
+  RenderVisitor visitor;
+  VisitChunkRecord(chunk, visitor);
+  return visitor.out;
+}
+
+inline std::vector<int32_t> RecordedCodes() {
+  std::vector<int32_t> codes;
+  for (uint32_t i = 0; i < RecordedErrorCount(); ++i) codes.push_back(RecordedError(i).code);
+  return codes;
+}
+
+// A file holding the given bytes, open for reading for the object's life.
+class OpenFile {
+ public:
+  explicit OpenFile(const Bytes& bytes) : temp_(bytes) {
+    handle_ = OpenChunkFile(temp_.path().c_str(), "r");
+  }
+  ~OpenFile() { Close(); }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  void Close() {
+    CloseChunkFile(handle_);
+    handle_ = nullptr;
+  }
+  ChunkFile* handle() const { return handle_; }
+  uint8_t slot() const { return handle_ != nullptr ? handle_->slot : NO_FILE_SLOT; }
+
+ private:
+  chunkwriter::TempFile temp_;
+  ChunkFile* handle_ = nullptr;
+};
+
+// A chunk record as loading makes it, without the loader: header fields and
+// the slot of an open file. Freed with its record and children.
+inline Chunk* NewChunk(uint32_t tag, uint32_t length, uint32_t position, uint8_t slot) {
+  Chunk* chunk = nullptr;
+  CreateChunk(&chunk);
+  chunk->tag = tag;
+  chunk->length = length;
+  chunk->position = position;
+  chunk->readSlot = slot;
+  return chunk;
+}
+
+// The first chunk of a file of `bytes` (a whole chunk, or a header whose
+// length claims more than follows), ready to decode.
+struct FileChunk {
+  explicit FileChunk(const Bytes& bytes)
+      : file(bytes),
+        chunk(NewChunk(uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8,
+                       uint32_t{bytes[2]} | uint32_t{bytes[3]} << 8 | uint32_t{bytes[4]} << 16 |
+                           uint32_t{bytes[5]} << 24,
+                       0, file.slot())) {}
+  ~FileChunk() { FreeChunkTree(&chunk); }
+  FileChunk(const FileChunk&) = delete;
+  FileChunk& operator=(const FileChunk&) = delete;
+
+  // Data bytes the last decode consumed behind the header.
+  int32_t Consumed() const { return TellCurrentFile() - 6; }
+
+  OpenFile file;
+  Chunk* chunk;
+};
+
+// Counts live blocks and the largest request; fails the k-th request
+// (1-based) when failAt is set. Blocks come from malloc, like the default
+// allocator's, so blocks made before installing it may be freed through it.
+class TestAllocator {
+ public:
+  explicit TestAllocator(uint64_t failAt = 0) : failAt_(failAt) {
+    ToolkitAllocator hooks = {&Allocate, &Release, this};
+    SetToolkitAllocator(&hooks);
+  }
+  ~TestAllocator() { SetToolkitAllocator(nullptr); }
+  TestAllocator(const TestAllocator&) = delete;
+  TestAllocator& operator=(const TestAllocator&) = delete;
+
+  int64_t live = 0;
+  uint64_t requests = 0;
+  std::size_t largest = 0;
+  bool failed = false;
+
+ private:
+  static void* Allocate(std::size_t size, void* user) {
+    auto* self = static_cast<TestAllocator*>(user);
+    ++self->requests;
+    if (size > self->largest) self->largest = size;
+    if (self->requests == self->failAt_) {
+      self->failed = true;
+      return nullptr;
+    }
+    ++self->live;
+    return std::malloc(size == 0 ? 1 : size);
+  }
+  static void Release(void* block, void* user) {
+    --static_cast<TestAllocator*>(user)->live;
+    std::free(block);
+  }
+  uint64_t failAt_;
+};
+
+class CodecTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ClearErrorList(); }
+};
+
+}  // namespace codectest

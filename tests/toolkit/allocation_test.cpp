@@ -1,0 +1,88 @@
+// Running out of memory: every allocation of opening a file and of loading a
+// database is failed in turn; each run must end in success or a recorded
+// ERR_NO_MEM, and must leave no block behind.
+#include "tests/toolkit/toolkit_test_support.h"
+#include "toolkit/database.h"
+
+namespace {
+
+using chunkwriter::Bytes;
+using chunkwriter::ChunkBytes;
+using chunkwriter::Str;
+using toolkit_test::FailingAllocator;
+using toolkit_test::OpenedFile;
+using toolkit_test::RecordedCodes;
+
+class AllocationFailureTest : public toolkit_test::ToolkitTest {
+ protected:
+  void SetUp() override {
+    ToolkitTest::SetUp();
+    // The file table is made once per process and kept; make it now, so
+    // that it is not counted as a block left behind.
+    OpenedFile warmUp(ChunkBytes(0x3DAA));
+  }
+};
+
+TEST_F(AllocationFailureTest, OpeningAFileRecordsNoMemAndLeaksNothing) {
+  chunkwriter::TempFile temp(ChunkBytes(0x3DAA));
+  const std::vector<std::vector<int32_t>> expected = {
+      {ERR_NO_MEM, ERR_INIT_FAILED},  // the record
+      {ERR_NO_MEM},                   // the path copy
+      {},                             // the stream buffer: the library's own buffering instead
+  };
+  for (int failAt = 1;; ++failAt) {
+    ClearErrorList();
+    FailingAllocator allocator;
+    allocator.failAt = failAt;
+    allocator.Install();
+    ChunkFile* file = OpenChunkFile(temp.path().c_str(), "r");
+    const bool faultInjected = allocator.requests >= failAt;
+    if (failAt <= int(expected.size())) {
+      EXPECT_EQ(RecordedCodes(), expected[size_t(failAt - 1)]) << failAt;
+      EXPECT_EQ(file != nullptr, expected[size_t(failAt - 1)].empty()) << failAt;
+    }
+    if (file != nullptr) {
+      SelectChunkFile(file);
+      EXPECT_EQ(TellCurrentFile(), 0);
+    }
+    CloseChunkFile(file);
+    EXPECT_EQ(allocator.live, 0) << failAt;
+    SetToolkitAllocator(nullptr);
+    if (!faultInjected) {
+      EXPECT_FALSE(ErrorPending);
+      EXPECT_GT(failAt, int(expected.size()));
+      break;
+    }
+  }
+}
+
+TEST_F(AllocationFailureTest, LoadingRecordsNoMemAndLeaksNothing) {
+  const Bytes entry = ChunkBytes(0xAFFF, {ChunkBytes(0xA000, {Str("RED")}),
+                                          ChunkBytes(0xA010, {ChunkBytes(0x0011, {Str("ab")})})});
+  OpenedFile file(ChunkBytes(0x3DAA, {entry, entry, entry}));
+  for (int failAt = 1;; ++failAt) {
+    ClearErrorList();
+    FailingAllocator allocator;
+    allocator.failAt = failAt;
+    allocator.Install();
+    ChunkDatabase* database = nullptr;
+    InitChunkDatabase(&database);
+    if (database != nullptr) LoadChunkDatabase(file.get(), database);
+    const bool faultInjected = allocator.requests >= failAt;
+    const std::vector<int32_t> codes = RecordedCodes();
+    if (faultInjected) {
+      ASSERT_FALSE(codes.empty()) << failAt;
+      EXPECT_EQ(codes.front(), ERR_NO_MEM) << failAt;
+      if (database != nullptr) EXPECT_EQ(codes.back(), ERR_CREATING_DATABASE) << failAt;
+    } else {
+      EXPECT_TRUE(codes.empty());
+      EXPECT_EQ(failAt, 15);  // the database and its 13 chunks all succeeded
+    }
+    FreeChunkDatabase(&database);
+    EXPECT_EQ(allocator.live, 0) << failAt;
+    SetToolkitAllocator(nullptr);
+    if (!faultInjected) break;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// `mli dump`: the loaded tree in text and JSON, decoded records, chunks made
+// in memory, and load errors.
+#include <gtest/gtest.h>
+
+#include "tests/tools/run_mli.h"
+
+using namespace chunkwriter;
+
+namespace {
+
+// 0x3DAA(22) at 0 > 0xAFFF(16) at 6 > 0xA000(10) at 12.
+Bytes OneNameLibrary() {
+  return ChunkBytes(0x3DAA, {ChunkBytes(0xAFFF, {ChunkBytes(0xA000, {Str("RED")})})});
+}
+
+// Node 1 names node 0 as its parent, so loading adds a PARENT_REFERENCE
+// under node 1's header.
+Bytes TwoNodeScene() {
+  auto node = [](const char* name, uint16_t parent, uint16_t number) {
+    return ChunkBytes(0xB002, {ChunkBytes(0xB010, {Str(name), I16(0), I16(0), U16(parent)}),
+                               ChunkBytes(0xB030, {U16(number)})});
+  };
+  return ChunkBytes(0x4D4D, {ChunkBytes(0xB000, {node("BASE", 0xFFFF, 0), node("ARM", 0, 1)})});
+}
+
+TEST(DumpCommand, TextIndentsEachChunkByDepth) {
+  TempFile file(OneNameLibrary());
+  const MliRun run = RunMli({"dump", file.path()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "0x3DAA  length 22  position 0\n"
+            "  0xAFFF  length 16  position 6\n"
+            "    0xA000  length 10  position 12\n");
+}
+
+TEST(DumpCommand, JsonNestsChildren) {
+  TempFile file(OneNameLibrary());
+  const MliRun run = RunMli({"dump", file.path(), "--json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto json = run.Json();
+  EXPECT_EQ(json["file"], file.path());
+  EXPECT_TRUE(json["errors"].empty());
+  const auto& root = json["root"];
+  EXPECT_EQ(root["tag"], "0x3DAA");
+  EXPECT_EQ(root["length"], 22);
+  ASSERT_EQ(root["children"].size(), 1u);
+  const auto& name = root["children"][0]["children"][0];
+  EXPECT_EQ(name["tag"], "0xA000");
+  EXPECT_EQ(name["position"], 12);
+  EXPECT_TRUE(name["children"].empty());
+  EXPECT_FALSE(name.contains("data")) << "records only with --data";
+  EXPECT_FALSE(name.contains("inMemory"));
+}
+
+TEST(DumpCommand, DataShowsRecordsByKind) {
+  const Bytes entry = ChunkBytes(
+      0xAFFF, {ChunkBytes(0xA000, {Str("RED")}),
+               ChunkBytes(0xA010, {ChunkBytes(0x0011, {U8(255), U8(0), U8(7)})}),
+               ChunkBytes(0xA040, {ChunkBytes(0x0030, {U16(50)})}), ChunkBytes(0xA081),
+               ChunkBytes(0xA082, {U8(0xAB), U8(0x01)}), ChunkBytes(0xA324, {U8(0xDE), U8(0xAD)})});
+  TempFile file(ChunkBytes(0x3DAA, {entry}));
+  const MliRun run = RunMli({"dump", file.path(), "--json", "--data"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto json = run.Json();
+  const auto& root = json["root"];
+  EXPECT_EQ(root["recordType"], "container");
+  EXPECT_FALSE(root.contains("data"));
+  const auto& children = root["children"][0]["children"];
+  ASSERT_EQ(children.size(), 6u);
+  EXPECT_EQ(children[0]["recordType"], "StringData");
+  EXPECT_EQ(children[0]["data"]["Text"], "RED");
+  const auto& colour = children[1]["children"][0];
+  EXPECT_EQ(colour["recordType"], "ByteTripleData");
+  EXPECT_EQ(colour["data"]["Values"], nlohmann::ordered_json::parse("[255, 0, 7]"));
+  EXPECT_EQ(children[2]["children"][0]["data"]["Value"], 50);
+  EXPECT_EQ(children[3]["recordType"], "raw");
+  EXPECT_FALSE(children[3].contains("data")) << "a raw chunk of length 6 has no record";
+  EXPECT_EQ(children[4]["data"]["Bytes"], "ab01");
+  EXPECT_EQ(children[5]["recordType"], "BlobData");
+  EXPECT_EQ(children[5]["data"]["ByteCount"], 2);
+  EXPECT_EQ(children[5]["data"]["Bytes"], "dead");
+
+  const MliRun text = RunMli({"dump", file.path(), "--data"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("    0xA000  length 10  position 12  StringData  Text=\"RED\"\n"),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("0x0011  length 9  position 28  ByteTripleData  Values=[255, 0, 7]\n"),
+            std::string::npos)
+      << text.out;
+}
+
+TEST(DumpCommand, MarksChunksMadeInMemory) {
+  TempFile file(TwoNodeScene());
+  const MliRun run = RunMli({"dump", file.path(), "--json", "--data"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto json = run.Json();
+  const auto& arm = json["root"]["children"][0]["children"][1];
+  const auto& header = arm["children"][0];
+  EXPECT_EQ(header["data"]["Name"], "ARM");
+  ASSERT_EQ(header["children"].size(), 1u);
+  const auto& reference = header["children"][0];
+  EXPECT_EQ(reference["tag"], "0x80F0");
+  EXPECT_EQ(reference["inMemory"], true);
+  EXPECT_EQ(reference["data"]["Text"], "BASE");
+
+  const MliRun text = RunMli({"dump", file.path()});
+  EXPECT_NE(text.out.find("        0x80F0  length 0  position 0  (in memory)\n"), std::string::npos)
+      << text.out;
+}
+
+TEST(DumpCommand, LoadErrorsKeepTheTreeReadAndExitOne) {
+  // The root claims 40 bytes; the file ends after its first child.
+  TempFile file(
+      ChunkWithLength(0x3DAA, 40, {ChunkBytes(0xAFFF, {ChunkBytes(0xA000, {Str("RED")})})}));
+  const MliRun json = RunMli({"dump", file.path(), "--json"});
+  EXPECT_EQ(json.status, 1);
+  const auto listing = json.Json();
+  EXPECT_EQ(listing["root"]["children"][0]["children"][0]["tag"], "0xA000");
+  ASSERT_FALSE(listing["errors"].empty());
+  EXPECT_EQ(listing["errors"][0]["code"], 13);  // ERR_READING_FILE
+
+  const MliRun text = RunMli({"dump", file.path()});
+  EXPECT_EQ(text.status, 1);
+  EXPECT_NE(text.out.find("    0xA000"), std::string::npos);
+  EXPECT_NE(text.err.find("error: ERR_READING_FILE: "), std::string::npos) << text.err;
+}
+
+TEST(DumpCommand, DecodeErrorsNameTheirChunk) {
+  // A byte colour with one of its three bytes: loading steps over it, the
+  // decoder runs out of file.
+  const Bytes entry = ChunkBytes(0xAFFF, {ChunkBytes(0x0011, {U8(1)})});
+  TempFile file(ChunkBytes(0x3DAA, {entry}));
+  const MliRun run = RunMli({"dump", file.path(), "--json", "--data"});
+  EXPECT_EQ(run.status, 1) << run.out;
+  const auto json = run.Json();
+  ASSERT_FALSE(json["errors"].empty());
+  EXPECT_EQ(json["errors"][0]["tag"], "0x0011");
+  EXPECT_EQ(json["errors"][0]["position"], 12);
+}
+
+TEST(DumpCommand, MissingFileIsAnErrorOnStderr) {
+  const MliRun run = RunMli({"dump", "/nonexistent/none.mli"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "cannot read /nonexistent/none.mli: ERR_OPENING_FILE: Could not open requested file\n");
+}
+
+}  // namespace

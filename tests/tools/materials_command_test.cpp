@@ -1,0 +1,153 @@
+// `mli materials`: the records of a library in text and JSON, damaged
+// entries, unreadable files.
+#include <gtest/gtest.h>
+
+#include "tests/tools/run_mli.h"
+
+using namespace chunkwriter;
+
+namespace {
+
+Bytes Name(const char* name) {
+  return ChunkBytes(0xA000, {Str(name)});
+}
+Bytes ByteColour(uint16_t block, uint8_t r, uint8_t g, uint8_t b) {
+  return ChunkBytes(block, {ChunkBytes(0x0011, {U8(r), U8(g), U8(b)})});
+}
+Bytes Percent(uint16_t block, uint16_t percent) {
+  return ChunkBytes(block, {ChunkBytes(0x0030, {U16(percent)})});
+}
+
+// RED: colours, a percentage, a flag, a texture map and procedural bump data.
+Bytes RedMaterial() {
+  return ChunkBytes(
+      0xAFFF,
+      {Name("RED"), ByteColour(0xA010, 255, 0, 0), ByteColour(0xA020, 0, 51, 255),
+       Percent(0xA040, 50), ChunkBytes(0xA081),
+       ChunkBytes(0xA200, {ChunkBytes(0x0030, {U16(60)}), ChunkBytes(0xA300, {Str("WOOD.GIF")}),
+                           ChunkBytes(0xA351, {I16(0x0012)})}),
+       ChunkBytes(0xA324, {U8(0xDE), U8(0xAD), U8(0x01)})});
+}
+
+Bytes PlainMaterial(const char* name) {
+  return ChunkBytes(0xAFFF, {Name(name)});
+}
+
+TEST(MaterialsCommand, JsonListsEveryFieldInRecordOrder) {
+  TempFile file(ChunkBytes(0x3DAA, {RedMaterial(), PlainMaterial("BLUE")}));
+  const MliRun run = RunMli({"materials", file.path(), "--json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto json = run.Json();
+  EXPECT_EQ(json["file"], file.path());
+  EXPECT_EQ(json["count"], 2);
+  ASSERT_EQ(json["materials"].size(), 2u);
+  EXPECT_TRUE(json["errors"].empty());
+
+  const auto& red = json["materials"][0];
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : red.items()) keys.push_back(key);
+  ASSERT_EQ(keys.size(), 42u);
+  EXPECT_EQ(keys.front(), "name");
+  EXPECT_EQ(keys[21], "texture1");
+  EXPECT_EQ(keys[35], "reflectionMap");
+  EXPECT_EQ(keys[36], "autoReflection");
+  EXPECT_EQ(keys.back(), "reflectionMask");
+
+  EXPECT_EQ(red["name"], "RED");
+  EXPECT_EQ(red["ambient"], nlohmann::ordered_json::parse("[1, 0, 0]"));
+  EXPECT_NEAR(red["diffuse"][1].get<double>(), 0.2, 1e-6);
+  EXPECT_NEAR(red["shininess"].get<double>(), 0.5, 1e-6);
+  EXPECT_EQ(red["twoSided"], true);
+  EXPECT_EQ(red["additive"], false);
+  EXPECT_EQ(red["shading"], 3);
+  EXPECT_EQ(red["texture1"]["fileName"], "WOOD.GIF");
+  EXPECT_NEAR(red["texture1"]["amount"].get<double>(), 0.6, 1e-6);
+  EXPECT_EQ(red["texture1"]["mirror"], true);
+  EXPECT_EQ(red["texture1"]["tiling"], 1);
+  EXPECT_EQ(red["texture1"]["tintColor2"], nlohmann::ordered_json::parse("[1, 1, 1]"));
+  EXPECT_EQ(red["bumpMap"]["extraDataSize"], 3);
+  EXPECT_EQ(red["bumpMap"]["extraData"], "dead01");
+  EXPECT_EQ(red["texture2"]["extraData"], "");
+  EXPECT_EQ(json["materials"][1]["name"], "BLUE");
+}
+
+TEST(MaterialsCommand, TextShowsEachMaterialWithItsMapsAndFlags) {
+  TempFile file(ChunkBytes(0x3DAA, {RedMaterial(), PlainMaterial("BLUE")}));
+  const MliRun run = RunMli({"materials", file.path()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  for (const char* expected :
+       {": 2 materials\n", "material 0: \"RED\"\n", "  ambient              1.000 0.000 0.000\n",
+        "  shininess            50 %\n", "  flags                twoSided\n",
+        "  texture1             \"WOOD.GIF\" amount 60 %\n", ", mirror\n", "extra data 3 bytes\n",
+        "material 1: \"BLUE\"\n", "  flags                (none)\n"}) {
+    EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
+  }
+  EXPECT_EQ(run.out.find("texture2"), std::string::npos) << "unused maps are left out";
+}
+
+TEST(MaterialsCommand, DamagedEntryCostsThatEntryAlone) {
+  // 0xA082 is no material tag: reading MID stops there, after its name.
+  const Bytes damaged = ChunkBytes(0xAFFF, {Name("MID"), ChunkBytes(0xA082), ChunkBytes(0xA081)});
+  TempFile file(ChunkBytes(0x3DAA, {PlainMaterial("FIRST"), damaged, RedMaterial()}));
+
+  const MliRun json = RunMli({"materials", file.path(), "--json"});
+  EXPECT_EQ(json.status, 1);
+  const auto listing = json.Json();
+  ASSERT_EQ(listing["materials"].size(), 3u);
+  EXPECT_EQ(listing["materials"][0]["name"], "FIRST");
+  EXPECT_EQ(listing["materials"][1]["name"], "MID");
+  EXPECT_EQ(listing["materials"][1]["twoSided"], false);
+  EXPECT_EQ(listing["materials"][2]["name"], "RED");
+  EXPECT_EQ(listing["materials"][2]["twoSided"], true);
+  ASSERT_FALSE(listing["errors"].empty());
+  EXPECT_EQ(listing["errors"][0]["code"], 4);
+  EXPECT_EQ(listing["errors"][0]["message"].get<std::string>().rfind("ERR_INVALID_CHUNK: ", 0), 0u);
+  for (const auto& error : listing["errors"]) EXPECT_EQ(error["material"], 1);
+
+  const MliRun text = RunMli({"materials", file.path()});
+  EXPECT_EQ(text.status, 1);
+  EXPECT_NE(text.out.find("material 2: \"RED\""), std::string::npos);
+  EXPECT_NE(text.err.find("error: material 1: ERR_INVALID_CHUNK: "), std::string::npos) << text.err;
+}
+
+TEST(MaterialsCommand, CutFileShowsWhatWasReadAndLoadErrorsHaveNoMaterial) {
+  Bytes bytes = ChunkBytes(0x3DAA, {PlainMaterial("WHOLE"), RedMaterial()});
+  bytes.resize(bytes.size() - 4);
+  TempFile file(bytes);
+  const MliRun run = RunMli({"materials", file.path(), "--json"});
+  EXPECT_EQ(run.status, 1);
+  const auto listing = run.Json();
+  ASSERT_FALSE(listing["materials"].empty());
+  EXPECT_EQ(listing["materials"][0]["name"], "WHOLE");
+  ASSERT_FALSE(listing["errors"].empty());
+  EXPECT_EQ(listing["errors"][0]["code"], 13);  // the read past the end comes first
+  EXPECT_TRUE(listing["errors"][0]["material"].is_null());
+}
+
+TEST(MaterialsCommand, FileThatIsNoLibraryIsReported) {
+  TempFile empty(ChunkBytes(0x3DAA));
+  const MliRun clean = RunMli({"materials", empty.path(), "--json"});
+  EXPECT_EQ(clean.status, 0) << clean.err;
+  EXPECT_EQ(clean.Json()["count"], 0);
+
+  TempFile other(ChunkBytes(0xB000, {PlainMaterial("HIDDEN")}));
+  const MliRun wrong = RunMli({"materials", other.path(), "--json"});
+  EXPECT_EQ(wrong.status, 1);
+  EXPECT_EQ(wrong.Json()["errors"][0]["code"], 6);  // ERR_WRONG_DATABASE
+}
+
+TEST(MaterialsCommand, MissingFileIsAnErrorOnStderr) {
+  const std::string path = "/nonexistent/dir/none.mli";
+  for (const char* json : {"", "--json"}) {
+    std::vector<std::string> args = {"materials", path};
+    if (*json != '\0') args.push_back(json);
+    const MliRun run = RunMli(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "cannot read " + path + ": ERR_OPENING_FILE: Could not open requested file\n");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+// Runs the mli executable with arguments and captures its exit status,
+// standard output and standard error.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/chunk_writer.h"
+
+struct MliRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+  nlohmann::ordered_json Json() const { return nlohmann::ordered_json::parse(out); }
+};
+
+inline std::string ShellQuoted(const std::string& text) {
+  std::string out = "'";
+  for (const char c : text) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out + "'";
+}
+
+inline std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline MliRun RunMli(const std::vector<std::string>& args) {
+  const chunkwriter::TempFile capture({}, "stdout.txt");
+  const std::string outPath = capture.path();
+  const std::string errPath = capture.dir() + "/stderr.txt";
+  std::string command = ShellQuoted(MLI_EXECUTABLE);
+  for (const std::string& arg : args) command += " " + ShellQuoted(arg);
+  command += " </dev/null >" + ShellQuoted(outPath) + " 2>" + ShellQuoted(errPath);
+  MliRun run;
+  const int raw = std::system(command.c_str());
+  run.status = (raw != -1 && WIFEXITED(raw)) ? WEXITSTATUS(raw) : -1;
+  run.out = ReadWholeFile(outPath);
+  run.err = ReadWholeFile(errPath);
+  return run;
+}

@@ -1,0 +1,280 @@
+// DecodeChunkData: reads a chunk's data bytes from its file into the record
+// its tag calls for, once, and leaves the record attached to the chunk.
+//
+// Counts and sizes taken from the file are checked against the bytes the
+// chunk can still hold in the file before anything is allocated, so a
+// damaged count costs an error, never a huge block or a long loop.
+#include <algorithm>
+#include <cstdint>
+
+#include "toolkit/codec/codec.h"
+#include "toolkit/codec/codec_internal.h"
+#include "toolkit/codec/field_access.h"
+#include "toolkit/codec/records.h"
+#include "toolkit/codec/registry.h"
+#include "toolkit/errors.h"
+#include "toolkit/file_table.h"
+#include "toolkit/limits.h"
+#include "toolkit/memory.h"
+#include "toolkit/readers.h"
+#include "toolkit/tags.h"
+
+namespace {
+
+// Bytes from the current position to the end of the chunk or of the file,
+// whichever comes first.
+uint64_t BytesLeft(const Chunk& chunk) {
+  uint64_t end = std::min<uint64_t>(uint64_t{chunk.position} + chunk.length, CurrentFileSize());
+  int32_t here = TellCurrentFile();
+  if (here < 0 || end <= static_cast<uint64_t>(here)) return 0;
+  return end - static_cast<uint64_t>(here);
+}
+
+// Whether count elements of at least elementSize file bytes each can be there.
+bool Fits(const Chunk& chunk, uint64_t count, uint32_t elementSize) {
+  return count * elementSize <= BytesLeft(chunk);
+}
+
+void ReadScalars(void* record, const FieldSpec& field) {
+  std::size_t width = ScalarWidth(field.type);
+  for (uint32_t i = 0; i < field.repeat; ++i) {
+    std::size_t offset = field.offset + i * width;
+    switch (field.type) {
+      case FieldType::Int8:
+        StoreField(record, offset, ReadI8());
+        break;
+      case FieldType::UInt8:
+        StoreField(record, offset, ReadU8());
+        break;
+      case FieldType::Int16:
+        StoreField(record, offset, ReadI16());
+        break;
+      case FieldType::UInt16:
+      case FieldType::Word16:
+        StoreField(record, offset, ReadU16());
+        break;
+      case FieldType::Int32:
+        StoreField(record, offset, ReadI32());
+        break;
+      case FieldType::UInt32:
+        StoreField(record, offset, ReadU32());
+        break;
+      default:
+        StoreField(record, offset, ReadF32());
+        break;
+    }
+  }
+}
+
+// A failed read leaves the text null (the record is zero-filled).
+void ReadTexts(const Chunk& chunk, const TagSpec& spec, void* record, const FieldSpec& field) {
+  uint32_t limit = field.limit != 0 ? field.limit : spec.textLimit;
+  if (limit == kTextLimitIsChunkLength) limit = chunk.length;
+  for (uint32_t i = 0; i < field.repeat; ++i) {
+    char* text = nullptr;
+    if (field.type == FieldType::FixedText) {
+      ReadFixedStringCopy(&text, limit - 1);
+    } else {
+      ReadBoundedStringCopy(&text, limit);
+    }
+    StorePointer(record, PointerOffset(field, i), text);
+  }
+}
+
+void ReadBlob(const Chunk& chunk, void* record, const FieldSpec& field) {
+  uint32_t size = chunk.length > CHUNK_HEADER_SIZE ? chunk.length - CHUNK_HEADER_SIZE : 0;
+  if (size == 0) return;
+  if (!Fits(chunk, size, 1)) {
+    PushError(ERR_INVALID_CHUNK);
+    return;
+  }
+  auto* bytes = static_cast<uint8_t*>(ToolkitAlloc(size));
+  if (bytes == nullptr) {
+    PushError(ERR_NO_MEM);
+    return;
+  }
+  StoreCount(record, field, size);
+  StorePointer(record, field.offset, bytes);
+  ReadByteRun(size, bytes);
+}
+
+void ReadElement(ElementType element, void* slot) {
+  switch (element) {
+    case ElementType::Point:
+      ReadPoint(static_cast<Point3*>(slot));
+      break;
+    case ElementType::Word:
+      *static_cast<uint16_t*>(slot) = ReadU16();
+      break;
+    case ElementType::SignedWord:
+      *static_cast<int16_t*>(slot) = ReadI16();
+      break;
+    case ElementType::Face:
+      ReadFaceEntry(static_cast<FaceEntry*>(slot));
+      break;
+    case ElementType::Pair:
+      ReadFloatPair(static_cast<FloatPair*>(slot));
+      break;
+    case ElementType::Long:
+      *static_cast<uint32_t*>(slot) = ReadU32();
+      break;
+  }
+}
+
+// 0x4150 holds no count: as many whole u32 as the data bytes hold, kept in
+// the record's 16-bit Count.
+uint32_t LengthListCount(const Chunk& chunk) {
+  if (chunk.length <= CHUNK_HEADER_SIZE) return 0;
+  return static_cast<uint16_t>((chunk.length - CHUNK_HEADER_SIZE) / 4);
+}
+
+// A list that is refused or cannot be allocated keeps Count 0 and no array.
+void ReadList(const Chunk& chunk, void* record, const FieldSpec& field) {
+  uint32_t count = field.type == FieldType::LengthList ? LengthListCount(chunk) : ReadU16();
+  if (count == 0) return;
+  if (!Fits(chunk, count, ElementFileSize(field.element))) {
+    PushError(ERR_INVALID_CHUNK);
+    return;
+  }
+  std::size_t size = ElementSize(field.element);
+  void* array = ToolkitAllocZeroed(count, size);
+  if (array == nullptr) {
+    PushError(ERR_NO_MEM);
+    return;
+  }
+  StoreCount(record, field, count);
+  StorePointer(record, field.offset, array);
+  for (uint32_t i = 0; i < count && !ErrorPending; ++i) {
+    ReadElement(field.element, FieldAt(array, i * size));
+  }
+}
+
+void ReadKeyValue(KeyValue kind, void* values, uint32_t index) {
+  if (kind == KeyValue::Text) {
+    ReadBoundedString(static_cast<KeyTextValue*>(values)[index].Text, 10);
+    return;
+  }
+  uint32_t floats = KeyValueFloats(kind);
+  float* value = static_cast<float*>(values) + std::size_t{index} * floats;
+  for (uint32_t i = 0; i < floats; ++i) value[i] = ReadF32();
+}
+
+// A track whose header could not be read, or whose keys cannot be there or
+// be allocated, keeps KeyCount 0 and no arrays, so Keys and Values always
+// hold KeyCount elements.
+void ReadKeyTrack(const Chunk& chunk, const TagSpec& spec, KeyTrackData* track) {
+  ReadTrackInfo(&track->Track);
+  uint32_t count = track->Track.KeyCount;
+  track->Track.KeyCount = 0;
+  if (ErrorPending || count == 0) return;
+  if (!Fits(chunk, count, 6 + KeyValueMinFileSize(spec.keyValue))) {
+    PushError(ERR_INVALID_CHUNK);
+    return;
+  }
+  auto* keys = static_cast<KeyInfo*>(ToolkitAllocZeroed(count, sizeof(KeyInfo)));
+  void* values = nullptr;
+  if (keys != nullptr && spec.keyValue != KeyValue::None) {
+    values = ToolkitAllocZeroed(count, KeyValueSize(spec.keyValue));
+  }
+  if (keys == nullptr || (values == nullptr && spec.keyValue != KeyValue::None)) {
+    ToolkitFree(keys);
+    PushError(ERR_NO_MEM);
+    return;
+  }
+  track->Track.KeyCount = count;
+  track->Keys = keys;
+  track->Values = values;
+  for (uint32_t i = 0; i < count && !ErrorPending; ++i) {
+    ReadKeyInfo(&keys[i]);
+    if (!ErrorPending && values != nullptr) ReadKeyValue(spec.keyValue, values, i);
+  }
+}
+
+// Fields are read in file order and a failed field does not stop the ones
+// after it; only lists stop at their first failed element.
+void DecodeFields(Chunk* chunk, const TagSpec& spec) {
+  void* record = AllocChunkData(chunk);
+  if (record == nullptr) return;
+  for (uint8_t i = 0; i < spec.kind->fieldCount; ++i) {
+    const FieldSpec& field = spec.kind->fields[i];
+    switch (field.type) {
+      case FieldType::Text:
+      case FieldType::FixedText:
+        ReadTexts(*chunk, spec, record, field);
+        break;
+      case FieldType::Blob:
+        ReadBlob(*chunk, record, field);
+        break;
+      case FieldType::List:
+      case FieldType::LengthList:
+        ReadList(*chunk, record, field);
+        break;
+      case FieldType::KeyTrack:
+        ReadKeyTrack(*chunk, spec, static_cast<KeyTrackData*>(record));
+        break;
+      default:
+        ReadScalars(record, field);
+        break;
+    }
+  }
+}
+
+void DecodeRaw(Chunk* chunk) {
+  if (chunk->length <= CHUNK_HEADER_SIZE) return;
+  uint32_t size = chunk->length - CHUNK_HEADER_SIZE;
+  if (!Fits(*chunk, size, 1)) {
+    PushError(ERR_INVALID_CHUNK);
+    return;
+  }
+  void* buffer = AllocChunkData(chunk);
+  if (buffer != nullptr) ReadByteRun(size, static_cast<uint8_t*>(buffer));
+}
+
+}  // namespace
+
+void* DecodeChunkRecord(Chunk* chunk, bool* complete) {
+  *complete = false;
+  if (chunk == nullptr) {
+    PushError(ERR_INVALID_ARG);
+    return nullptr;
+  }
+  if (chunk->data != nullptr) {
+    *complete = true;
+    return chunk->data;
+  }
+  TagClass tagClass = ClassOfTag(chunk->tag);
+  // A file's 0x80F0 carries nothing: its record only ever comes from memory.
+  bool readsNothing = tagClass == TagClass::Container || chunk->tag == PARENT_REFERENCE;
+  if (!IsOpenFileSlot(chunk->readSlot)) {
+    // Never fall back on whatever file happens to be current.
+    if (!readsNothing) PushError(ERR_READING_FILE);
+    *complete = readsNothing;
+    return nullptr;
+  }
+  if (chunk->position > static_cast<uint32_t>(INT32_MAX) - CHUNK_HEADER_SIZE) {
+    PushError(ERR_INVALID_CHUNK);
+    return nullptr;
+  }
+  SelectFileSlot(chunk->readSlot);
+  SeekCurrentFile(static_cast<int32_t>(chunk->position + CHUNK_HEADER_SIZE));
+  *complete = true;
+  if (readsNothing) return nullptr;
+
+  // The readers and the list loops test ErrorPending; an error recorded
+  // before this call must not cut this record short.
+  bool earlier = ErrorPending;
+  ErrorPending = false;
+  if (tagClass == TagClass::Raw) {
+    DecodeRaw(chunk);
+  } else {
+    DecodeFields(chunk, *FindTagSpec(chunk->tag));
+  }
+  *complete = !ErrorPending;
+  ErrorPending = ErrorPending || earlier;
+  return chunk->data;
+}
+
+void* DecodeChunkData(Chunk* chunk) {
+  bool complete = false;
+  return DecodeChunkRecord(chunk, &complete);
+}

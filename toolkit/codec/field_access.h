@@ -1,0 +1,59 @@
+// Reading and writing the fields of a record through its field description
+// (registry.h). All access goes through memcpy at the described offset, so
+// one generic routine serves every record type.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "toolkit/codec/registry.h"
+
+inline unsigned char* FieldAt(void* record, std::size_t offset) {
+  return static_cast<unsigned char*>(record) + offset;
+}
+inline const unsigned char* FieldAt(const void* record, std::size_t offset) {
+  return static_cast<const unsigned char*>(record) + offset;
+}
+
+template <typename T>
+T LoadField(const void* record, std::size_t offset) {
+  T value;
+  std::memcpy(&value, FieldAt(record, offset), sizeof value);
+  return value;
+}
+
+template <typename T>
+void StoreField(void* record, std::size_t offset, T value) {
+  std::memcpy(FieldAt(record, offset), &value, sizeof value);
+}
+
+// Owned pointers: the i-th text of a text field, or the array or buffer of
+// a list or blob field.
+inline std::size_t PointerOffset(const FieldSpec& field, uint32_t index) {
+  return field.offset + index * sizeof(void*);
+}
+inline void* LoadPointer(const void* record, std::size_t offset) {
+  return LoadField<void*>(record, offset);
+}
+inline void StorePointer(void* record, std::size_t offset, void* pointer) {
+  StoreField<void*>(record, offset, pointer);
+}
+
+// Element count of a list (16-bit Count) or blob (32-bit ByteCount).
+inline uint32_t LoadCount(const void* record, const FieldSpec& field) {
+  if (field.type == FieldType::Blob) return LoadField<uint32_t>(record, field.countOffset);
+  return LoadField<uint16_t>(record, field.countOffset);
+}
+inline void StoreCount(void* record, const FieldSpec& field, uint32_t count) {
+  if (field.type == FieldType::Blob) {
+    StoreField<uint32_t>(record, field.countOffset, count);
+  } else {
+    StoreField<uint16_t>(record, field.countOffset, static_cast<uint16_t>(count));
+  }
+}
+
+// Bytes of one element of a list or blob field.
+inline std::size_t ArrayElementSize(const FieldSpec& field) {
+  return field.type == FieldType::Blob ? 1 : ElementSize(field.element);
+}

@@ -1,0 +1,29 @@
+// A generic walk over a decoded record, field by field, under the field
+// names of the record types, so that tools can print any record without
+// knowing its type. Scalars in a row (Values of a FloatTripleData, a Point)
+// come as lists of numbers; list elements and the keys of a track come
+// with a null field name.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/chunk.h"
+
+struct RecordVisitor {
+  virtual ~RecordVisitor() = default;
+  // isInteger tells integers (exact in a double) from floats.
+  virtual void Number(const char* field, double value, bool isInteger) = 0;
+  virtual void Text(const char* field, const char* text) = 0;  // text may be null
+  virtual void Bytes(const char* field, const uint8_t* bytes, uint32_t count) = 0;
+  virtual void BeginList(const char* field, uint32_t count) = 0;
+  virtual void EndList() = 0;
+  virtual void BeginGroup(const char* field) = 0;
+  virtual void EndGroup() = 0;
+};
+
+// "StringData", "KeyTrackData", ... for record tags, "container" or "raw".
+const char* RecordTypeName(uint32_t tag);
+
+// Visits the chunk's record; nothing when the chunk has none. A raw record
+// comes as one Bytes field named "Bytes".
+void VisitChunkRecord(const Chunk& chunk, RecordVisitor& visitor);

@@ -1,0 +1,81 @@
+// The registry of chunk tags: for every tag its class (a record type, a
+// container that never has data, or raw bytes) and, for the record tags, one
+// description of the record's fields in file order. Allocation, decoding,
+// duplication, release and the field visitor all work from these
+// descriptions, so each record type is described in exactly one place.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+enum class TagClass : uint8_t { Record, Container, Raw };
+
+enum class FieldType : uint8_t {
+  Int8,
+  UInt8,
+  Int16,
+  UInt16,
+  Word16,  // 16 bits whose signedness the tag gives (TagSpec::signedWord)
+  Int32,
+  UInt32,
+  Float,
+  Text,        // owned char*, str(limit)
+  FixedText,   // owned char*, fixstr(limit): limit is the field width
+  Blob,        // uint32_t ByteCount at countOffset, owned uint8_t* at offset
+  List,        // uint16_t Count read first, owned array at offset
+  LengthList,  // uint16_t Count from the chunk length, owned array at offset
+  KeyTrack,    // the whole KeyTrackData
+};
+
+enum class ElementType : uint8_t { Point, Word, SignedWord, Face, Pair, Long };
+
+struct FieldSpec {
+  const char* name;
+  FieldType type;
+  uint16_t offset;       // of the first value, or of the owned pointer
+  uint16_t repeat;       // values (or texts) in a row, each at the next slot
+  uint32_t limit;        // Text: most characters, 0 for the tag's limit; FixedText: width
+  uint16_t countOffset;  // Blob, List, LengthList
+  ElementType element;   // List, LengthList
+};
+
+struct RecordKindSpec {
+  const char* name;  // the record type's name, e.g. "StringData"
+  std::size_t size;
+  const FieldSpec* fields;  // in file order
+  uint8_t fieldCount;
+};
+
+enum class KeyValue : uint8_t { None, Float1, Float3, Float4, Text };
+
+// A 0x8002/0x8003 text may be as long as its chunk.
+constexpr uint32_t kTextLimitIsChunkLength = UINT32_MAX;
+
+struct TagSpec {
+  uint16_t tag;
+  const RecordKindSpec* kind;
+  uint32_t textLimit;  // StringData tags
+  bool signedWord;     // Word16Data tags read as i16
+  KeyValue keyValue;   // key tracks
+};
+
+TagClass ClassOfTag(uint32_t tag);
+// Null for container and raw tags.
+const TagSpec* FindTagSpec(uint32_t tag);
+
+// Sizes of list elements in memory and in the file.
+std::size_t ElementSize(ElementType element);
+uint32_t ElementFileSize(ElementType element);
+
+// Key values: floats per key (0 for text and none), bytes per key in memory,
+// and the fewest bytes one value takes in the file.
+uint32_t KeyValueFloats(KeyValue value);
+std::size_t KeyValueSize(KeyValue value);
+uint32_t KeyValueMinFileSize(KeyValue value);
+
+// Byte width of one value of a scalar field type (1, 2 or 4).
+std::size_t ScalarWidth(FieldType type);
+
+// For tests: every record tag and every container tag, in ascending order.
+const TagSpec* RecordTagTable(std::size_t* count);
+const uint16_t* ContainerTagTable(std::size_t* count);

@@ -1,0 +1,58 @@
+// Releasing records: everything a record owns, then the record itself.
+// Owned fields may be null (a failed read, an empty list, a blob whose
+// bytes were taken over), so release is safe on any record this codec made.
+#include "toolkit/codec/codec.h"
+#include "toolkit/codec/codec_internal.h"
+#include "toolkit/codec/field_access.h"
+#include "toolkit/codec/records.h"
+#include "toolkit/codec/registry.h"
+#include "toolkit/file_table.h"
+#include "toolkit/memory.h"
+
+namespace {
+
+void ReleaseOwnedField(void* record, const FieldSpec& field) {
+  switch (field.type) {
+    case FieldType::Text:
+    case FieldType::FixedText:
+      for (uint32_t i = 0; i < field.repeat; ++i) {
+        ToolkitFree(LoadPointer(record, PointerOffset(field, i)));
+      }
+      break;
+    case FieldType::Blob:
+    case FieldType::List:
+    case FieldType::LengthList:
+      ToolkitFree(LoadPointer(record, field.offset));
+      break;
+    case FieldType::KeyTrack: {
+      auto* track = static_cast<KeyTrackData*>(record);
+      ToolkitFree(track->Keys);
+      ToolkitFree(track->Values);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void ReleaseRecord(uint32_t tag, void* record) {
+  if (record == nullptr) return;
+  if (const TagSpec* spec = FindTagSpec(tag)) {
+    for (uint8_t i = 0; i < spec->kind->fieldCount; ++i) {
+      ReleaseOwnedField(record, spec->kind->fields[i]);
+    }
+  }
+  ToolkitFree(record);
+}
+
+void ReleaseChunkData(Chunk* chunk) {
+  if (chunk == nullptr || chunk->data == nullptr) return;
+  ReleaseRecord(chunk->tag, chunk->data);
+  chunk->data = nullptr;
+}
+
+void ReleaseFileChunkData(Chunk* chunk) {
+  if (chunk != nullptr && IsOpenFileSlot(chunk->readSlot)) ReleaseChunkData(chunk);
+}

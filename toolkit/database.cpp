@@ -1,0 +1,70 @@
+// Creating and releasing chunk databases and the name indexes hung on them.
+#include "toolkit/database.h"
+
+#include "toolkit/codec/codec.h"
+#include "toolkit/errors.h"
+#include "toolkit/memory.h"
+
+void InitChunkDatabase(ChunkDatabase** place) {
+  if (place == nullptr) {
+    PushError(ERR_INVALID_ARG);
+    return;
+  }
+  if (*place == nullptr) {
+    *place = static_cast<ChunkDatabase*>(ToolkitAlloc(sizeof(ChunkDatabase)));
+    if (*place == nullptr) {
+      PushError(ERR_NO_MEM);
+      return;
+    }
+  }
+  **place = ChunkDatabase{nullptr, true, true, true, nullptr, nullptr, nullptr};
+}
+
+void FreeChunkDatabase(ChunkDatabase** place) {
+  if (place == nullptr || *place == nullptr) return;
+  ChunkDatabase* database = *place;
+  if (database->root != nullptr) FreeChunkTree(&database->root);
+  NameIndex** indexes[] = {&database->firstIndex, &database->materialIndex, &database->thirdIndex};
+  for (NameIndex** index : indexes) {
+    if (*index != nullptr) FreeNameIndex(index);
+  }
+  ToolkitFree(database);
+  *place = nullptr;
+}
+
+void InitNameIndex(NameIndex** place, uint32_t pairCount) {
+  if (place == nullptr) {
+    PushError(ERR_INVALID_ARG);
+    return;
+  }
+  if (*place == nullptr) {
+    *place = static_cast<NameIndex*>(ToolkitAlloc(sizeof(NameIndex)));
+    if (*place == nullptr) {
+      PushError(ERR_NO_MEM);
+      return;
+    }
+  }
+  NameIndex* index = *place;
+  *index = NameIndex{0, nullptr};
+  if (pairCount == 0) return;
+  index->pairs = static_cast<NamePair*>(ToolkitAllocZeroed(pairCount, sizeof(NamePair)));
+  if (index->pairs == nullptr) {
+    PushError(ERR_NO_MEM);
+    return;
+  }
+  index->pairCount = pairCount;
+}
+
+void FreeNameIndex(NameIndex** place) {
+  if (place == nullptr || *place == nullptr) return;
+  NameIndex* index = *place;
+  if (index->pairs != nullptr) {
+    for (uint32_t i = 0; i < index->pairCount; ++i) {
+      ToolkitFree(index->pairs[i].name);
+      index->pairs[i] = NamePair{nullptr, nullptr};
+    }
+    ToolkitFree(index->pairs);
+  }
+  ToolkitFree(index);
+  *place = nullptr;
+}

@@ -1,0 +1,310 @@
+// The table of open chunk files, opening and closing them, moving a reader
+// aside when its path is rewritten, and the current file that every reader
+// and position call acts on.
+#include "toolkit/file_table.h"
+
+#include <climits>
+#include <cstring>
+
+#include "toolkit/errors.h"
+#include "toolkit/memory.h"
+#include "toolkit/temp_name.h"
+
+namespace {
+
+// Mode texts are short ("r", "rb"); a longer one is a caller's mistake.
+constexpr std::size_t kModeTextLimit = 30;
+// Room for the directory part plus the temporary name of a moved file.
+constexpr std::size_t kMovedPathSize = 512;
+
+struct FileTableState {
+  ChunkFile** slots;  // MAX_OPEN_FILES entries once allocated, never freed
+  uint8_t count;      // high-water mark: 1 + highest slot ever given out
+  ChunkFile* current;
+};
+
+FileTableState FileTable = {nullptr, 0, nullptr};
+
+ChunkFile* NewChunkFileRecord() {
+  auto* file = static_cast<ChunkFile*>(ToolkitAlloc(sizeof(ChunkFile)));
+  if (file == nullptr) {
+    PushError(ERR_NO_MEM);
+    return nullptr;
+  }
+  *file = ChunkFile{nullptr, nullptr, 0, NO_FILE_SLOT, nullptr, false, 0};
+  return file;
+}
+
+void InitFileTable() {
+  FileTable.slots =
+      static_cast<ChunkFile**>(ToolkitAllocZeroed(MAX_OPEN_FILES, sizeof(ChunkFile*)));
+  if (FileTable.slots == nullptr) PushError(ERR_NO_MEM);
+  FileTable.count = 0;
+}
+
+void RegisterChunkFile(ChunkFile* file) {
+  if (FileTable.slots == nullptr) {
+    InitFileTable();
+    if (FileTable.slots == nullptr) return;
+  }
+  unsigned slot = 0;
+  while (slot < FileTable.count && FileTable.slots[slot] != nullptr) ++slot;
+  if (slot >= static_cast<unsigned>(MAX_OPEN_FILES)) {
+    PushError(ERR_TOO_MANY_FILES);
+    return;
+  }
+  FileTable.slots[slot] = file;
+  file->slot = static_cast<uint8_t>(slot);
+  if (slot == FileTable.count) ++FileTable.count;
+}
+
+void UnregisterChunkFile(ChunkFile* file) {
+  if (FileTable.slots == nullptr || file->slot >= FileTable.count) return;
+  if (FileTable.slots[file->slot] != file) return;
+  FileTable.slots[file->slot] = nullptr;
+  file->slot = NO_FILE_SLOT;
+}
+
+ChunkFile* FindChunkFileByPath(const char* path) {
+  if (FileTable.slots == nullptr) return nullptr;
+  for (unsigned slot = 0; slot < FileTable.count; ++slot) {
+    ChunkFile* file = FileTable.slots[slot];
+    if (file != nullptr && file->path != nullptr && std::strcmp(file->path, path) == 0) {
+      return file;
+    }
+  }
+  return nullptr;
+}
+
+// Frees a record that never got a stream: out of its slot, path and record.
+void ReleaseNewRecord(ChunkFile* file) {
+  UnregisterChunkFile(file);
+  ToolkitFree(file->path);
+  ToolkitFree(file->buffer);
+  ToolkitFree(file);
+}
+
+uint32_t ParseMode(const char* mode) {
+  const std::size_t length = BoundedLength(mode, kModeTextLimit);
+  for (std::size_t i = 0; i < length; ++i) {
+    if (mode[i] == 'r') return kModeRead;
+    if (mode[i] == 'w') return kModeWrite;
+  }
+  return 0;
+}
+
+// File offsets are signed 32-bit throughout the toolkit; larger sizes are
+// clamped, and reads beyond them fail as reads past the end.
+uint32_t MeasureStream(std::FILE* stream) {
+  if (std::fseek(stream, 0, SEEK_END) != 0) return 0;
+  const long end = std::ftell(stream);
+  std::fseek(stream, 0, SEEK_SET);
+  if (end < 0) return 0;
+  if (end > INT32_MAX) return INT32_MAX;
+  return static_cast<uint32_t>(end);
+}
+
+// Gives the stream the record's buffer; must come before any other use.
+void InstallBuffer(ChunkFile* file) {
+  if (file->buffer != nullptr) {
+    std::setvbuf(file->stream, file->buffer, _IOFBF, FileBufferSize);
+  }
+}
+
+// The directory part of a path: up to and including its last separator.
+std::size_t DirectoryLength(const char* path) {
+  std::size_t length = 0;
+  for (std::size_t i = 0; path[i] != '\0'; ++i) {
+    if (path[i] == '\\' || path[i] == '/' || path[i] == ':') length = i + 1;
+  }
+  return length;
+}
+
+void MoveOpenFileAside(ChunkFile* file) {
+  const long offset = file->stream != nullptr ? std::ftell(file->stream) : 0;
+  const int closed = file->stream != nullptr ? std::fclose(file->stream) : 0;
+  file->stream = nullptr;
+  if (closed != 0) {
+    PushError(ERR_CLOSING_FILE);
+    return;
+  }
+  // The work buffer becomes the handle's path, so once the file is renamed
+  // no further allocation can fail and leave the handle naming a stale path.
+  auto* moved = static_cast<char*>(ToolkitAlloc(kMovedPathSize));
+  if (moved == nullptr) {
+    PushError(ERR_NO_MEM);
+    return;
+  }
+  if (!RenameToUniqueName(file->path, DirectoryLength(file->path), moved, kMovedPathSize)) {
+    ToolkitFree(moved);
+    PushError(ERR_OPENING_FILE);
+    return;
+  }
+  ToolkitFree(file->path);
+  file->path = moved;
+  file->deleteOnClose = true;
+  file->stream = std::fopen(file->path, "rb");
+  if (file->stream == nullptr) {
+    PushError(ERR_OPENING_FILE);
+    return;
+  }
+  InstallBuffer(file);
+  file->size = MeasureStream(file->stream);
+  std::fseek(file->stream, offset < 0 ? 0 : offset, SEEK_SET);
+}
+
+// Gets an earlier handle on the same path out of the way, or reports that
+// it is the answer. Returns false when the open must fail.
+bool SettleEarlierHandle(ChunkFile* earlier, ChunkFile* file, ChunkFile** result) {
+  if (earlier->mode == file->mode) {
+    ReleaseNewRecord(file);
+    *result = earlier;
+    return false;
+  }
+  if (earlier->mode == kModeRead) {
+    MoveOpenFileAside(earlier);
+  } else {
+    CloseChunkFile(earlier);
+  }
+  if (ErrorPending) {
+    ReleaseNewRecord(file);
+    *result = nullptr;
+    return false;
+  }
+  return true;
+}
+
+// Opens the stream of a fresh record; false (recorded) when it cannot.
+bool OpenStream(ChunkFile* file) {
+  file->stream = std::fopen(file->path, file->mode == kModeRead ? "rb" : "wb");
+  if (file->stream == nullptr) {
+    PushError(ERR_OPENING_FILE);
+    return false;
+  }
+  // Without a buffer of our own the stream keeps the library's buffering.
+  file->buffer = static_cast<char*>(ToolkitAlloc(FileBufferSize));
+  InstallBuffer(file);
+  if (file->mode == kModeRead) file->size = MeasureStream(file->stream);
+  return true;
+}
+
+}  // namespace
+
+ChunkFile* OpenChunkFile(const char* path, const char* mode) {
+  if (path == nullptr || mode == nullptr) {
+    PushError(ERR_INVALID_ARG);
+    return nullptr;
+  }
+  ChunkFile* earlier = FindChunkFileByPath(path);
+  ChunkFile* file = NewChunkFileRecord();
+  if (ErrorPending) {
+    PushError(ERR_INIT_FAILED);
+    return nullptr;
+  }
+  RegisterChunkFile(file);
+  if (ErrorPending) {
+    ReleaseNewRecord(file);
+    return nullptr;
+  }
+  file->path = DuplicateString(path);
+  if (file->path == nullptr) {
+    PushError(ERR_NO_MEM);
+    ReleaseNewRecord(file);
+    return nullptr;
+  }
+  file->mode = ParseMode(mode);
+  if (file->mode == 0) {
+    PushError(ERR_INIT_FAILED);
+    ReleaseNewRecord(file);
+    return nullptr;
+  }
+  ChunkFile* result = nullptr;
+  if (earlier != nullptr && !SettleEarlierHandle(earlier, file, &result)) return result;
+  if (!OpenStream(file)) {
+    ReleaseNewRecord(file);
+    return nullptr;
+  }
+  return file;
+}
+
+void CloseChunkFile(ChunkFile* file) {
+  if (file == nullptr) return;
+  const int closed = file->stream != nullptr ? std::fclose(file->stream) : 0;
+  file->stream = nullptr;
+  if (file->deleteOnClose) std::remove(file->path);
+  // A closed handle must not stay current: later reads would use freed memory.
+  if (FileTable.current == file) FileTable.current = nullptr;
+  UnregisterChunkFile(file);
+  ToolkitFree(file->path);
+  ToolkitFree(file->buffer);
+  ToolkitFree(file);
+  if (closed != 0) PushError(ERR_CLOSING_FILE);
+}
+
+void SelectChunkFile(ChunkFile* file) {
+  FileTable.current = file;
+}
+
+void SelectFileSlot(uint8_t slot) {
+  ChunkFile* file = FileInSlot(slot);
+  if (file != nullptr) FileTable.current = file;
+}
+
+ChunkFile* FileInSlot(uint8_t slot) {
+  if (FileTable.slots == nullptr || slot >= FileTable.count) return nullptr;
+  return FileTable.slots[slot];
+}
+
+bool IsOpenFileSlot(uint8_t slot) {
+  return slot != NO_FILE_SLOT && FileInSlot(slot) != nullptr;
+}
+
+ChunkFile* CurrentChunkFile() {
+  return FileTable.current;
+}
+
+std::FILE* CurrentStream() {
+  return FileTable.current != nullptr ? FileTable.current->stream : nullptr;
+}
+
+uint8_t CurrentFileSlot() {
+  return FileTable.current != nullptr ? FileTable.current->slot : NO_FILE_SLOT;
+}
+
+int32_t TellCurrentFile() {
+  std::FILE* stream = CurrentStream();
+  if (stream == nullptr) return -1;
+  const long offset = std::ftell(stream);
+  if (offset < 0 || offset > INT32_MAX) return -1;
+  return static_cast<int32_t>(offset);
+}
+
+void SeekCurrentFile(int32_t offset) {
+  std::FILE* stream = CurrentStream();
+  if (stream != nullptr) std::fseek(stream, offset, SEEK_SET);
+}
+
+uint32_t CurrentFileSize() {
+  return FileTable.current != nullptr ? FileTable.current->size : 0;
+}
+
+std::size_t BoundedLength(const char* text, std::size_t limit) {
+  if (text == nullptr) {
+    PushError(ERR_INVALID_ARG);
+    return 0;
+  }
+  for (std::size_t i = 0;; ++i) {
+    if (text[i] == '\0') return i;
+    if (i == limit) break;
+  }
+  PushError(ERR_STRING_TOO_LONG);
+  return 0;
+}
+
+char* DuplicateString(const char* text) {
+  if (text == nullptr) return nullptr;
+  const std::size_t size = std::strlen(text) + 1;
+  auto* copy = static_cast<char*>(ToolkitAlloc(size));
+  if (copy != nullptr) std::memcpy(copy, text, size);
+  return copy;
+}

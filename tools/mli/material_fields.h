@@ -1,0 +1,33 @@
+// The sixteen map records of a material, named and in field order, for the
+// commands that walk them.
+#pragma once
+
+#include <array>
+
+#include "materials/material_record.h"
+
+struct NamedMap {
+  const char* name;
+  MapRecord MaterialRecord::*map;
+};
+
+// The reflection map's automatic-reflection fields stand between it and its
+// mask; writers that keep field order put them after "reflectionMap".
+inline constexpr std::array<NamedMap, 16> kMaterialMaps = {{
+    {"texture1", &MaterialRecord::texture1},
+    {"texture1Mask", &MaterialRecord::texture1Mask},
+    {"texture2", &MaterialRecord::texture2},
+    {"texture2Mask", &MaterialRecord::texture2Mask},
+    {"opacityMap", &MaterialRecord::opacityMap},
+    {"opacityMask", &MaterialRecord::opacityMask},
+    {"bumpMap", &MaterialRecord::bumpMap},
+    {"bumpMask", &MaterialRecord::bumpMask},
+    {"specularMap", &MaterialRecord::specularMap},
+    {"specularMask", &MaterialRecord::specularMask},
+    {"shininessMap", &MaterialRecord::shininessMap},
+    {"shininessMask", &MaterialRecord::shininessMask},
+    {"selfIllumMap", &MaterialRecord::selfIllumMap},
+    {"selfIllumMask", &MaterialRecord::selfIllumMask},
+    {"reflectionMap", &MaterialRecord::reflectionMap},
+    {"reflectionMask", &MaterialRecord::reflectionMask},
+}};
