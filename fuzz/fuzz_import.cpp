@@ -32,6 +32,10 @@ const PluginModule& Module() {
   return *module;
 }
 
+std::string Dump(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 void ImportInto(OptionsChoice choice, const std::string& path) {
   Host host;
   ScriptOptionsDialog(choice);
@@ -41,9 +45,10 @@ void ImportInto(OptionsChoice choice, const std::string& path) {
     std::fprintf(stderr, "import ended with %d (%s)\n", run.result, run.error.c_str());
     std::abort();
   }
-  // Writing the reports walks every object the import made.
-  std::string report = SceneToJson(host).dump();
-  for (const Mtl* material : host.Materials()) report += MaterialToJson(host, *material).dump();
+  // Writing the reports walks every object the import made. Names from the
+  // file carry no encoding, so they are written as the tool writes them.
+  std::string report = Dump(SceneToJson(host));
+  for (const Mtl* material : host.Materials()) report += Dump(MaterialToJson(host, *material));
   if (report.empty()) std::abort();
 }
 

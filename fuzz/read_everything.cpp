@@ -15,6 +15,36 @@ namespace hostile {
 
 namespace {
 
+// FNV-1a, enough to tell two runs apart.
+void Mix(uint64_t& digest, const void* bytes, std::size_t size) {
+  const auto* p = static_cast<const unsigned char*>(bytes);
+  if (digest == 0) digest = 14695981039346656037ull;
+  for (std::size_t i = 0; i < size; ++i) digest = (digest ^ p[i]) * 1099511628211ull;
+}
+
+template <class T>
+void MixValue(uint64_t& digest, const T& value) {
+  Mix(digest, &value, sizeof value);
+}
+
+void MixRecord(uint64_t& digest, const MaterialRecord& record) {
+  Mix(digest, record.name, std::strlen(record.name));
+  MixValue(digest, record.ambient);
+  MixValue(digest, record.diffuse);
+  MixValue(digest, record.specular);
+  MixValue(digest, record.shininess);
+  MixValue(digest, record.transparency);
+  MixValue(digest, record.shading);
+  MixValue(digest, record.twoSided);
+  for (const MapRecord* map : {&record.texture1, &record.bumpMap, &record.reflectionMap}) {
+    Mix(digest, map->fileName, std::strlen(map->fileName));
+    MixValue(digest, map->amount);
+    MixValue(digest, map->tiling);
+    MixValue(digest, map->extraDataSize);
+    if (map->extraData != nullptr) Mix(digest, map->extraData, map->extraDataSize);
+  }
+}
+
 bool Terminated(const char* field, std::size_t size) {
   return std::memchr(field, '\0', size) != nullptr;
 }
@@ -42,7 +72,11 @@ void ReadMaterials(ChunkDatabase* db, ReadReport& report) {
     TakeErrors(report.errors);
     if (record == nullptr) continue;
     ++report.recordsReturned;
-    if (!RecordIsSound(*record)) ++report.unsoundRecords;
+    if (RecordIsSound(*record)) {
+      MixRecord(report.digest, *record);
+    } else {
+      ++report.unsoundRecords;
+    }
     FreeMaterialRecord(&record);
     TakeErrors(report.errors);
   }
@@ -56,8 +90,12 @@ void ReadMaterials(ChunkDatabase* db, ReadReport& report) {
   TakeErrors(report.errors);
 }
 
-void ExerciseOne(Chunk* chunk, std::vector<int32_t>& errors) {
-  DecodeChunkData(chunk);
+void ExerciseOne(Chunk* chunk, std::vector<int32_t>& errors, uint64_t& digest) {
+  MixValue(digest, chunk->tag);
+  MixValue(digest, chunk->length);
+  MixValue(digest, chunk->position);
+  const bool decoded = DecodeChunkData(chunk) != nullptr;
+  MixValue(digest, decoded);
   TakeErrors(errors);
 
   Chunk* twin = nullptr;
@@ -80,13 +118,13 @@ void ExerciseOne(Chunk* chunk, std::vector<int32_t>& errors) {
   TakeErrors(errors);
 }
 
-uint32_t ExerciseLevel(Chunk* first, std::vector<int32_t>& errors, int depth) {
+uint32_t ExerciseLevel(Chunk* first, std::vector<int32_t>& errors, uint64_t& digest) {
   uint32_t visited = 0;
   for (Chunk* chunk = first; chunk != nullptr; chunk = chunk->next) {
-    ExerciseOne(chunk, errors);
+    ExerciseOne(chunk, errors, digest);
     ++visited;
     // Loading bounds the depth, so recursing on it alone is safe.
-    visited += ExerciseLevel(chunk->firstChild, errors, depth + 1);
+    visited += ExerciseLevel(chunk->firstChild, errors, digest);
   }
   return visited;
 }
@@ -133,8 +171,8 @@ bool RunEndedCleanly(const ReadReport& report) {
   return report.opened && report.unsoundRecords == 0 && NoFilesOpen();
 }
 
-uint32_t ExerciseChunks(Chunk* first, std::vector<int32_t>& errors) {
-  return ExerciseLevel(first, errors, 0);
+uint32_t ExerciseChunks(Chunk* first, std::vector<int32_t>& errors, uint64_t& digest) {
+  return ExerciseLevel(first, errors, digest);
 }
 
 ReadReport ReadFileCompletely(const std::string& path, const ReadPlan& plan) {
@@ -153,7 +191,7 @@ ReadReport ReadFileCompletely(const std::string& path, const ReadPlan& plan) {
     report.loaded = !ErrorPending;
     TakeErrors(report.errors);
     if (plan.materials) ReadMaterials(db, report);
-    if (plan.chunks) report.chunksVisited = ExerciseChunks(db->root, report.errors);
+    if (plan.chunks) report.chunksVisited = ExerciseChunks(db->root, report.errors, report.digest);
     FreeChunkDatabase(&db);
   }
   CloseChunkFile(file);

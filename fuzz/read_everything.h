@@ -19,8 +19,9 @@ struct ReadReport {
   uint32_t materialCount = 0;
   uint32_t recordsReturned = 0;
   uint32_t chunksVisited = 0;
-  uint32_t unsoundRecords = 0;      // records that break their own invariants
-  std::vector<int32_t> errors;      // every code recorded, all stages in order
+  uint32_t unsoundRecords = 0;  // records that break their own invariants
+  uint64_t digest = 0;          // of every material and chunk read, to compare runs
+  std::vector<int32_t> errors;  // every code recorded, all stages in order
   bool Recorded(int32_t code) const;
 };
 
@@ -38,8 +39,9 @@ ReadReport ReadFileCompletely(const std::string& path, const ReadPlan& plan = {}
 // Every chunk of the tree below and beside `first` (siblings by loop, depth by
 // recursion): decoded, its record duplicated into a fresh chunk and released
 // there, released, then the chunk's subtree copied and freed. Returns the
-// number of chunks visited and appends the errors recorded.
-uint32_t ExerciseChunks(Chunk* first, std::vector<int32_t>& errors);
+// number of chunks visited, appends the errors recorded and mixes what it
+// saw into `digest`.
+uint32_t ExerciseChunks(Chunk* first, std::vector<int32_t>& errors, uint64_t& digest);
 
 // Whether a record keeps its own invariants: texts terminated inside their
 // fields, extra-data sizes matched by a buffer.

@@ -102,5 +102,15 @@ int32_t CenterWindow(HWND dialog, HWND parent) {
   Host& host = Host::Current();
   host.Record("host.centerWindow");
   host.CenterWindowCalls().push_back(CenterWindowRecord{dialog, parent});
-  return 1;
+  // Centre over the parent, or over the desktop when there is none.
+  RECT box;
+  RECT over;
+  if (!GetWindowRect(dialog, &box) || !GetWindowRect(parent ? parent : GetDesktopWindow(), &over)) {
+    return 0;
+  }
+  const LONG width = box.right - box.left;
+  const LONG height = box.bottom - box.top;
+  const LONG left = over.left + (over.right - over.left - width) / 2;
+  const LONG top = over.top + (over.bottom - over.top - height) / 2;
+  return MoveWindow(dialog, left, top, width, height, FALSE) ? 1 : 0;
 }

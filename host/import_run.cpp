@@ -2,6 +2,9 @@
 // dialog for builds with the system stand-in.
 #include "host/import_run.h"
 
+#include <utility>
+#include <vector>
+
 #include "resources/options_dialog.h"
 
 #if !defined(_WIN32)
@@ -62,25 +65,19 @@ ImportRunResult RunImportWithModule(Host& host, const PluginModule& module,
   return run;
 }
 
-void ScriptOptionsDialog(OptionsChoice choice) {
+void ScriptOptionsDialog(OptionsChoice choice, bool pressHelpFirst) {
 #if !defined(_WIN32)
-  switch (choice) {
-    case OptionsChoice::PressImport:
-      QueueDialogScript({{DialogAction::Click, kImportButtonId}});
-      break;
-    case OptionsChoice::ChooseScene:
-      QueueDialogScript(
-          {{DialogAction::Click, kSceneRadioId}, {DialogAction::Click, kImportButtonId}});
-      break;
-    case OptionsChoice::ChooseMaterialEditor:
-      QueueDialogScript(
-          {{DialogAction::Click, kEditorRadioId}, {DialogAction::Click, kImportButtonId}});
-      break;
-    case OptionsChoice::PressCancel:
-      QueueDialogScript({{DialogAction::Click, kCancelButtonId}});
-      break;
+  std::vector<DialogAction> script;
+  if (pressHelpFirst) script.push_back({DialogAction::Click, kHelpButtonId});
+  if (choice == OptionsChoice::ChooseScene) script.push_back({DialogAction::Click, kSceneRadioId});
+  if (choice == OptionsChoice::ChooseMaterialEditor) {
+    script.push_back({DialogAction::Click, kEditorRadioId});
   }
+  const int button = choice == OptionsChoice::PressCancel ? kCancelButtonId : kImportButtonId;
+  script.push_back({DialogAction::Click, button});
+  QueueDialogScript(std::move(script));
 #else
   (void)choice;  // a real user answers the dialog
+  (void)pressHelpFirst;
 #endif
 }

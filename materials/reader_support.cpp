@@ -9,8 +9,8 @@
 namespace {
 
 // True when `copy` mirrors `source` chunk for chunk. A failed CopyChunkTree
-// leaves a partial copy behind, and ErrorPending cannot tell that apart: an
-// earlier failed decode in the same entry may have set it already.
+// leaves a partial copy behind; its shape tells the failure even when an
+// earlier failed decode in the same entry has already set ErrorPending.
 bool IsWholeCopy(const Chunk* source, const Chunk* copy) {
   if (copy == nullptr || copy->tag != source->tag) return false;
   // Records made in memory are duplicated, which can fail; file records move.
@@ -28,9 +28,11 @@ bool IsWholeCopy(const Chunk* source, const Chunk* copy) {
 }  // namespace
 
 Chunk* CopyChildChunk(Chunk* child) {
+  const bool wasPending = ErrorPending;
   Chunk* copy = nullptr;
   CopyChunkTree(child, &copy);
-  if (IsWholeCopy(child, copy)) return copy;
+  const bool failed = (ErrorPending && !wasPending) || !IsWholeCopy(child, copy);
+  if (!failed) return copy;
   FreeChunkTree(&copy);
   // Only running out of memory cuts a copy short; never stop silently.
   if (!ErrorPending) PushError(ERR_NO_MEM);

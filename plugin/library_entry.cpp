@@ -8,19 +8,22 @@
 
 #include "plugin/host_api.h"
 #include "plugin/plugin_state.h"
+#include "toolkit/file_table.h"
 
 #if !defined(_WIN32)
 #include "platform/win32/standin.h"
 #include "resources/options_dialog.h"
 #endif
 
-BOOL LibraryEntry(HINSTANCE module, DWORD) {
+BOOL LibraryEntry(HINSTANCE module, DWORD reason) {
   ModuleHandle = module;
   if (!ControlsReady) {
     ControlsReady = true;
     InitCustomControls(module);
     InitCommonControls();
   }
+  // The toolkit's file table would outlive an unloaded module as a leak.
+  if (reason == DLL_PROCESS_DETACH) ReleaseFileTable();
   return TRUE;
 }
 

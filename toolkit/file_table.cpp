@@ -153,8 +153,9 @@ void MoveOpenFileAside(ChunkFile* file) {
   std::fseek(file->stream, offset < 0 ? 0 : offset, SEEK_SET);
 }
 
-// Gets an earlier handle on the same path out of the way, or reports that
-// it is the answer. Returns false when the open must fail.
+// Gets an earlier handle on the same path out of the way; true when the open
+// goes on. Otherwise *result is what the open returns: the earlier handle
+// itself when it has the same mode, or null when it could not be moved.
 bool SettleEarlierHandle(ChunkFile* earlier, ChunkFile* file, ChunkFile** result) {
   if (earlier->mode == file->mode) {
     ReleaseNewRecord(file);
@@ -198,6 +199,7 @@ ChunkFile* OpenChunkFile(const char* path, const char* mode) {
   ChunkFile* earlier = FindChunkFileByPath(path);
   ChunkFile* file = NewChunkFileRecord();
   if (ErrorPending) {
+    if (file != nullptr) ReleaseNewRecord(file);
     PushError(ERR_INIT_FAILED);
     return nullptr;
   }
@@ -307,4 +309,14 @@ char* DuplicateString(const char* text) {
   auto* copy = static_cast<char*>(ToolkitAlloc(size));
   if (copy != nullptr) std::memcpy(copy, text, size);
   return copy;
+}
+
+void ReleaseFileTable() {
+  if (FileTable.slots != nullptr) {
+    for (unsigned slot = 0; slot < FileTable.count; ++slot) {
+      if (FileTable.slots[slot] != nullptr) CloseChunkFile(FileTable.slots[slot]);
+    }
+    ToolkitFree(FileTable.slots);
+  }
+  FileTable = {nullptr, 0, nullptr};
 }

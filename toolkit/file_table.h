@@ -43,5 +43,9 @@ void SeekCurrentFile(int32_t offset);
 // Size of the current file as recorded at open; 0 without a selection.
 uint32_t CurrentFileSize();
 
+// Closes every handle still open and frees the table, which is made anew on
+// first use; for a module that is being unloaded, whose table would leak.
+void ReleaseFileTable();
+
 std::size_t BoundedLength(const char* text, std::size_t limit);
 char* DuplicateString(const char* text);  // through the toolkit allocator

@@ -316,6 +316,7 @@ void LoadChunkDatabase(ChunkFile* file, ChunkDatabase* database) {
   Chunk* root = nullptr;
   CreateChunk(&root);
   if (ErrorPending) {
+    FreeChunkTree(&root);
     PushError(ERR_CREATING_DATABASE);
     return;
   }

@@ -53,6 +53,14 @@ class ConversionTest : public ::testing::Test {
     return labels;
   }
 
+  void ExpectEveryTimeZero() const {
+    for (const CallRecord& call : host_.Calls()) {
+      if (call.time) {
+        EXPECT_EQ(*call.time, 0) << call.call;
+      }
+    }
+  }
+
   static bool IsCreation(const std::string& call) {
     return call.size() > 7 && call.compare(call.size() - 7, 7, ".create") == 0;
   }

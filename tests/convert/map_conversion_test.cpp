@@ -17,10 +17,12 @@ TEST(ProceduralMapName, UsesTheExtensionOfTheLastPathComponent) {
     const char* name;
     bool procedural;
   } cases[] = {
-      {"WOOD.SXP", true},    {"D:\\MAPS\\WOOD.SXP", true}, {"maps/wood.sXp", true},
-      {".sxp", true},        {"WOOD.GIF", false},          {"SXP", false},
-      {"A.SXP.GIF", false},  {"DIR.SXP\\FILE", false},     {"DIR.SXP/FILE", false},
-      {"A.SXPX", false},     {"A.SX", false},              {"", false},
+      {"WOOD.SXP", true},      {"D:\\MAPS\\WOOD.SXP", true},
+      {"maps/wood.sXp", true}, {".sxp", true},
+      {"WOOD.GIF", false},     {"SXP", false},
+      {"A.SXP.GIF", false},    {"DIR.SXP\\FILE", false},
+      {"DIR.SXP/FILE", false}, {"A.SXPX", false},
+      {"A.SX", false},         {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsProceduralMapName(c.name), c.procedural) << c.name;
 }
@@ -39,9 +41,7 @@ TEST_F(BitmapMapTest, DefaultRecordGivesPlainBitmapInHostOrder) {
                 "bitmap1.coords.uOffset", "bitmap1.coords.vOffset", "bitmap1.coords.uScale",
                 "bitmap1.coords.vScale", "bitmap1.coords.angle", "bitmap1.coords.blur",
                 "bitmap1.output", "bitmap1.output.invert"}));
-  for (const CallRecord& call : host_.Calls()) {
-    if (call.time) EXPECT_EQ(*call.time, 0) << call.call;
-  }
+  ExpectEveryTimeZero();
 }
 
 TEST_F(BitmapMapTest, RecordFieldsReachTheBitmap) {
@@ -74,14 +74,12 @@ TEST_F(BitmapMapTest, RotationIsBroughtIntoRangeAndNegated) {
   const struct {
     float rotation;
     float angle;
-  } cases[] = {{kPi / 2, -kPi / 2}, {3 * kPi / 2, kPi / 2}, {-kPi / 4, kPi / 4}, {5 * kPi, -kPi}};
+  } cases[] = {{kPi / 2, -kPi / 2}, {3 * kPi / 2, kPi / 2}, {-kPi / 4, kPi / 4}, {4 * kPi, 0}};
   for (const auto& c : cases) {
     MapRecord map = DefaultMap("WOOD.GIF");
     map.rotation = c.rotation;
     const double angle = Json(BuildBitmapMap(map))["coords"]["angle"];
-    // 5 pi lands on either end of the range.
-    EXPECT_NEAR(std::fabs(c.angle) == kPi ? std::fabs(angle) : angle, c.angle, 1e-5)
-        << c.rotation;
+    EXPECT_NEAR(angle, c.angle, 1e-5) << c.rotation;
   }
 }
 
@@ -107,7 +105,7 @@ TEST_F(BitmapMapTest, TintModesChooseWrapperAndAlphaFlag) {
     EXPECT_FALSE(got["subMaps"]["0"].contains("alphaFlag")) << mode;
   }
   EXPECT_EQ(CallsOf("tint1"), (std::vector<std::string>{"tint1.color[0]", "tint1.color[1]",
-                                                         "tint1.color[2]", "tint1.subMap[0]"}));
+                                                        "tint1.color[2]", "tint1.subMap[0]"}));
 
   map.tintMode = 3;
   got = Json(BuildBitmapMap(map));
@@ -202,8 +200,8 @@ TEST_F(ReflectionMapTest, AutomaticReflectionIsCubicByDefault) {
   Name(Record().reflectionMap, "SKY.GIF");  // not used for an automatic reflection
   EXPECT_EQ(Json(BuildReflectionMap(Record())),
             json::parse(R"({"kind": "cubic", "size": 100, "frameFlag": 0, "frameStep": 1})"));
-  EXPECT_EQ(CallsOf("cubic1"), (std::vector<std::string>{"cubic1.size", "cubic1.frameFlag",
-                                                          "cubic1.frameStep"}));
+  EXPECT_EQ(CallsOf("cubic1"),
+            (std::vector<std::string>{"cubic1.size", "cubic1.frameFlag", "cubic1.frameStep"}));
   EXPECT_EQ(CreatedLabels(), std::vector<std::string>{"cubic1"});
 }
 

@@ -10,7 +10,6 @@
 #include "tests/hostile/sample_files.h"
 #include "tests/hostile/sweep_support.h"
 #include "toolkit/errors.h"
-#include "toolkit/file_table.h"
 
 namespace hostile {
 namespace {
@@ -37,13 +36,19 @@ FailingRun ReadFailing(const std::string& path, std::size_t k, bool fromThenOn) 
   return run;
 }
 
-std::string FaultOf(const FailingRun& run) {
+bool SameOutcome(const ReadReport& a, const ReadReport& b) {
+  return a.errors == b.errors && a.digest == b.digest && a.materialCount == b.materialCount &&
+         a.recordsReturned == b.recordsReturned && a.chunksVisited == b.chunksVisited;
+}
+
+std::string FaultOf(const FailingRun& run, const ReadReport& clean) {
   if (run.report.unsoundRecords != 0) return "a material record broke its invariants";
   if (!NoFilesOpen()) return "a file was left open";
   if (run.leakedBlocks != 0) return std::to_string(run.leakedBlocks) + " blocks leaked";
-  // A stream without its own buffer falls back on the standard one silently;
-  // every other failed allocation is an error the caller must hear of.
-  if (run.faultInjected && run.failedSize != FileBufferSize && !run.report.Recorded(ERR_NO_MEM)) {
+  // A failure may go unreported only where it costs nothing the caller can
+  // see (a stream falling back on the standard buffer, a lookup table
+  // falling back on a walk); anything lost must come with ERR_NO_MEM.
+  if (run.faultInjected && !run.report.Recorded(ERR_NO_MEM) && !SameOutcome(run.report, clean)) {
     return "allocation of " + std::to_string(run.failedSize) + " bytes failed unreported";
   }
   return {};
@@ -54,12 +59,14 @@ void SweepAllocations(const Bytes& bytes, const std::string& name) {
   const SweepRun clean = RunVariation(file, bytes);
   ASSERT_EQ(clean.fault, "") << name;
   ASSERT_GT(clean.requests, 0u) << name;
+  // The sweep means most on a file that reads cleanly when memory suffices.
+  EXPECT_TRUE(clean.report.errors.empty()) << name << ": first code " << clean.report.errors[0];
   FaultLog log;
   for (std::size_t k = 1; k <= clean.requests; ++k) {
     for (bool fromThenOn : {false, true}) {
       const FailingRun run = ReadFailing(file.path(), k, fromThenOn);
       log.Note("allocation " + std::to_string(k) + (fromThenOn ? " and later" : " alone"),
-               FaultOf(run));
+               FaultOf(run, clean.report));
     }
   }
   EXPECT_EQ(log.count(), 0u) << name << " (" << clean.requests << " allocations): "

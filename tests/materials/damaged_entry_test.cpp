@@ -108,16 +108,24 @@ TEST_F(DamagedEntryTest, FailedCopyStopsTheReadAndFreesThePartialCopy) {
   struct Case {
     const char* what;
     std::vector<Bytes> children;
-    long failingChunk;  // counted from the first copy of the read
+    long failingChunk;    // counted from the first copy of the read
+    int unreadableChild;  // moved behind the file's end first; -1 for none
+    std::vector<int32_t> codes;
   };
+  const Bytes colour = Tag(0xA010, {Rgb(0x0011, 255, 0, 0)});
   const Case cases[] = {
-      {"single chunk", {Name("KEPT"), Tag(0xA081), Float(0xA087, 2.5f)}, 2},
-      {"sub-chunk of a colour block",
-       {Name("KEPT"), Tag(0xA010, {Rgb(0x0011, 255, 0, 0)}), Tag(0xA081)},
-       3},
+      {"single chunk", {Name("KEPT"), Tag(0xA081), Float(0xA087, 2.5f)}, 2, -1, {ERR_NO_MEM}},
+      {"sub-chunk of a colour block", {Name("KEPT"), colour, Tag(0xA081)}, 3, -1, {ERR_NO_MEM}},
       {"child inside a map block",
        {Name("KEPT"), Tag(0xA200, {MapName("A.GIF"), IntPercent(50)}), Tag(0xA081)},
-       6},
+       6,
+       -1,
+       {ERR_NO_MEM}},
+      {"after a failed decode has set the flag",
+       {Name("KEPT"), Name("LOST"), colour, Tag(0xA081)},
+       4,
+       1,
+       {ERR_READING_FILE, ERR_NO_MEM}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -126,12 +134,15 @@ TEST_F(DamagedEntryTest, FailedCopyStopsTheReadAndFreesThePartialCopy) {
     {
       LoadedFile file(Library({Entry(c.children)}));
       ASSERT_EQ(CountMaterials(file.db()), 1u);
+      if (c.unreadableChild >= 0) {
+        MoveBehindEnd(NthChild(FindMaterialEntry(file.db(), 0), c.unreadableChild), file);
+      }
       allocator.FailSize(sizeof(Chunk), c.failingChunk);
       MaterialRecord* r = nullptr;
       ReadMaterialByIndex(file.db(), 0, &r);
       ASSERT_TRUE(allocator.Failed());
       ASSERT_NE(r, nullptr);
-      EXPECT_EQ(RecordedCodes(), std::vector<int32_t>{ERR_NO_MEM}) << "nothing read past the copy";
+      EXPECT_EQ(RecordedCodes(), c.codes) << "nothing is read past the failed copy";
       EXPECT_STREQ(r->name, "KEPT");
       EXPECT_FALSE(r->twoSided);
       EXPECT_EQ(r->wireSize, 1.0f);
@@ -156,7 +167,6 @@ const std::vector<Bytes> kRichEntry = {
 };
 
 TEST_F(DamagedEntryTest, EveryAllocationFailureEndsCleanly) {
-  { LoadedFile warmUp(Library({})); }  // the file table's own slots live for good
   for (long k = 1;; ++k) {
     SCOPED_TRACE(k);
     ClearErrorList();
@@ -186,7 +196,10 @@ TEST_F(DamagedEntryTest, EveryAllocationFailureEndsCleanly) {
       FreeMaterialRecord(&r);
     }
     EXPECT_EQ(allocator.Live(), 0u);
-    if (!injected) break;
+    if (!injected) {
+      EXPECT_GT(k, 20) << "the sweep must have reached the reader's allocations";
+      break;
+    }
   }
 }
 

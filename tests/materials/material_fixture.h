@@ -165,6 +165,9 @@ inline void ExpectDefaultMaterial(const MaterialRecord& r) {
 class FailingAllocator {
  public:
   FailingAllocator() {
+    // The file table allocates its slots at the first open and keeps them for
+    // good; let that happen before counting starts.
+    { LoadedFile warmUp(ChunkBytes(0x3DAA)); }
     const ToolkitAllocator hooks{&Allocate, &Release, this};
     SetToolkitAllocator(&hooks);
   }

@@ -48,7 +48,7 @@ TEST_F(OptionsDialogTest, MaterialEditorChoiceIsKeptForTheNextImport) {
 
 TEST_F(OptionsDialogTest, CancelReturnsTwoAndKeepsTheEarlierChoice) {
   ASSERT_EQ(ImportOnce(File(), OptionsChoice::ChooseMaterialEditor), 1);
-  const size_t calls = host_->Calls().size();
+  const size_t materials = host_->Materials().size();
   // The user checks the scene, then thinks better of it.
   QueueDialogScript({{DialogAction::Click, kSceneRadioId}, {DialogAction::Click, kCancelButtonId}});
   ImporterPtr importer = NewImporter();
@@ -56,7 +56,10 @@ TEST_F(OptionsDialogTest, CancelReturnsTwoAndKeepsTheEarlierChoice) {
   // The close box is Cancel too.
   QueueDialogScript({{DialogAction::Close, 0}});
   EXPECT_EQ(importer->DoImport(File().c_str(), &host_->Import(), &host_->Core()), 2);
-  EXPECT_EQ(host_->Calls().size(), calls) << "a cancelled import touches nothing";
+  // Nothing was read and nothing delivered.
+  EXPECT_EQ(host_->Materials().size(), materials);
+  EXPECT_EQ(host_->MaterialEditorContents().size(), 2u);
+  EXPECT_TRUE(TopNodes().empty());
   EXPECT_EQ(ImportOnce(File(), OptionsChoice::PressImport), 1);
   EXPECT_EQ(DialogReports().back().checkedIds, std::vector<int>{kEditorRadioId});
 }
@@ -65,10 +68,9 @@ TEST_F(OptionsDialogTest, HelpOpensTheFoundFileAndKeepsTheDialogOpen) {
   const std::string helpPath = library_->dir() + "/mtlimp.hlp";
   std::ofstream(helpPath) << "help";
   host_->HelpDirectories() = {library_->dir()};
-  QueueDialogScript(
-      {{DialogAction::Click, kHelpButtonId}, {DialogAction::Click, kImportButtonId}});
-  ImporterPtr importer = NewImporter();
-  EXPECT_EQ(importer->DoImport(File().c_str(), &host_->Import(), &host_->Core()), 1);
+  EXPECT_EQ(ImportScripted(File(), {{DialogAction::Click, kHelpButtonId},
+                                    {DialogAction::Click, kImportButtonId}}),
+            1);
   ASSERT_EQ(HelpRequests().size(), 1u);
   const HelpRequest& help = HelpRequests()[0];
   EXPECT_EQ(std::filesystem::path(help.file), std::filesystem::path(helpPath));

@@ -19,7 +19,7 @@ enum Place { HostFirst, HostSecond, Current, OnPath, DeepHostFirst };
 struct LookupCase {
   const char* name;
   std::vector<Place> hostDirectories;
-  std::vector<Place> copies;  // where a help file lies
+  std::vector<Place> copies;      // where a help file lies
   std::optional<Place> expected;  // none: the bare name
 };
 
@@ -61,9 +61,9 @@ TEST_P(HelpLookupTest, UsesTheFirstCopyInSearchOrder) {
     host_->HelpDirectories().push_back(places_[place].string());
   }
   for (Place place : lookup.copies) std::ofstream(HelpIn(place)) << "help";
-  QueueDialogScript(
-      {{DialogAction::Click, kHelpButtonId}, {DialogAction::Click, kCancelButtonId}});
-  EXPECT_EQ(ImportOnce("unused.mli", OptionsChoice::PressImport), 2);
+  EXPECT_EQ(ImportScripted("unused.mli", {{DialogAction::Click, kHelpButtonId},
+                                          {DialogAction::Click, kCancelButtonId}}),
+            2);
   ASSERT_EQ(HelpRequests().size(), 1u);
   if (lookup.expected) {
     EXPECT_EQ(fs::path(HelpRequests()[0].file), HelpIn(*lookup.expected));
@@ -75,14 +75,18 @@ TEST_P(HelpLookupTest, UsesTheFirstCopyInSearchOrder) {
 INSTANTIATE_TEST_SUITE_P(
     SearchOrder, HelpLookupTest,
     ::testing::Values(
-        LookupCase{"SecondHostDirectoryBeatsTheDefaultOrder", {HostFirst, HostSecond},
-                   {HostSecond, Current, OnPath}, HostSecond},
+        LookupCase{"SecondHostDirectoryBeatsTheDefaultOrder",
+                   {HostFirst, HostSecond},
+                   {HostSecond, Current, OnPath},
+                   HostSecond},
         LookupCase{"HostWithoutDirectoriesUsesTheCurrentDirectory", {}, {Current, OnPath}, Current},
         LookupCase{"PathIsSearchedAfterTheCurrentDirectory", {HostFirst}, {OnPath}, OnPath},
-        LookupCase{"APathTooLongForTheBufferIsNotFound", {DeepHostFirst}, {DeepHostFirst, OnPath},
-                   OnPath},
+        LookupCase{
+            "APathTooLongForTheBufferIsNotFound", {DeepHostFirst}, {DeepHostFirst, OnPath}, OnPath},
         LookupCase{"NowhereLeavesTheBareName", {HostFirst, HostSecond}, {}, std::nullopt}),
-    [](const ::testing::TestParamInfo<LookupCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LookupCase>& param) {
+      return std::string(param.param.name);
+    });
 
 }  // namespace
 }  // namespace plugintest

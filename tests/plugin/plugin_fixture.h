@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/host.h"
@@ -69,6 +71,13 @@ class PluginTest : public ::testing::Test {
   int32_t ImportOnce(const std::string& file, OptionsChoice choice) {
     ImporterPtr importer = NewImporter();
     return Import(*importer, file, choice);
+  }
+
+  // One import with a fresh importer, the user playing the given script.
+  int32_t ImportScripted(const std::string& file, std::vector<DialogAction> script) {
+    QueueDialogScript(std::move(script));
+    ImporterPtr importer = NewImporter();
+    return importer->DoImport(file.c_str(), &host_->Import(), &host_->Core());
   }
 
   const std::vector<HostSceneNode*>& TopNodes() { return host_->SceneRoot().Children(); }

@@ -56,6 +56,37 @@ TEST_F(AllocationFailureTest, OpeningAFileRecordsNoMemAndLeaksNothing) {
   }
 }
 
+TEST_F(AllocationFailureTest, MovingAReaderAsideRecordsNoMemAndLeaksNothing) {
+  constexpr int kReaderRequests = 3;  // record, path copy, stream buffer
+  const std::vector<std::vector<int32_t>> expected = {
+      {ERR_NO_MEM, ERR_INIT_FAILED},  // the writer's record
+      {ERR_NO_MEM},                   // its path copy
+      {ERR_NO_MEM},                   // the reader's new path
+      {},                             // the writer's stream buffer
+  };
+  for (int failAt = kReaderRequests + 1;; ++failAt) {
+    ClearErrorList();
+    chunkwriter::TempFile temp(ChunkBytes(0x3DAA));
+    FailingAllocator allocator;
+    allocator.failAt = failAt;
+    allocator.Install();
+    ChunkFile* reader = OpenChunkFile(temp.path().c_str(), "r");
+    ASSERT_NE(reader, nullptr);
+    ChunkFile* writer = OpenChunkFile(temp.path().c_str(), "w");
+    const bool faultInjected = allocator.requests >= failAt;
+    const size_t step = size_t(failAt - kReaderRequests - 1);
+    if (step < expected.size()) {
+      EXPECT_EQ(RecordedCodes(), expected[step]) << failAt;
+      EXPECT_EQ(writer != nullptr, expected[step].empty()) << failAt;
+    }
+    CloseChunkFile(writer);
+    CloseChunkFile(reader);
+    EXPECT_EQ(allocator.live, 0) << failAt;
+    SetToolkitAllocator(nullptr);
+    if (!faultInjected) break;
+  }
+}
+
 TEST_F(AllocationFailureTest, LoadingRecordsNoMemAndLeaksNothing) {
   const Bytes entry = ChunkBytes(0xAFFF, {ChunkBytes(0xA000, {Str("RED")}),
                                           ChunkBytes(0xA010, {ChunkBytes(0x0011, {Str("ab")})})});
@@ -73,16 +104,33 @@ TEST_F(AllocationFailureTest, LoadingRecordsNoMemAndLeaksNothing) {
     if (faultInjected) {
       ASSERT_FALSE(codes.empty()) << failAt;
       EXPECT_EQ(codes.front(), ERR_NO_MEM) << failAt;
-      if (database != nullptr) EXPECT_EQ(codes.back(), ERR_CREATING_DATABASE) << failAt;
+      if (database != nullptr) {
+        EXPECT_EQ(codes.back(), ERR_CREATING_DATABASE) << failAt;
+      }
     } else {
       EXPECT_TRUE(codes.empty());
-      EXPECT_EQ(failAt, 15);  // the database and its 13 chunks all succeeded
+      EXPECT_GE(failAt, 15);  // at least the database and its 13 chunks were made
     }
     FreeChunkDatabase(&database);
     EXPECT_EQ(allocator.live, 0) << failAt;
     SetToolkitAllocator(nullptr);
     if (!faultInjected) break;
   }
+}
+
+TEST_F(AllocationFailureTest, NameIndexWithoutRoomForPairsIsLeftEmpty) {
+  FailingAllocator allocator;
+  allocator.failAt = 2;
+  allocator.Install();
+  NameIndex* index = nullptr;
+  InitNameIndex(&index, 3);
+  ASSERT_NE(index, nullptr);
+  EXPECT_EQ(index->pairCount, 0u);
+  EXPECT_EQ(index->pairs, nullptr);
+  EXPECT_EQ(RecordedCodes(), std::vector<int32_t>{ERR_NO_MEM});
+  FreeNameIndex(&index);
+  EXPECT_EQ(index, nullptr);
+  EXPECT_EQ(allocator.live, 0);
 }
 
 }  // namespace

@@ -259,6 +259,22 @@ TEST_F(LoadingTest, NextSiblingFollowsFixedDataLongerThanTheLength) {
   EXPECT_EQ(NthChild(loaded.root(), 1)->position, 24u);
 }
 
+TEST_F(LoadingTest, ChunkWithVeryManyChildrenKeepsThemInFileOrder) {
+  constexpr uint16_t kChildren = 50000;
+  Bytes body;
+  for (uint16_t i = 0; i < kChildren; ++i) {
+    const Bytes child = ChunkBytes(0x0030, {U16(i)});
+    body.insert(body.end(), child.begin(), child.end());
+  }
+  Loaded loaded(ChunkBytes(0x3DAA, {body}));
+  EXPECT_FALSE(ErrorPending);
+  uint32_t count = 0;
+  for (const Chunk* c = loaded.root()->firstChild; c != nullptr; c = c->next, ++count) {
+    ASSERT_EQ(c->position, 6 + 8 * count);
+  }
+  EXPECT_EQ(count, kChildren);
+}
+
 TEST_F(LoadingTest, ExtendedEntryKeepsOnlyValueChunksThatFitInside) {
   const Bytes stray = ChunkBytes(0x8002, {Str("lost")});
   const Bytes entry = ChunkBytes(

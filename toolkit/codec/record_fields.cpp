@@ -145,7 +145,8 @@ void VisitField(const void* record, const FieldSpec& field, const TagSpec& spec,
       }
       visitor.BeginList(field.name, field.repeat);
       for (uint32_t i = 0; i < field.repeat; ++i) {
-        visitor.Text(nullptr, static_cast<const char*>(LoadPointer(record, PointerOffset(field, i))));
+        visitor.Text(nullptr,
+                     static_cast<const char*>(LoadPointer(record, PointerOffset(field, i))));
       }
       visitor.EndList();
       return;

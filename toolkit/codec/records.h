@@ -84,7 +84,7 @@ struct PairListData {
   FloatPair* Pairs;  // owned
 };
 struct LongListData {
-  uint16_t Count;  // from the chunk length: the file holds no count
+  uint16_t Count;   // from the chunk length: the file holds no count
   uint32_t* Longs;  // owned
 };
 struct TwelveFloatData {

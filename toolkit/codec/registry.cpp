@@ -12,7 +12,9 @@
 
 namespace {
 
-constexpr uint16_t Off(std::size_t offset) { return static_cast<uint16_t>(offset); }
+constexpr uint16_t Off(std::size_t offset) {
+  return static_cast<uint16_t>(offset);
+}
 
 constexpr FieldSpec Scalar(const char* name, FieldType type, std::size_t offset,
                            uint16_t repeat = 1) {
@@ -36,7 +38,6 @@ constexpr RecordKindSpec Kind(const char* name, std::size_t size, const FieldSpe
 }
 
 using F = FieldType;
-
 
 constexpr FieldSpec kInt32Fields[] = {Scalar("Value", F::Int32, offsetof(Int32Data, Value))};
 constexpr FieldSpec kFloatFields[] = {Scalar("Value", F::Float, offsetof(FloatData, Value))};
@@ -67,18 +68,18 @@ constexpr FieldSpec kPointFloatFields[] = {
 constexpr FieldSpec kPointQuadFields[] = {
     Scalar("Numbers", F::Float, offsetof(PointQuadData, Numbers), 4),
     Scalar("Point", F::Float, offsetof(PointQuadData, Point), 3)};
-constexpr FieldSpec kPointListFields[] = {List("Points", offsetof(PointListData, Count),
-                                               offsetof(PointListData, Points), ElementType::Point)};
-constexpr FieldSpec kWordListFields[] = {List("Words", offsetof(WordListData, Count),
-                                              offsetof(WordListData, Words), ElementType::Word)};
-constexpr FieldSpec kFaceListFields[] = {List("Faces", offsetof(FaceListData, Count),
-                                              offsetof(FaceListData, Faces), ElementType::Face)};
+constexpr FieldSpec kPointListFields[] = {List(
+    "Points", offsetof(PointListData, Count), offsetof(PointListData, Points), ElementType::Point)};
+constexpr FieldSpec kWordListFields[] = {
+    List("Words", offsetof(WordListData, Count), offsetof(WordListData, Words), ElementType::Word)};
+constexpr FieldSpec kFaceListFields[] = {
+    List("Faces", offsetof(FaceListData, Count), offsetof(FaceListData, Faces), ElementType::Face)};
 constexpr FieldSpec kNamedWordListFields[] = {
     Text("Name", offsetof(NamedWordListData, Name), 16),
     List("Words", offsetof(NamedWordListData, Count), offsetof(NamedWordListData, Words),
          ElementType::SignedWord)};
-constexpr FieldSpec kPairListFields[] = {List("Pairs", offsetof(PairListData, Count),
-                                              offsetof(PairListData, Pairs), ElementType::Pair)};
+constexpr FieldSpec kPairListFields[] = {
+    List("Pairs", offsetof(PairListData, Count), offsetof(PairListData, Pairs), ElementType::Pair)};
 constexpr FieldSpec kLongListFields[] = {List("Longs", offsetof(LongListData, Count),
                                               offsetof(LongListData, Longs), ElementType::Long,
                                               F::LengthList)};
@@ -118,9 +119,7 @@ constexpr FieldSpec kNodeHeaderFields[] = {
     Scalar("ParentNumber", F::UInt16, offsetof(NodeHeaderData, ParentNumber))};
 constexpr FieldSpec kSixFloatFields[] = {
     Scalar("Values", F::Float, offsetof(SixFloatData, Values), 6)};
-constexpr FieldSpec kKeyTrackFields[] = {
-    {"Track", F::KeyTrack, 0, 1, 0, 0, ElementType::Word}};
-
+constexpr FieldSpec kKeyTrackFields[] = {{"Track", F::KeyTrack, 0, 1, 0, 0, ElementType::Word}};
 
 constexpr RecordKindSpec kInt32 = Kind("Int32Data", sizeof(Int32Data), kInt32Fields);
 constexpr RecordKindSpec kFloat = Kind("FloatData", sizeof(FloatData), kFloatFields);
@@ -180,7 +179,9 @@ constexpr RecordKindSpec kKeyTrack = Kind("KeyTrackData", sizeof(KeyTrackData), 
 constexpr TagSpec Tag(uint16_t tag, const RecordKindSpec& kind) {
   return {tag, &kind, 0, false, KeyValue::None};
 }
-constexpr TagSpec SignedWord(uint16_t tag) { return {tag, &kWord16, 0, true, KeyValue::None}; }
+constexpr TagSpec SignedWord(uint16_t tag) {
+  return {tag, &kWord16, 0, true, KeyValue::None};
+}
 constexpr TagSpec StringTag(uint16_t tag, uint32_t limit) {
   return {tag, &kString, limit, false, KeyValue::None};
 }
@@ -190,142 +191,144 @@ constexpr TagSpec Track(uint16_t tag, KeyValue value) {
 
 // 0x80F0 has no limit: its record is made in memory and never read.
 constexpr TagSpec kRecordTags[] = {
-  Tag(0x0002, kInt32),
-  Tag(0x0010, kFloatTriple),
-  Tag(0x0011, kByteTriple),
-  Tag(0x0012, kByteTriple),
-  Tag(0x0013, kFloatTriple),
-  Tag(0x0030, kWord16),
-  Tag(0x0031, kFloat),
-  Tag(0x0100, kFloat),
-  StringTag(0x1100, 12),
-  Tag(0x1300, kFloat),
-  Tag(0x1400, kFloat),
-  Tag(0x1410, kFloat),
-  Tag(0x1420, kWord16),
-  Tag(0x1430, kWord16),
-  Tag(0x1440, kInt32),
-  Tag(0x1450, kFloat),
-  Tag(0x1460, kFloat),
-  Tag(0x1500, kFloatTriple),
-  Tag(0x2200, kFloatQuad),
-  Tag(0x2300, kFloatQuad),
-  Tag(0x2302, kFloatTripleLong),
-  Tag(0x3010, kPointFloat),
-  Tag(0x3020, kPointFloat),
-  Tag(0x3030, kPointFloat),
-  Tag(0x3040, kPointFloat),
-  Tag(0x3050, kPointFloat),
-  Tag(0x3060, kPointFloat),
-  Tag(0x3070, kPointQuad),
-  StringTag(0x3080, 10),
-  Tag(0x3D3E, kInt32),
-  StringTag(0x4000, 10),
-  Tag(0x4110, kPointList),
-  Tag(0x4111, kWordList),
-  Tag(0x4120, kFaceList),
-  Tag(0x4130, kNamedWordList),
-  Tag(0x4140, kPairList),
-  Tag(0x4150, kLongList),
-  Tag(0x4160, kTwelveFloat),
-  Tag(0x4165, kByte),
-  Tag(0x4170, kWordFloats),
-  StringTag(0x4181, 12),
-  Tag(0x4182, kBlob),
-  Tag(0x4190, kSixNames),
-  Tag(0x4600, kFloatTriple),
-  Tag(0x4610, kFiveFloat),
-  Tag(0x4641, kFloatPairWord),
-  StringTag(0x4653, 12),
-  StringTag(0x4654, 10),
-  Tag(0x4656, kFloat),
-  Tag(0x4657, kFloat),
-  Tag(0x4658, kFloat),
-  Tag(0x4659, kFloat),
-  Tag(0x465A, kFloat),
-  Tag(0x465B, kFloat),
-  Tag(0x4700, kEightFloat),
-  Tag(0x4720, kFloatPair),
-  Tag(0x7001, kSevenWord),
-  Tag(0x7011, kWordsFloatsName),
-  Tag(0x7012, kWordsFloatsName),
-  Tag(0x7020, kFourWord),
-  Tag(0x8001, kBlob),
-  StringTag(0x8002, kTextLimitIsChunkLength),
-  StringTag(0x8003, kTextLimitIsChunkLength),
-  StringTag(0x80F0, 0),
-  StringTag(0xA000, 16),
-  Tag(0xA087, kFloat),
-  Tag(0xA100, kWord16),
-  Tag(0xA252, kWord16),
-  StringTag(0xA300, 16),
-  Tag(0xA310, kAutoReflection),
-  Tag(0xA320, kBlob),
-  Tag(0xA321, kBlob),
-  Tag(0xA322, kBlob),
-  Tag(0xA324, kBlob),
-  Tag(0xA325, kBlob),
-  Tag(0xA326, kBlob),
-  Tag(0xA328, kBlob),
-  Tag(0xA32A, kBlob),
-  Tag(0xA32C, kBlob),
-  Tag(0xA32E, kBlob),
-  Tag(0xA330, kBlob),
-  Tag(0xA332, kBlob),
-  Tag(0xA334, kBlob),
-  Tag(0xA336, kBlob),
-  Tag(0xA338, kBlob),
-  SignedWord(0xA351),
-  Tag(0xA353, kFloat),
-  Tag(0xA354, kFloat),
-  Tag(0xA356, kFloat),
-  Tag(0xA358, kFloat),
-  Tag(0xA35A, kFloat),
-  Tag(0xA35C, kFloat),
-  Tag(0xA360, kByteTriple),
-  Tag(0xA362, kByteTriple),
-  Tag(0xA364, kByteTriple),
-  Tag(0xA366, kByteTriple),
-  Tag(0xA368, kByteTriple),
-  Tag(0xB008, kInt32Pair),
-  Tag(0xB009, kInt32),
-  Tag(0xB00A, kWordNameLong),
-  Tag(0xB010, kNodeHeader),
-  StringTag(0xB011, 10),
-  Tag(0xB013, kFloatTriple),
-  Tag(0xB014, kSixFloat),
-  Tag(0xB015, kFloat),
-  Track(0xB020, KeyValue::Float3),
-  Track(0xB021, KeyValue::Float4),
-  Track(0xB022, KeyValue::Float3),
-  Track(0xB023, KeyValue::Float1),
-  Track(0xB024, KeyValue::Float1),
-  Track(0xB025, KeyValue::Float3),
-  Track(0xB026, KeyValue::Text),
-  Track(0xB027, KeyValue::Float1),
-  Track(0xB028, KeyValue::Float1),
-  Track(0xB029, KeyValue::None),
-  Tag(0xB030, kWord16),
+    Tag(0x0002, kInt32),
+    Tag(0x0010, kFloatTriple),
+    Tag(0x0011, kByteTriple),
+    Tag(0x0012, kByteTriple),
+    Tag(0x0013, kFloatTriple),
+    Tag(0x0030, kWord16),
+    Tag(0x0031, kFloat),
+    Tag(0x0100, kFloat),
+    StringTag(0x1100, 12),
+    Tag(0x1300, kFloat),
+    Tag(0x1400, kFloat),
+    Tag(0x1410, kFloat),
+    Tag(0x1420, kWord16),
+    Tag(0x1430, kWord16),
+    Tag(0x1440, kInt32),
+    Tag(0x1450, kFloat),
+    Tag(0x1460, kFloat),
+    Tag(0x1500, kFloatTriple),
+    Tag(0x2200, kFloatQuad),
+    Tag(0x2300, kFloatQuad),
+    Tag(0x2302, kFloatTripleLong),
+    Tag(0x3010, kPointFloat),
+    Tag(0x3020, kPointFloat),
+    Tag(0x3030, kPointFloat),
+    Tag(0x3040, kPointFloat),
+    Tag(0x3050, kPointFloat),
+    Tag(0x3060, kPointFloat),
+    Tag(0x3070, kPointQuad),
+    StringTag(0x3080, 10),
+    Tag(0x3D3E, kInt32),
+    StringTag(0x4000, 10),
+    Tag(0x4110, kPointList),
+    Tag(0x4111, kWordList),
+    Tag(0x4120, kFaceList),
+    Tag(0x4130, kNamedWordList),
+    Tag(0x4140, kPairList),
+    Tag(0x4150, kLongList),
+    Tag(0x4160, kTwelveFloat),
+    Tag(0x4165, kByte),
+    Tag(0x4170, kWordFloats),
+    StringTag(0x4181, 12),
+    Tag(0x4182, kBlob),
+    Tag(0x4190, kSixNames),
+    Tag(0x4600, kFloatTriple),
+    Tag(0x4610, kFiveFloat),
+    Tag(0x4641, kFloatPairWord),
+    StringTag(0x4653, 12),
+    StringTag(0x4654, 10),
+    Tag(0x4656, kFloat),
+    Tag(0x4657, kFloat),
+    Tag(0x4658, kFloat),
+    Tag(0x4659, kFloat),
+    Tag(0x465A, kFloat),
+    Tag(0x465B, kFloat),
+    Tag(0x4700, kEightFloat),
+    Tag(0x4720, kFloatPair),
+    Tag(0x7001, kSevenWord),
+    Tag(0x7011, kWordsFloatsName),
+    Tag(0x7012, kWordsFloatsName),
+    Tag(0x7020, kFourWord),
+    Tag(0x8001, kBlob),
+    StringTag(0x8002, kTextLimitIsChunkLength),
+    StringTag(0x8003, kTextLimitIsChunkLength),
+    StringTag(0x80F0, 0),
+    StringTag(0xA000, 16),
+    Tag(0xA087, kFloat),
+    Tag(0xA100, kWord16),
+    Tag(0xA252, kWord16),
+    StringTag(0xA300, 16),
+    Tag(0xA310, kAutoReflection),
+    Tag(0xA320, kBlob),
+    Tag(0xA321, kBlob),
+    Tag(0xA322, kBlob),
+    Tag(0xA324, kBlob),
+    Tag(0xA325, kBlob),
+    Tag(0xA326, kBlob),
+    Tag(0xA328, kBlob),
+    Tag(0xA32A, kBlob),
+    Tag(0xA32C, kBlob),
+    Tag(0xA32E, kBlob),
+    Tag(0xA330, kBlob),
+    Tag(0xA332, kBlob),
+    Tag(0xA334, kBlob),
+    Tag(0xA336, kBlob),
+    Tag(0xA338, kBlob),
+    SignedWord(0xA351),
+    Tag(0xA353, kFloat),
+    Tag(0xA354, kFloat),
+    Tag(0xA356, kFloat),
+    Tag(0xA358, kFloat),
+    Tag(0xA35A, kFloat),
+    Tag(0xA35C, kFloat),
+    Tag(0xA360, kByteTriple),
+    Tag(0xA362, kByteTriple),
+    Tag(0xA364, kByteTriple),
+    Tag(0xA366, kByteTriple),
+    Tag(0xA368, kByteTriple),
+    Tag(0xB008, kInt32Pair),
+    Tag(0xB009, kInt32),
+    Tag(0xB00A, kWordNameLong),
+    Tag(0xB010, kNodeHeader),
+    StringTag(0xB011, 10),
+    Tag(0xB013, kFloatTriple),
+    Tag(0xB014, kSixFloat),
+    Tag(0xB015, kFloat),
+    Track(0xB020, KeyValue::Float3),
+    Track(0xB021, KeyValue::Float4),
+    Track(0xB022, KeyValue::Float3),
+    Track(0xB023, KeyValue::Float1),
+    Track(0xB024, KeyValue::Float1),
+    Track(0xB025, KeyValue::Float3),
+    Track(0xB026, KeyValue::Text),
+    Track(0xB027, KeyValue::Float1),
+    Track(0xB028, KeyValue::Float1),
+    Track(0xB029, KeyValue::None),
+    Tag(0xB030, kWord16),
 };
 
 constexpr uint16_t kContainerTags[] = {
-    0x1200, 0x2100, 0x3000, 0x3D3D, 0x3DAA, 0x4100, 0x4D4D, 0x8000, 0x8009, 0xA010, 0xA020, 0xA030, 0xA040, 0xA041, 0xA042, 0xA050, 0xA052, 0xA053, 0xA084, 0xA200, 0xA204, 0xA210, 0xA220, 0xA230, 0xA33A, 0xA33C, 0xA33D, 0xA33E, 0xA340, 0xA342, 0xA344, 0xA346, 0xA348, 0xA34A, 0xA34C, 0xAFFF, 0xB000, 0xB001, 0xB002, 0xB003, 0xB004, 0xB005, 0xB006, 0xB007, 0xC23D};
+    0x1200, 0x2100, 0x3000, 0x3D3D, 0x3DAA, 0x4100, 0x4D4D, 0x8000, 0x8009, 0xA010, 0xA020, 0xA030,
+    0xA040, 0xA041, 0xA042, 0xA050, 0xA052, 0xA053, 0xA084, 0xA200, 0xA204, 0xA210, 0xA220, 0xA230,
+    0xA33A, 0xA33C, 0xA33D, 0xA33E, 0xA340, 0xA342, 0xA344, 0xA346, 0xA348, 0xA34A, 0xA34C, 0xAFFF,
+    0xB000, 0xB001, 0xB002, 0xB003, 0xB004, 0xB005, 0xB006, 0xB007, 0xC23D};
 
 }  // namespace
 
 const TagSpec* FindTagSpec(uint32_t tag) {
   const TagSpec* end = std::end(kRecordTags);
-  const TagSpec* found = std::lower_bound(
-      std::begin(kRecordTags), end, tag,
-      [](const TagSpec& entry, uint32_t wanted) { return entry.tag < wanted; });
+  const TagSpec* found =
+      std::lower_bound(std::begin(kRecordTags), end, tag,
+                       [](const TagSpec& entry, uint32_t wanted) { return entry.tag < wanted; });
   return found != end && found->tag == tag ? found : nullptr;
 }
 
 TagClass ClassOfTag(uint32_t tag) {
   if (FindTagSpec(tag) != nullptr) return TagClass::Record;
-  if (tag <= UINT16_MAX &&
-      std::binary_search(std::begin(kContainerTags), std::end(kContainerTags),
-                         static_cast<uint16_t>(tag))) {
+  if (tag <= UINT16_MAX && std::binary_search(std::begin(kContainerTags), std::end(kContainerTags),
+                                              static_cast<uint16_t>(tag))) {
     return TagClass::Container;
   }
   return TagClass::Raw;

@@ -103,8 +103,9 @@ class TreePrinter {
 
   void JsonChunk(Chunk& chunk, int depth, bool first) {
     const std::string indent = Indent(depth + 1);
-    std::cout << (first ? "\n" : ",\n") << indent << "{\"tag\": \"" << TagText(chunk.tag)
-              << "\", \"length\": " << chunk.length << ", \"position\": " << chunk.position;
+    if (depth > 0) std::cout << (first ? "\n" : ",\n") << indent;
+    std::cout << "{\"tag\": \"" << TagText(chunk.tag) << "\", \"length\": " << chunk.length
+              << ", \"position\": " << chunk.position;
     if (InMemory(chunk)) std::cout << ", \"inMemory\": true";
     if (options_.data) {
       const ChunkData data = ReadChunkData(chunk, errors_);
@@ -150,6 +151,7 @@ void PrintJsonErrors(const std::vector<DumpError>& errors) {
 }
 
 void PrintErrors(const std::vector<DumpError>& errors) {
+  std::cout.flush();  // the listing first, then what went wrong
   for (const DumpError& error : errors) {
     std::cerr << "error: ";
     if (error.chunk) {

@@ -1,15 +1,159 @@
-// Placeholder for `mli import` until the host and the plug-in module are
-// part of the build: it accepts any arguments and says it is unavailable.
+// `mli import FILE [--into scene|editor] [--cancel] [--press-help]
+//  [--plugin PATH] [--help-dir DIR ...] [--json]`: runs the host with the
+// plug-in module on FILE as a user of the host would, with the options
+// dialog answered from the flags, and reports the scene or the material
+// editor. The plug-in shows no message, so the file is then checked with the
+// toolkit on its own and any error is told on stderr.
+#include <filesystem>
 #include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "host/host.h"
+#include "host/import_run.h"
+#include "host/module_loader.h"
+#include "host/report_json.h"
+#include "host/scene_json.h"
 #include "tools/mli/commands.h"
+#include "tools/mli/import_text.h"
+#include "tools/mli/json_values.h"
+#include "tools/mli/library_reader.h"
+
+#if !defined(_WIN32)
+#include "platform/win32/standin.h"
+#endif
+
+namespace {
+
+constexpr int kExitCancelled = 3;
+
+struct ImportOptions {
+  std::string file;
+  std::string into;  // "scene", "editor" or empty: Import on what the dialog shows
+  bool cancel = false;
+  bool pressHelp = false;
+  std::string plugin;
+  std::vector<std::string> helpDirectories;
+  bool json = false;
+};
+
+// The module is built beside the executable.
+std::string DefaultPluginPath() {
+  std::filesystem::path directory;
+#if defined(__linux__)
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) directory = self.parent_path();
+#endif
+  return (directory / MLI_PLUGIN_FILE_NAME).string();
+}
+
+OptionsChoice ChoiceOf(const ImportOptions& options) {
+  if (options.cancel) return OptionsChoice::PressCancel;
+  if (options.into == "scene") return OptionsChoice::ChooseScene;
+  if (options.into == "editor") return OptionsChoice::ChooseMaterialEditor;
+  return OptionsChoice::PressImport;
+}
+
+#if !defined(_WIN32)
+// There is no help viewer here: the user is told which file it would open.
+void TellHelpRequest(const HelpRequest& request, void*) {
+  std::error_code error;
+  const bool exists = std::filesystem::is_regular_file(request.file, error);
+  std::cerr << "help: " << (exists ? "would open " : "no help file at ")
+            << PrintableText(request.file) << '\n';
+}
+#endif
+
+void ScriptDialog(const ImportOptions& options) {
+#if !defined(_WIN32)
+  SetHelpViewer(TellHelpRequest, nullptr);
+#endif
+  ScriptOptionsDialog(ChoiceOf(options), options.pressHelp);
+}
+
+Json ImportReport(Host& host, const ImportOptions& options, const ImportRunResult& run) {
+  Json report;
+  report["file"] = TextToUtf8(options.file);
+  report["result"] = run.result;
+  const bool delivered = run.result == 1;
+  const bool toScene = !host.SceneRoot().Children().empty();
+  report["destination"] = delivered ? Json(toScene ? "scene" : "editor") : Json(nullptr);
+  report["scene"] = Json(SceneToJson(host));
+  Json materials = Json::array();
+  for (const Mtl* material : host.Materials()) {
+    materials.push_back(Json(MaterialToJson(host, *material)));
+  }
+  report["materials"] = materials;
+  Json editor = Json::array();
+  for (const Mtl* material : host.MaterialEditorContents()) {
+    editor.push_back(host.MaterialIndex(material));
+  }
+  report["materialEditor"] = editor;
+  return report;
+}
+
+// The toolkit check the plug-in does not make: load and read every material.
+bool ReadsCleanly(const std::string& file) {
+  const std::vector<LibraryError> errors = CheckLibrary(file);
+  if (errors.empty()) return true;
+  std::cerr << "mli: " << PrintableText(file) << " could not be read cleanly:\n";
+  for (const LibraryError& error : errors) {
+    std::cerr << "  ";
+    if (error.material) std::cerr << "material " << *error.material << ": ";
+    std::cerr << error.message << '\n';
+  }
+  return false;
+}
+
+int RunImportCommand(const ImportOptions& options) {
+  std::string error;
+  const std::string pluginPath = options.plugin.empty() ? DefaultPluginPath() : options.plugin;
+  std::unique_ptr<PluginModule> module = PluginModule::Load(pluginPath, error);
+  if (module == nullptr) {
+    std::cerr << "mli: " << error << '\n';
+    return kExitReadFailed;
+  }
+  Host host;
+  host.HelpDirectories() = options.helpDirectories;
+  ScriptDialog(options);
+  const ImportRunResult run = RunImportWithModule(host, *module, options.file);
+  if (!run.ran) {
+    std::cerr << "mli: " << run.error << '\n';
+    return kExitReadFailed;
+  }
+  const Json report = ImportReport(host, options, run);
+  if (options.json) {
+    std::cout << PrettyJson(report) << '\n';
+  } else {
+    PrintImportText(std::cout, report);
+  }
+  std::cout.flush();
+  if (run.result != 1) return kExitCancelled;
+  return ReadsCleanly(options.file) ? kExitSuccess : kExitReadFailed;
+}
+
+}  // namespace
 
 void AddImportCommand(CLI::App& app, int& exitCode) {
   CLI::App* command =
-      app.add_subcommand("import", "Import a library through the host (unavailable)");
-  command->allow_extras();
-  command->callback([&exitCode] {
-    std::cerr << "import is not available in this build\n";
-    exitCode = kExitUsage;
-  });
+      app.add_subcommand("import", "Import a library through the host and the plug-in module");
+  auto options = std::make_shared<ImportOptions>();
+  command->add_option("FILE", options->file, "Material library (.mli)")->required();
+  CLI::Option* into =
+      command
+          ->add_option("--into", options->into,
+                       "Check this destination in the options dialog before pressing Import")
+          ->check(CLI::IsMember({"scene", "editor"}));
+  command->add_flag("--cancel", options->cancel, "Press Cancel in the options dialog")
+      ->excludes(into);
+  command->add_flag("--press-help", options->pressHelp,
+                    "Press Help first; tells which help file would be opened");
+  command->add_option("--plugin", options->plugin,
+                      "Plug-in module to load (default: the one beside mli)");
+  command->add_option("--help-dir", options->helpDirectories,
+                      "A directory the host names for the help search (repeatable)");
+  command->add_flag("--json", options->json, "Print one JSON object instead of text");
+  command->callback([&exitCode, options] { exitCode = RunImportCommand(*options); });
 }

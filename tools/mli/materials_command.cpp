@@ -43,6 +43,7 @@ class JsonListing {
 };
 
 void PrintErrors(const std::vector<LibraryError>& errors) {
+  std::cout.flush();  // the listing first, then what went wrong
   for (const LibraryError& error : errors) {
     std::cerr << "error: ";
     if (error.material) std::cerr << "material " << *error.material << ": ";

@@ -1,0 +1,166 @@
+// Decoding records from the file: every record kind's layout, the string
+// limits, truncated data, and what decoding does without an open file.
+#include <set>
+#include <string>
+
+#include "tests/codec/codec_support.h"
+#include "tests/codec/record_table.h"
+#include "toolkit/codec/records.h"
+#include "toolkit/codec/registry.h"
+
+namespace codectest {
+namespace {
+
+using namespace chunkwriter;
+
+class DecodeTest : public CodecTest {};
+
+std::string TagName(uint32_t tag) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%04X", tag);
+  return text;
+}
+
+TEST_F(DecodeTest, EveryRecordKindDecodesItsLayout) {
+  for (const RecordCase& row : RecordCases()) {
+    SCOPED_TRACE(TagName(row.tag));
+    ClearErrorList();
+    FileChunk file(ChunkBytes(row.tag, {row.data}));
+    EXPECT_NE(DecodeChunkData(file.chunk), nullptr);
+    EXPECT_FALSE(ErrorPending);
+    EXPECT_EQ(file.Consumed(), row.consumed);
+    EXPECT_EQ(Render(*file.chunk), row.expected);
+  }
+}
+
+TEST_F(DecodeTest, RecordTableCoversEveryRecordType) {
+  std::set<std::string> covered;
+  for (const RecordCase& row : RecordCases()) covered.insert(RecordTypeName(row.tag));
+  std::size_t count = 0;
+  const TagSpec* tags = RecordTagTable(&count);
+  for (std::size_t i = 0; i < count; ++i) {
+    EXPECT_TRUE(covered.count(tags[i].kind->name)) << tags[i].kind->name;
+  }
+}
+
+TEST_F(DecodeTest, SecondDecodeReturnsSameRecordWithoutReading) {
+  FileChunk file(ChunkBytes(0xA000, {Str("RED")}));
+  void* first = DecodeChunkData(file.chunk);
+  file.file.Close();
+  EXPECT_EQ(DecodeChunkData(file.chunk), first);
+  EXPECT_FALSE(ErrorPending);
+}
+
+TEST_F(DecodeTest, ContainersAndFileParentReferencesReadNothingButSeekToTheirData) {
+  for (uint32_t tag : {0xA010u, 0xAFFFu, 0x80F0u}) {
+    SCOPED_TRACE(TagName(tag));
+    OpenFile file(Cat({Filled(4), ChunkBytes(static_cast<uint16_t>(tag), {Str("TEXT")})}));
+    Chunk* chunk = NewChunk(tag, 11, 4, file.slot());
+    EXPECT_EQ(DecodeChunkData(chunk), nullptr);
+    EXPECT_EQ(chunk->data, nullptr);
+    EXPECT_EQ(CurrentFileSlot(), file.slot());
+    EXPECT_EQ(TellCurrentFile(), 10);
+    EXPECT_FALSE(ErrorPending);
+    FreeChunkTree(&chunk);
+  }
+}
+
+TEST_F(DecodeTest, RawChunkOfHeaderOnlyHasNoRecord) {
+  FileChunk file(ChunkBytes(0xA081));
+  EXPECT_EQ(DecodeChunkData(file.chunk), nullptr);
+  EXPECT_FALSE(ErrorPending);
+}
+
+TEST_F(DecodeTest, NamedWordListWithoutWordsHasNullArray) {
+  FileChunk file(ChunkBytes(0x4130, {Str("EMPTY"), U16(0)}));
+  const auto* record = static_cast<const NamedWordListData*>(DecodeChunkData(file.chunk));
+  ASSERT_NE(record, nullptr);
+  EXPECT_STREQ(record->Name, "EMPTY");
+  EXPECT_EQ(record->Count, 0);
+  EXPECT_EQ(record->Words, nullptr);
+}
+
+// Texts longer than their limit fail; the field stays null and safe to release.
+TEST_F(DecodeTest, TextsOverTheirLimitFailAndStayNull) {
+  struct Case {
+    uint16_t tag;
+    Bytes data;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {0xA000, Raw("SEVENTEEN CHARS 17"), "Text=null"},
+      {0xB011, Raw("ELEVENCHARS"), "Text=null"},
+      {0xB026, Cat({I16(0), U32(0), U32(0), U32(1), U32(0), I16(0), Raw("TENCHARSXX"), U8(0)}),
+       "Track={TrackBits=0,TrackWord1=0,TrackWord2=0,KeyCount=1},"
+       "Keys=[{KeyStamp=0,KeyBits=0,Params=[0,0,0,0,0]}],Values=[\"TENCHARSXX\"]"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(TagName(row.tag));
+    ClearErrorList();
+    FileChunk file(ChunkBytes(row.tag, {row.data}));
+    DecodeChunkData(file.chunk);
+    EXPECT_EQ(RecordedCodes(), std::vector<int32_t>{ERR_READING_FILE});
+    EXPECT_EQ(Render(*file.chunk), row.expected);
+  }
+}
+
+TEST_F(DecodeTest, TruncatedChunkKeepsZerosAfterTheCut) {
+  // The header claims 16 data bytes; the file ends after two floats.
+  FileChunk file(ChunkWithLength(0x2302, 22, {Floats({1, 2})}));
+  EXPECT_NE(DecodeChunkData(file.chunk), nullptr);
+  EXPECT_TRUE(ErrorPending);
+  EXPECT_EQ(RecordedCodes().front(), ERR_READING_FILE);
+  EXPECT_EQ(Render(*file.chunk), "Values=[1,2,0],Long=0");
+}
+
+TEST_F(DecodeTest, TrackWithUnreadableHeaderHasNoKeys) {
+  FileChunk file(ChunkWithLength(0xB020, 40, {I16(1), U32(2)}));
+  DecodeChunkData(file.chunk);
+  EXPECT_EQ(RecordedCodes(), std::vector<int32_t>{ERR_READING_FILE});
+  EXPECT_EQ(Render(*file.chunk),
+            "Track={TrackBits=1,TrackWord1=2,TrackWord2=0,KeyCount=0},Keys=[],Values=[]");
+}
+
+// Nothing clears the error list between calls, so an old error must not
+// cut a later record short.
+TEST_F(DecodeTest, ErrorPendingBeforeTheCallDoesNotStopTheRead) {
+  FileChunk file(ChunkBytes(0x4110, {U16(2), Floats({1, 2, 3, 4, 5, 6})}));
+  PushError(ERR_INVALID_DATA);
+  DecodeChunkData(file.chunk);
+  EXPECT_TRUE(ErrorPending);
+  EXPECT_EQ(RecordedCodes(), std::vector<int32_t>{ERR_INVALID_DATA});
+  EXPECT_EQ(Render(*file.chunk), "Count=2,Points=[[1,2,3],[4,5,6]]");
+}
+
+TEST_F(DecodeTest, ChunkOfAClosedFileReadsNothingFromTheCurrentFile) {
+  OpenFile current(ChunkBytes(0xA000, {Str("OTHER")}));
+  Chunk* chunk = nullptr;
+  {
+    OpenFile gone(ChunkBytes(0xA000, {Str("GONE")}));
+    chunk = NewChunk(0xA000, 11, 0, gone.slot());
+  }
+  SelectChunkFile(current.handle());
+  SeekCurrentFile(3);
+  Chunk* container = NewChunk(0xAFFF, 6, 0, chunk->readSlot);
+
+  EXPECT_EQ(DecodeChunkData(container), nullptr);
+  EXPECT_FALSE(ErrorPending);
+  EXPECT_EQ(DecodeChunkData(chunk), nullptr);
+  EXPECT_EQ(RecordedCodes(), std::vector<int32_t>{ERR_READING_FILE});
+  EXPECT_EQ(TellCurrentFile(), 3);
+  Chunk* inMemory = NewChunk(0xA000, 11, 0, NO_FILE_SLOT);
+  EXPECT_EQ(DecodeChunkData(inMemory), nullptr);
+  EXPECT_EQ(TellCurrentFile(), 3);
+
+  FreeChunkTree(&chunk);
+  FreeChunkTree(&container);
+  FreeChunkTree(&inMemory);
+}
+
+TEST_F(DecodeTest, MissingChunkIsAnInvalidArgument) {
+  EXPECT_EQ(DecodeChunkData(nullptr), nullptr);
+  EXPECT_EQ(RecordedCodes(), std::vector<int32_t>{ERR_INVALID_ARG});
+}
+
+}  // namespace
+}  // namespace codectest

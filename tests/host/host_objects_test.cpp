@@ -1,0 +1,168 @@
+// Creation by class id, the current host, the scene tree, the mesh sizing
+// calls and the host texts.
+#include <gtest/gtest.h>
+
+#include "host/host.h"
+#include "host/materials.h"
+#include "host/scene.h"
+
+namespace {
+
+TEST(HostCreation, OnlyKnownClassIdsGiveObjects) {
+  Host host;
+  const struct {
+    SClass_ID superClass;
+    Class_ID id;
+    bool known;
+  } masks[] = {{0xC10, Class_ID(0x220, 0), true},
+               {0xC10, Class_ID(0x220, 1), false},
+               {0xC11, Class_ID(0x220, 0), false},
+               {0x50, Class_ID(0x876234, 0), false}};
+  for (const auto& c : masks) {
+    void* made = CreateInstance(c.superClass, c.id);
+    EXPECT_EQ(made != nullptr, c.known) << c.superClass;
+    if (made) {
+      EXPECT_EQ(FindMapInfo(static_cast<MaskMap*>(made))->Kind(), MapKind::Mask);
+    }
+  }
+  const struct {
+    SClass_ID superClass;
+    Class_ID id;
+    bool known;
+  } objects[] = {{0x50, Class_ID(0x876234, 0), true},
+                 {0x50, Class_ID(0x876234, 1), false},
+                 {0x51, Class_ID(0x876234, 0), false},
+                 {0xC10, Class_ID(0x220, 0), false}};
+  for (const auto& c : objects) {
+    void* made = host.Core().CreateObject(c.superClass, c.id);
+    EXPECT_EQ(made != nullptr, c.known) << c.superClass;
+    if (made) {
+      EXPECT_NE(AsDummy(static_cast<DummyObject*>(made)), nullptr);
+    }
+  }
+}
+
+TEST(HostCreation, ObjectsRegisterWithTheNewestLiveHost) {
+  Host outer;
+  NewDefaultStdMat();
+  {
+    Host inner;
+    NewDefaultStdMat();
+    NewDefaultStdMat();
+    EXPECT_EQ(inner.Materials().size(), 2u);
+  }
+  NewDefaultBitmapTex();
+  EXPECT_EQ(outer.Materials().size(), 1u);
+  EXPECT_EQ(outer.CallsOf("bitmap1"), std::vector<std::string>{"bitmap1.create"});
+}
+
+TEST(HostCreation, HostsMayEndInAnyOrder) {
+  auto first = std::make_unique<Host>();
+  auto second = std::make_unique<Host>();
+  first.reset();
+  NewDefaultStdMat();
+  EXPECT_EQ(second->Materials().size(), 1u);
+}
+
+TEST(HostScene, AttachingMovesANodeAndRefusesCycles) {
+  Host host;
+  ImportInterface& import = host.Import();
+  ImportNode* parent = import.CreateNode();
+  ImportNode* child = import.CreateNode();
+  import.AddNodeToScene(parent);
+  import.AddNodeToScene(child);
+  import.AddNodeToScene(child);
+  ASSERT_EQ(host.SceneRoot().Children().size(), 2u);
+
+  parent->GetSceneNode()->AttachChild(child->GetSceneNode(), 1);
+  auto* parentNode = static_cast<HostSceneNode*>(parent->GetSceneNode());
+  auto* childNode = static_cast<HostSceneNode*>(child->GetSceneNode());
+  EXPECT_EQ(host.SceneRoot().Children(), std::vector<HostSceneNode*>{parentNode});
+  EXPECT_EQ(childNode->Parent(), parentNode);
+  EXPECT_EQ(childNode->AttachFlag(), 1);
+
+  child->GetSceneNode()->AttachChild(parent->GetSceneNode(), 1);  // would be a cycle
+  parent->GetSceneNode()->AttachChild(parent->GetSceneNode(), 1);
+  parent->GetSceneNode()->AttachChild(nullptr, 1);
+  EXPECT_EQ(parentNode->Parent(), &host.SceneRoot());
+  EXPECT_EQ(parentNode->Children().size(), 1u);
+}
+
+TEST(HostScene, NodeKeepsWhatItWasGiven) {
+  Host host;
+  ImportNode* node = host.Import().CreateNode();
+  const auto* sceneNode = static_cast<HostSceneNode*>(node->GetSceneNode());
+  EXPECT_FALSE(sceneNode->Name());
+  EXPECT_FALSE(sceneNode->Transform());
+  EXPECT_FALSE(sceneNode->Material());
+
+  std::string name = "LIB.MLI";
+  node->SetName(name.c_str());
+  name = "changed";
+  Matrix3 identity;
+  identity.IdentityMatrix();
+  node->SetTransform(0, identity);
+  Mtl* material = NewDefaultStdMat();
+  node->GetSceneNode()->SetMtl(material);
+  node->SetObject(CreateNewTriObject());
+
+  EXPECT_EQ(sceneNode->Name(), "LIB.MLI");
+  ASSERT_TRUE(sceneNode->Transform());
+  EXPECT_EQ(sceneNode->Transform()->matrix.m[1][1], 1.0f);
+  EXPECT_EQ(sceneNode->Transform()->matrix.m[3][0], 0.0f);
+  EXPECT_EQ(sceneNode->Material(), material);
+  EXPECT_NE(AsTriObject(sceneNode->GetObject()), nullptr);
+}
+
+TEST(HostCore, DirectoriesComeFromTheHostSettings) {
+  Host host;
+  host.HelpDirectories() = {"/opt/help", "/usr/share/help"};
+  CoreInterface& core = host.Core();
+  EXPECT_EQ(core.DirectoryCount(), 2);
+  EXPECT_STREQ(core.Directory(1), "/usr/share/help");
+  EXPECT_STREQ(core.Directory(2), "");
+  EXPECT_STREQ(core.Directory(-1), "");
+  Mtl* material = NewDefaultStdMat();
+  core.GetMaterialEditor()->PutMtl(material);
+  EXPECT_EQ(host.MaterialEditorContents(), std::vector<Mtl*>{material});
+}
+
+TEST(HostMesh, SizingGivesZeroedArraysAndRefusesWildCounts) {
+  Host host;
+  Mesh& mesh = CreateNewTriObject()->mesh;
+  ASSERT_EQ(mesh.setNumVerts(3, 0), 1);
+  mesh.verts[2] = HostPoint3{1, 2, 3};
+  ASSERT_EQ(mesh.setNumVerts(4, 1), 1);
+  EXPECT_EQ(mesh.verts[2].y, 2.0f);
+  EXPECT_EQ(mesh.verts[3].x, 0.0f);
+  ASSERT_EQ(mesh.setNumFaces(1, 0), 1);
+  EXPECT_EQ(mesh.faces[0].flags, 0u);
+  mesh.faces[0].flags = 0xABCD0000u;
+  mesh.faces[0].setEdgeVisFlags(1, 0, 1);
+  EXPECT_EQ(mesh.faces[0].flags, 0xABCD0000u | kFaceEdgeA | kFaceEdgeC);
+
+  for (int32_t count : {-1, 0x7FFFFFFF}) {
+    EXPECT_EQ(mesh.setNumVerts(count, 1), 0) << count;
+    EXPECT_EQ(mesh.numVerts, 4);
+  }
+  ASSERT_EQ(mesh.setNumTVFaces(2, 1, 5), 1);  // keeping more than exists is clamped
+  EXPECT_EQ(mesh.numTVFaces, 2);
+  EXPECT_EQ(host.CallsOf("mesh1").front(), "mesh1.setNumVerts(3,0)");
+}
+
+TEST(HostText, NamesAreCopiesOfTheirText) {
+  Host host;
+  char text[] = "BRASS";
+  Mtl* material = NewDefaultStdMat();
+  EXPECT_FALSE(material->NameWasSet());
+  EXPECT_STREQ(material->GetName().data(), "");
+  material->SetName(CStr(text));
+  text[0] = 'G';
+  EXPECT_STREQ(material->GetName().data(), "BRASS");
+  CStr copy = material->GetName();
+  copy = CStr(nullptr);
+  EXPECT_STREQ(copy.data(), "");
+  EXPECT_EQ(host.CallsOf("standard1").back(), "standard1.name");
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// The JSON report of materials and maps: keys only for operations called,
+// nested maps, and the guards that keep a report finite and valid.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "host/host.h"
+#include "host/report_json.h"
+
+using nlohmann::json;
+
+namespace {
+
+TEST(ReportJson, UntouchedObjectsHaveOnlyTheirKind) {
+  Host host;
+  EXPECT_EQ(MaterialToJson(*NewDefaultStdMat()), json::parse(R"({"kind": "standard"})"));
+  const struct {
+    Texmap* map;
+    const char* kind;
+  } maps[] = {{NewDefaultBitmapTex(), "bitmap"}, {NewDefaultCompositeTex(), "composite"},
+              {NewDefaultMixTex(), "mix"},       {NewDefaultTintTex(), "tint"},
+              {NewDefaultStdCubic(), "cubic"},   {NewDefaultStdMirror(), "mirror"}};
+  for (const auto& m : maps) EXPECT_EQ(MapToJson(*m.map), json({{"kind", m.kind}}));
+}
+
+TEST(ReportJson, CalledOperationsAppearWithTheirValues) {
+  Host host;
+  StdMat* material = NewDefaultStdMat();
+  BitmapTex* bitmap = NewDefaultBitmapTex();
+  bitmap->SetMapName("WOOD.GIF");
+  bitmap->GetCoordinates()->SetBlurOffset(0.0015f, 0);
+  bitmap->GetOutputSettings();
+  MultiTex* tint = NewDefaultTintTex();
+  tint->SetSubTexmap(0, bitmap);
+  tint->SetSubTexmap(1, nullptr);
+  tint->SetColor(2, HostColor{0, 0, 1}, 0);
+  tint->SetValue(3, 0.5f);
+  material->SetName("BRASS");
+  material->SetSubTexmap(1, tint);
+  material->SetTexmapAmount(1, 1.2f, 0);
+  material->SetTwoSided(true);
+  material->SetDiffuse(HostColor{0.1f, 0.2f, 0.3f});
+  EXPECT_EQ(MaterialToJson(*material), json::parse(R"({
+    "kind": "standard", "name": "BRASS", "twoSided": true, "diffuse": [0.1, 0.2, 0.3],
+    "mapAmounts": {"1": 1.2},
+    "maps": {"1": {"kind": "tint", "colors": {"2": [0, 0, 1]}, "values": {"3": 0.5},
+                   "subMaps": {"1": null,
+                               "0": {"kind": "bitmap", "fileName": "WOOD.GIF",
+                                     "coords": {"blurOffset": 0.0015}, "output": {}}}}}})"));
+}
+
+TEST(ReportJson, MapInsideItselfIsCutShort) {
+  Host host;
+  MultiTex* mix = NewDefaultMixTex();
+  mix->SetSubTexmap(0, mix);
+  EXPECT_EQ(MapToJson(*mix),
+            json::parse(R"({"kind": "mix", "subMaps": {"0": {"kind": "mix", "cycle": true}}})"));
+}
+
+TEST(ReportJson, FloatsAreShortestAndNonFiniteIsNull) {
+  EXPECT_EQ(FloatToJson(1.2f).dump(), "1.2");
+  EXPECT_EQ(FloatToJson(0.75f).dump(), "0.75");
+  EXPECT_EQ(FloatToJson(-0.0f).dump(), "-0.0");
+  EXPECT_TRUE(FloatToJson(std::numeric_limits<float>::quiet_NaN()).is_null());
+  EXPECT_TRUE(FloatToJson(std::numeric_limits<float>::infinity()).is_null());
+}
+
+TEST(ReportJson, MaterialOfNoHostIsUnknown) {
+  Host host;
+  Mtl* material = NewDefaultStdMat();
+  Host other;
+  EXPECT_EQ(MaterialToJson(other, *material), json::parse(R"({"kind": "unknown"})"));
+  EXPECT_EQ(MaterialToJson(host, *material)["kind"], "standard");
+}
+
+}  // namespace
