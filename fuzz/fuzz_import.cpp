@@ -16,10 +16,11 @@
 
 namespace {
 
-// The module is loaded once per process, as a host keeps its plug-ins; the
-// path can be moved with MLI_PLUGIN_MODULE.
+// The module is loaded once per process and never unloaded, as a host keeps
+// its plug-ins: the module's toolkit keeps its file table for the life of the
+// process. The path can be moved with MLI_PLUGIN_MODULE.
 const PluginModule& Module() {
-  static const std::unique_ptr<PluginModule> module = [] {
+  static const PluginModule* module = [] {
     const char* path = std::getenv("MLI_PLUGIN_MODULE");
     std::string error;
     auto loaded = PluginModule::Load(path != nullptr ? path : MLI_PLUGIN_PATH, error);
@@ -27,7 +28,7 @@ const PluginModule& Module() {
       std::fprintf(stderr, "cannot load the plug-in: %s\n", error.c_str());
       std::abort();
     }
-    return loaded;
+    return loaded.release();
   }();
   return *module;
 }

@@ -32,7 +32,9 @@ struct Host::State {
   std::vector<std::string> helpDirectories;
   std::vector<Mtl*> editorContents;
   std::vector<Mtl*> materials;
-  std::unordered_map<const Mtl*, HostStdMat*> materialIndex;
+  // Position in `materials` and the host object, so that reports can look
+  // materials up in constant time.
+  std::unordered_map<const Mtl*, std::pair<int32_t, HostStdMat*>> materialIndex;
   std::unordered_map<const void*, std::string> labels;
   std::map<std::string, int32_t> labelCounters;
   std::vector<CallRecord> calls;
@@ -90,19 +92,19 @@ const std::vector<Mtl*>& Host::Materials() const {
 }
 
 int32_t Host::MaterialIndex(const Mtl* material) const {
-  const auto& all = state_->materials;
-  auto found = std::find(all.begin(), all.end(), material);
-  return found == all.end() ? -1 : static_cast<int32_t>(found - all.begin());
+  auto found = state_->materialIndex.find(material);
+  return found == state_->materialIndex.end() ? -1 : found->second.first;
 }
 
 HostStdMat* Host::FindMaterial(const Mtl* material) const {
   auto found = state_->materialIndex.find(material);
-  return found == state_->materialIndex.end() ? nullptr : found->second;
+  return found == state_->materialIndex.end() ? nullptr : found->second.second;
 }
 
 void Host::RegisterMaterial(HostStdMat* material) {
+  const auto index = static_cast<int32_t>(state_->materials.size());
   state_->materials.push_back(material);
-  state_->materialIndex[material] = material;
+  state_->materialIndex[material] = {index, material};
 }
 
 void Host::RegisterLabel(const void* object, std::string label) {

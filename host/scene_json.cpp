@@ -6,29 +6,29 @@
 
 namespace {
 
-nlohmann::json PointToJson(const HostPoint3& point) {
-  return nlohmann::json::array({FloatToJson(point.x), FloatToJson(point.y), FloatToJson(point.z)});
+SceneJson PointToJson(const HostPoint3& point) {
+  return SceneJson::array({FloatToJson(point.x), FloatToJson(point.y), FloatToJson(point.z)});
 }
 
-nlohmann::json PointsToJson(const HostPoint3* points, int32_t count) {
-  nlohmann::json out = nlohmann::json::array();
+SceneJson PointsToJson(const HostPoint3* points, int32_t count) {
+  SceneJson out = SceneJson::array();
   for (int32_t i = 0; points != nullptr && i < count; ++i) out.push_back(PointToJson(points[i]));
   return out;
 }
 
-nlohmann::json FaceToJson(const Face& face) {
+SceneJson FaceToJson(const Face& face) {
   const auto visible = [&face](uint32_t bit) { return (face.flags & bit) != 0 ? 1 : 0; };
   return {{"corners", {face.v[0], face.v[1], face.v[2]}},
           {"edgeVisibility", {visible(kFaceEdgeA), visible(kFaceEdgeB), visible(kFaceEdgeC)}},
           {"flags", face.flags}};
 }
 
-nlohmann::json MeshToJson(const Mesh& mesh) {
-  nlohmann::json faces = nlohmann::json::array();
+SceneJson MeshToJson(const Mesh& mesh) {
+  SceneJson faces = SceneJson::array();
   for (int32_t i = 0; mesh.faces != nullptr && i < mesh.numFaces; ++i) {
     faces.push_back(FaceToJson(mesh.faces[i]));
   }
-  nlohmann::json textureFaces = nlohmann::json::array();
+  SceneJson textureFaces = SceneJson::array();
   for (int32_t i = 0; mesh.tvFaces != nullptr && i < mesh.numTVFaces; ++i) {
     const TVFace& face = mesh.tvFaces[i];
     textureFaces.push_back({face.t[0], face.t[1], face.t[2]});
@@ -40,25 +40,26 @@ nlohmann::json MeshToJson(const Mesh& mesh) {
           {"textureFaces", textureFaces}};
 }
 
-nlohmann::json MatrixToJson(const Matrix3& matrix) {
-  nlohmann::json rows = nlohmann::json::array();
+SceneJson MatrixToJson(const Matrix3& matrix) {
+  SceneJson rows = SceneJson::array();
   for (const auto& row : matrix.m) {
-    rows.push_back({FloatToJson(row[0]), FloatToJson(row[1]), FloatToJson(row[2])});
+    rows.push_back({SceneJson(FloatToJson(row[0])), SceneJson(FloatToJson(row[1])),
+                    SceneJson(FloatToJson(row[2]))});
   }
   return rows;
 }
 
-nlohmann::json MaterialReference(const Host& host, const Mtl* material) {
+SceneJson MaterialReference(const Host& host, const Mtl* material) {
   const int32_t index = material != nullptr ? host.MaterialIndex(material) : -1;
-  return index >= 0 ? nlohmann::json(index) : nlohmann::json(nullptr);
+  return index >= 0 ? SceneJson(index) : SceneJson(nullptr);
 }
 
 }  // namespace
 
-nlohmann::json SceneObjectToJson(const Object* object) {
+SceneJson SceneObjectToJson(const Object* object) {
   if (object == nullptr) return nullptr;
   if (const DummyObject* dummy = AsDummy(object)) {
-    nlohmann::json out = {{"kind", "dummy"}};
+    SceneJson out = {{"kind", "dummy"}};
     if (dummy->BoxWasSet()) {
       out["box"] = {{"min", PointToJson(dummy->GetBox().pmin)},
                     {"max", PointToJson(dummy->GetBox().pmax)}};
@@ -69,15 +70,15 @@ nlohmann::json SceneObjectToJson(const Object* object) {
   return {{"kind", "unknown"}};
 }
 
-nlohmann::json SceneNodeToJson(const Host& host, const HostSceneNode& node) {
-  nlohmann::json out = nlohmann::json::object();
-  out["name"] = node.Name() ? nlohmann::json(*node.Name()) : nlohmann::json(nullptr);
+SceneJson SceneNodeToJson(const Host& host, const HostSceneNode& node) {
+  SceneJson out = SceneJson::object();
+  out["name"] = node.Name() ? SceneJson(*node.Name()) : SceneJson(nullptr);
   if (node.ObjectWasSet()) out["object"] = SceneObjectToJson(node.GetObject());
   if (const auto& transform = node.Transform()) {
     out["transform"] = {{"time", transform->time}, {"matrix", MatrixToJson(transform->matrix)}};
   }
   if (node.Material()) out["material"] = MaterialReference(host, *node.Material());
-  nlohmann::json children = nlohmann::json::array();
+  SceneJson children = SceneJson::array();
   for (const HostSceneNode* child : node.Children()) {
     children.push_back(SceneNodeToJson(host, *child));
   }
@@ -85,8 +86,8 @@ nlohmann::json SceneNodeToJson(const Host& host, const HostSceneNode& node) {
   return out;
 }
 
-nlohmann::json SceneToJson(Host& host) {
-  nlohmann::json nodes = nlohmann::json::array();
+SceneJson SceneToJson(Host& host) {
+  SceneJson nodes = SceneJson::array();
   for (const HostSceneNode* node : host.SceneRoot().Children()) {
     nodes.push_back(SceneNodeToJson(host, *node));
   }

@@ -22,8 +22,7 @@ constexpr TagOrderEntry kTagOrders[] = {
     {0x1201, 12}, {0x1301, 12}, {0x2200, 11}, {0x2302, 10}, {0x2300, 9},  {0x3000, 8},
     {0x4000, 7},  {0xB008, 6},  {0xB009, 5},  {0xB002, 4},  {0xB003, 4},  {0xB004, 4},
     {0xB006, 4},  {0xB007, 4},  {0xB001, 3},  {0x4100, 2},  {0x4600, 2},  {0x4700, 2},
-    {0x4010, 1},
-};
+    {0x4010, 1}};
 
 // Pre-order: the chunk, then each child's whole subtree in turn. Recurses
 // on depth only; siblings are walked in a loop, as a chunk may have very many.

@@ -4,6 +4,7 @@
 // tag it does not list is a leaf whose data is stepped over.
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "toolkit/codec/codec.h"
 #include "toolkit/database.h"
@@ -32,120 +33,69 @@ struct FixedData {
   uint8_t bytes;   // stepped over after what is read
 };
 
-constexpr FixedData Step(uint16_t tag, uint8_t bytes) {
-  return {tag, FixedKind::Step, 0, bytes};
-}
-constexpr FixedData Container(uint16_t tag) {
-  return Step(tag, 0);
-}
-constexpr FixedData Text(uint16_t tag, uint16_t bound, uint8_t bytes = 0) {
-  return {tag, FixedKind::String, bound, bytes};
-}
-
-constexpr std::array kFixedDataTable = {
-    Container(0x1200),
-    Container(0x2100),
-    Container(0x2D2D),
-    Container(0x2D3D),
-    Container(0x3000),
-    Container(0x3D3D),
-    Container(0x3DAA),
-    Container(0x3DFF),
-    Container(0x4100),
-    Container(0x4D4D),
-    Container(0x8000),
-    Container(0x8001),
-    Container(0xA010),
-    Container(0xA020),
-    Container(0xA030),
-    Container(0xA040),
-    Container(0xA041),
-    Container(0xA042),
-    Container(0xA050),
-    Container(0xA052),
-    Container(0xA053),
-    Container(0xA084),
-    Container(0xA200),
-    Container(0xA204),
-    Container(0xA210),
-    Container(0xA220),
-    Container(0xA230),
-    Container(0xA33A),
-    Container(0xA33C),
-    Container(0xA33D),
-    Container(0xA33E),
-    Container(0xA340),
-    Container(0xA342),
-    Container(0xA344),
-    Container(0xA346),
-    Container(0xA348),
-    Container(0xA34A),
-    Container(0xA34C),
-    Container(0xAFFF),
-    Container(0xB000),
-    Container(0xB001),
-    Container(0xB002),
-    Container(0xB003),
-    Container(0xB004),
-    Container(0xB005),
-    Container(0xB006),
-    Container(0xB007),
-    Container(0xC23D),
-    Step(0x0030, 2),
-    Step(0x1420, 2),
-    Step(0x1430, 2),
-    Step(0xB030, 2),
-    Step(0x0011, 3),
-    Step(0x0002, 4),
-    Step(0x0031, 4),
-    Step(0x0100, 4),
-    Step(0x1300, 4),
-    Step(0x1400, 4),
-    Step(0x1410, 4),
-    Step(0x3D3E, 4),
-    Step(0xB009, 4),
-    Step(0xB015, 4),
-    Step(0xD000, 4),
-    Step(0xB008, 8),
-    Step(0x4641, 10),
-    Step(0x0010, 12),
-    Step(0x1500, 12),
-    Step(0x4600, 12),
-    Step(0xA310, 12),
-    Step(0xB013, 12),
-    Step(0x7001, 14),
-    Step(0x2200, 16),
-    Step(0x2300, 16),
-    Step(0x2302, 16),
-    Step(0x3010, 16),
-    Step(0x3020, 16),
-    Step(0x3030, 16),
-    Step(0x3040, 16),
-    Step(0x3050, 16),
-    Step(0x3060, 16),
-    Step(0x4610, 20),
-    Step(0xB014, 24),
-    Step(0x3070, 28),
-    Step(0x4700, 32),
-    Step(0x4160, 48),
-    Text(0x3080, 11),
-    Text(0x4000, 11),
-    Text(0xB011, 11),
-    Text(0x1100, 13),
-    Text(0x4181, 13),
-    Text(0xA300, 13),
-    Text(0xA000, 17),
-    Text(0xB010, 11, 6),
-    FixedData{0xB00A, FixedKind::NodeInstance, 513, 0},
-    FixedData{0x4120, FixedKind::CountedPairs, 0, 0},
+struct StepEntry {
+  uint16_t tag;
+  uint8_t bytes;
 };
 
+struct StringEntry {
+  uint16_t tag;
+  uint16_t bound;
+  uint8_t bytes;
+};
+
+// Sub-chunks follow the header directly.
+constexpr uint16_t kContainerTags[] = {
+    0x1200, 0x2100, 0x2D2D, 0x2D3D, 0x3000, 0x3D3D, 0x3DAA, 0x3DFF, 0x4100, 0x4D4D, 0x8000, 0x8001,
+    0xA010, 0xA020, 0xA030, 0xA040, 0xA041, 0xA042, 0xA050, 0xA052, 0xA053, 0xA084, 0xA200, 0xA204,
+    0xA210, 0xA220, 0xA230, 0xA33A, 0xA33C, 0xA33D, 0xA33E, 0xA340, 0xA342, 0xA344, 0xA346, 0xA348,
+    0xA34A, 0xA34C, 0xAFFF, 0xB000, 0xB001, 0xB002, 0xB003, 0xB004, 0xB005, 0xB006, 0xB007, 0xC23D};
+
+// Fixed-size data in front of the sub-chunks.
+constexpr StepEntry kStepTags[] = {
+    {0x0030, 2},  {0x1420, 2},  {0x1430, 2},  {0xB030, 2},  {0x0011, 3},  {0x0002, 4},
+    {0x0031, 4},  {0x0100, 4},  {0x1300, 4},  {0x1400, 4},  {0x1410, 4},  {0x3D3E, 4},
+    {0xB009, 4},  {0xB015, 4},  {0xD000, 4},  {0xB008, 8},  {0x4641, 10}, {0x0010, 12},
+    {0x1500, 12}, {0x4600, 12}, {0xA310, 12}, {0xB013, 12}, {0x7001, 14}, {0x2200, 16},
+    {0x2300, 16}, {0x2302, 16}, {0x3010, 16}, {0x3020, 16}, {0x3030, 16}, {0x3040, 16},
+    {0x3050, 16}, {0x3060, 16}, {0x4610, 20}, {0xB014, 24}, {0x3070, 28}, {0x4700, 32},
+    {0x4160, 48}};
+
+// A name of variable length (bound with its zero byte), then fixed bytes.
+constexpr StringEntry kStringTags[] = {{0x3080, 11, 0}, {0x4000, 11, 0}, {0xB011, 11, 0},
+                                       {0x1100, 13, 0}, {0x4181, 13, 0}, {0xA300, 13, 0},
+                                       {0xA000, 17, 0}, {0xB010, 11, 6}};
+
+// The node instance name, the longest string that loading reads.
+constexpr uint16_t kNodeInstanceBound = 513;
+
+constexpr std::size_t kFixedDataCount =
+    std::size(kContainerTags) + std::size(kStepTags) + std::size(kStringTags) + 2;
+
+// All of the above in one table sorted by tag, made once at compile time.
 constexpr auto kSortedFixedData = [] {
-  auto table = kFixedDataTable;
+  std::array<FixedData, kFixedDataCount> table{};
+  std::size_t n = 0;
+  for (uint16_t tag : kContainerTags) table[n++] = {tag, FixedKind::Step, 0, 0};
+  for (const StepEntry& e : kStepTags) table[n++] = {e.tag, FixedKind::Step, 0, e.bytes};
+  for (const StringEntry& e : kStringTags)
+    table[n++] = {e.tag, FixedKind::String, e.bound, e.bytes};
+  table[n++] = {0xB00A, FixedKind::NodeInstance, kNodeInstanceBound, 0};
+  table[n++] = {0x4120, FixedKind::CountedPairs, 0, 0};
   std::sort(table.begin(), table.end(),
             [](const FixedData& a, const FixedData& b) { return a.tag < b.tag; });
   return table;
 }();
+
+static_assert(std::adjacent_find(kSortedFixedData.begin(), kSortedFixedData.end(),
+                                 [](const FixedData& a, const FixedData& b) {
+                                   return a.tag == b.tag;
+                                 }) == kSortedFixedData.end(),
+              "each tag has one row");
+
+static_assert(std::all_of(kSortedFixedData.begin(), kSortedFixedData.end(),
+                          [](const FixedData& row) { return row.bound <= kNodeInstanceBound; }),
+              "every string fits the scratch buffer of SkipString");
 
 FixedData FixedDataOf(uint32_t tag) {
   const auto entry = std::lower_bound(
@@ -155,12 +105,9 @@ FixedData FixedDataOf(uint32_t tag) {
   return FixedData{0, FixedKind::WholeData, 0, 0};
 }
 
-// Longest bound in the table: the node instance name.
-constexpr uint32_t kLongestFixedString = 513;
-
 // Reads a string only to learn its length; the text is dropped.
 void SkipString(uint32_t bound) {
-  char scratch[kLongestFixedString];
+  char scratch[kNodeInstanceBound];
   ReadBoundedString(scratch, bound);
 }
 

@@ -7,14 +7,20 @@
 
 namespace {
 
-void* DefaultAllocate(std::size_t size, void*) { return std::malloc(size == 0 ? 1 : size); }
-void DefaultRelease(void* block, void*) { std::free(block); }
+void* DefaultAllocate(std::size_t size, void*) {
+  return std::malloc(size == 0 ? 1 : size);
+}
+void DefaultRelease(void* block, void*) {
+  std::free(block);
+}
 
 ToolkitAllocator current = {DefaultAllocate, DefaultRelease, nullptr};
 
 }  // namespace
 
-void* ToolkitAlloc(std::size_t size) { return current.allocate(size, current.user); }
+void* ToolkitAlloc(std::size_t size) {
+  return current.allocate(size, current.user);
+}
 
 void* ToolkitAllocZeroed(std::size_t count, std::size_t size) {
   if (size != 0 && count > SIZE_MAX / size) return nullptr;

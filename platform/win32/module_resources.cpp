@@ -14,8 +14,10 @@ struct HINSTANCE__ {
 namespace {
 
 std::vector<std::unique_ptr<HINSTANCE__>>& Modules() {
-  static std::vector<std::unique_ptr<HINSTANCE__>> modules;
-  return modules;
+  // Never destroyed: a module still loaded at exit detaches after the static
+  // objects of this library are gone, and must still find the list.
+  static auto* modules = new std::vector<std::unique_ptr<HINSTANCE__>>;
+  return *modules;
 }
 
 const HINSTANCE__* LiveModule(HINSTANCE module) {

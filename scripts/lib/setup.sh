@@ -74,7 +74,8 @@ mli_test() {
   local status=0
   (cd "$MLI_ROOT" && ctest --preset "$preset" -j "$MLI_JOBS" --timeout 600) >"$log" 2>&1 || status=$?
   if [ "$status" -ne 0 ]; then
-    cat "$log"
+    # The output of the failed tests and the summary; not a line per passing test.
+    grep -v -E '^ +Start +[0-9]+:|Test +#[0-9]+: .* Passed ' "$log" || true
   else
     grep -E 'tests passed|Total Test time' "$log" || cat "$log"
   fi

@@ -37,7 +37,7 @@ TEST_F(DecodeTest, RecordTableCoversEveryRecordType) {
   std::set<std::string> covered;
   for (const RecordCase& row : RecordCases()) covered.insert(RecordTypeName(row.tag));
   std::size_t count = 0;
-  const TagSpec* tags = RecordTagTable(&count);
+  const TagEntry* tags = RecordTagTable(&count);
   for (std::size_t i = 0; i < count; ++i) {
     EXPECT_TRUE(covered.count(tags[i].kind->name)) << tags[i].kind->name;
   }

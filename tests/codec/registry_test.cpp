@@ -13,14 +13,14 @@ class RegistryTest : public CodecTest {};
 TEST_F(RegistryTest, TablesHoldEveryTagOnceInOrder) {
   std::size_t records = 0;
   std::size_t containers = 0;
-  const TagSpec* recordTags = RecordTagTable(&records);
+  const TagEntry* recordTags = RecordTagTable(&records);
   const uint16_t* containerTags = ContainerTagTable(&containers);
   EXPECT_EQ(records, 116u);
   EXPECT_EQ(containers, 45u);
   for (std::size_t i = 1; i < records; ++i) EXPECT_LT(recordTags[i - 1].tag, recordTags[i].tag);
   for (std::size_t i = 1; i < containers; ++i) EXPECT_LT(containerTags[i - 1], containerTags[i]);
   for (std::size_t i = 0; i < containers; ++i) {
-    EXPECT_EQ(FindTagSpec(containerTags[i]), nullptr) << containerTags[i];
+    EXPECT_EQ(FindTagEntry(containerTags[i]), nullptr) << containerTags[i];
   }
 }
 
@@ -57,7 +57,7 @@ TEST_F(RegistryTest, TagsAreClassedByTagAlone) {
 
 TEST_F(RegistryTest, OnlyTheMapOptionBitsAreASignedMaterialWord) {
   std::size_t count = 0;
-  const TagSpec* tags = RecordTagTable(&count);
+  const TagEntry* tags = RecordTagTable(&count);
   for (std::size_t i = 0; i < count; ++i) {
     if (std::strcmp(tags[i].kind->name, "Word16Data") != 0) continue;
     EXPECT_EQ(tags[i].signedWord, tags[i].tag == 0xA351) << std::hex << tags[i].tag;

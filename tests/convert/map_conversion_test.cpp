@@ -54,7 +54,7 @@ TEST_F(BitmapMapTest, RecordFieldsReachTheBitmap) {
   map.vOffset = -0.5f;
   map.uScale = 2.0f;
   map.vScale = 3.0f;
-  const json got = Json(BuildBitmapMap(map));
+  json got = Json(BuildBitmapMap(map));
   EXPECT_EQ(got["alphaSource"], 3);
   EXPECT_EQ(got["filtering"], 1);
   EXPECT_EQ(got["output"]["invert"], 1);
@@ -220,16 +220,26 @@ TEST_F(ReflectionMapTest, AutomaticMirrorHasNoSize) {
 TEST_F(ReflectionMapTest, ReflectionBitmapGetsBlurOffsetAndFlag) {
   Name(Record().reflectionMap, "SKY.GIF");
   Record().reflectionMap.blur = 0.2f;
-  const json got = Json(BuildReflectionMap(Record()));
+  json got = Json(BuildReflectionMap(Record()));
   EXPECT_EQ(got["kind"], "bitmap");
   EXPECT_EQ(got["reflectionFlag"], 1);
   EXPECT_EQ(got["coords"]["blur"], 1.2);
-  const float offset = static_cast<float>(static_cast<double>(0.2f) * 0.0025 + 0.001);
-  EXPECT_EQ(got["coords"]["blurOffset"], FloatToJson(offset));
   const auto calls = CallsOf("bitmap1");
   EXPECT_EQ(std::vector<std::string>(calls.end() - 3, calls.end()),
             (std::vector<std::string>{"bitmap1.coords", "bitmap1.coords.blurOffset",
                                       "bitmap1.reflectionFlag"}));
+}
+
+TEST_F(ReflectionMapTest, BlurOffsetIsWorkedOutInDoublePrecision) {
+  Name(Record().reflectionMap, "SKY.GIF");
+  // 0.9 and 0.1 round differently when worked out in single precision.
+  for (float blur : {0.2f, 0.9f, 0.1f}) {
+    Record().reflectionMap.blur = blur;
+    const HostMapInfo* bitmap = FindMapInfo(BuildReflectionMap(Record()));
+    ASSERT_NE(bitmap, nullptr);
+    const float expected = static_cast<float>(static_cast<double>(blur) * 0.0025 + 0.001);
+    EXPECT_EQ(bitmap->Bitmap()->coords.blurOffset->value, expected) << blur;
+  }
 }
 
 TEST_F(ReflectionMapTest, NoReflectionWithoutAutoOrUsableBitmap) {

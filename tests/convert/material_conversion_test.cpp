@@ -36,7 +36,7 @@ TEST_F(MaterialConversionTest, ShadingFollowsTheHostTable) {
   } cases[] = {{0, 1}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, nullptr}, {7, nullptr}, {-1, nullptr}};
   for (const auto& c : cases) {
     Record().shading = c.shading;
-    const json got = MaterialToJson(*ConvertMaterial(Record()));
+    json got = MaterialToJson(*ConvertMaterial(Record()));
     EXPECT_EQ(got.contains("shading") ? got["shading"] : json(nullptr), c.host) << c.shading;
   }
 }
@@ -68,7 +68,7 @@ TEST_F(MaterialConversionTest, RecordValuesBecomeHostValues) {
 TEST_F(MaterialConversionTest, SelfIlluminationNeedsItsSwitchAndOpacityMayExceedOne) {
   Record().selfIllumination = 0.6f;
   Record().transparency = -0.5f;
-  const json got = MaterialToJson(*ConvertMaterial(Record()));
+  json got = MaterialToJson(*ConvertMaterial(Record()));
   EXPECT_EQ(got["selfIllumination"], 0);
   EXPECT_EQ(got["opacity"], 1.5);
 }
@@ -94,7 +94,7 @@ TEST_F(MaterialConversionTest, MapsAreAttachedInOrderWithTheirAmounts) {
     Name(*m.map, m.name);
     m.map->amount = m.amount;
   }
-  const json got = MaterialToJson(*ConvertMaterial(r));
+  json got = MaterialToJson(*ConvertMaterial(r));
   EXPECT_EQ(got["mapAmounts"], json::parse(R"({"1": 0.9, "6": 0.1, "8": 5, "2": 0.2, "3": 0.3,
                                                "5": 0.4, "9": 0.6})"));
   const std::pair<const char*, const char*> numbers[] = {
@@ -121,7 +121,7 @@ TEST_F(MaterialConversionTest, MapsAreAttachedInOrderWithTheirAmounts) {
 TEST_F(MaterialConversionTest, MaskedMapIsAttachedWithItsMask) {
   Name(Record().specularMap, "S.GIF");
   Name(Record().specularMask, "M.GIF");
-  const json got = MaterialToJson(*ConvertMaterial(Record()));
+  json got = MaterialToJson(*ConvertMaterial(Record()));
   EXPECT_EQ(got["maps"]["2"]["kind"], "mask");
   EXPECT_EQ(got["maps"]["2"]["subMaps"]["0"]["fileName"], "S.GIF");
   EXPECT_EQ(got["maps"]["2"]["subMaps"]["1"]["fileName"], "M.GIF");
@@ -129,7 +129,7 @@ TEST_F(MaterialConversionTest, MaskedMapIsAttachedWithItsMask) {
 
 TEST_F(MaterialConversionTest, SecondTextureAloneIsNotUsed) {
   Name(Record().texture2, "T2.GIF");
-  const json got = MaterialToJson(*ConvertMaterial(Record()));
+  json got = MaterialToJson(*ConvertMaterial(Record()));
   EXPECT_FALSE(got.contains("maps"));
   // Its map is still built, but nothing is set on it.
   EXPECT_EQ(CreatedLabels(), (std::vector<std::string>{"standard1", "bitmap1"}));
@@ -141,8 +141,8 @@ TEST_F(MaterialConversionTest, TwoTexturesMakeAComposite) {
   Record().texture1.amount = 0.75f;
   Name(Record().texture2, "T2.GIF");
   Record().texture2.amount = 0.25f;
-  const json got = MaterialToJson(*ConvertMaterial(Record()));
-  const json& composite = got["maps"]["1"];
+  json got = MaterialToJson(*ConvertMaterial(Record()));
+  json& composite = got["maps"]["1"];
   EXPECT_EQ(composite["kind"], "composite");
   EXPECT_EQ(composite["subMapCount"], 2);
   EXPECT_EQ(composite["subMaps"]["0"]["fileName"], "T1.GIF");
@@ -164,7 +164,7 @@ TEST_F(MaterialConversionTest, ReflectionNeedsAFileNameEvenWhenAutomatic) {
 
   Name(Record().reflectionMap, "R.GIF");
   Record().reflectionMap.amount = 0.5f;
-  const json got = MaterialToJson(*ConvertMaterial(Record()));
+  json got = MaterialToJson(*ConvertMaterial(Record()));
   EXPECT_EQ(got["maps"]["9"]["kind"], "cubic");
   EXPECT_EQ(got["mapAmounts"]["9"], 0.5);
 }
@@ -172,7 +172,7 @@ TEST_F(MaterialConversionTest, ReflectionNeedsAFileNameEvenWhenAutomatic) {
 TEST_F(MaterialConversionTest, ProceduralMapLeavesItsNumberEmpty) {
   Name(Record().bumpMap, "NOISE.SXP");
   Name(Record().opacityMap, "O.GIF");
-  const json got = MaterialToJson(*ConvertMaterial(Record()));
+  json got = MaterialToJson(*ConvertMaterial(Record()));
   EXPECT_EQ(got["maps"].size(), 1u);
   EXPECT_TRUE(got["maps"].contains("6"));
 }

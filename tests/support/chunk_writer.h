@@ -21,13 +21,21 @@ namespace chunkwriter {
 
 using Bytes = std::vector<uint8_t>;
 
-inline Bytes U8(uint8_t v) { return {v}; }
-inline Bytes U16(uint16_t v) { return {uint8_t(v), uint8_t(v >> 8)}; }
-inline Bytes I16(int16_t v) { return U16(static_cast<uint16_t>(v)); }
+inline Bytes U8(uint8_t v) {
+  return {v};
+}
+inline Bytes U16(uint16_t v) {
+  return {uint8_t(v), uint8_t(v >> 8)};
+}
+inline Bytes I16(int16_t v) {
+  return U16(static_cast<uint16_t>(v));
+}
 inline Bytes U32(uint32_t v) {
   return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
 }
-inline Bytes I32(int32_t v) { return U32(static_cast<uint32_t>(v)); }
+inline Bytes I32(int32_t v) {
+  return U32(static_cast<uint32_t>(v));
+}
 inline Bytes F32(float f) {
   uint32_t bits;
   std::memcpy(&bits, &f, sizeof bits);
@@ -40,14 +48,18 @@ inline Bytes Str(std::string_view text) {
   return out;
 }
 // The text without a terminator.
-inline Bytes Raw(std::string_view text) { return Bytes(text.begin(), text.end()); }
+inline Bytes Raw(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
 // A fixed-width field: the text, its zero byte, then `pad` up to `width` bytes.
 inline Bytes Fixed(std::string_view text, size_t width, uint8_t pad = 0) {
   Bytes out = Str(text);
   out.resize(width, pad);
   return out;
 }
-inline Bytes Filled(size_t count, uint8_t value = 0) { return Bytes(count, value); }
+inline Bytes Filled(size_t count, uint8_t value = 0) {
+  return Bytes(count, value);
+}
 
 inline Bytes Cat(std::initializer_list<Bytes> parts) {
   Bytes out;
@@ -68,8 +80,7 @@ inline Bytes ChunkBytes(uint16_t tag, std::initializer_list<Bytes> parts = {}) {
 class TempFile {
  public:
   explicit TempFile(const Bytes& bytes, std::string_view name = "test.mli") {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "mli-test-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "mli-test-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     dir_ = ::mkdtemp(buffer.data());

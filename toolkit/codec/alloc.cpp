@@ -22,7 +22,7 @@ void* AllocChunkData(Chunk* chunk) {
       block = ToolkitAllocZeroed(chunk->length - CHUNK_HEADER_SIZE, 1);
       break;
     case TagClass::Record:
-      block = ToolkitAllocZeroed(1, FindTagSpec(chunk->tag)->kind->size);
+      block = ToolkitAllocZeroed(1, FindTagEntry(chunk->tag)->kind->size);
       break;
   }
   if (block == nullptr) {

@@ -21,6 +21,11 @@
 
 namespace {
 
+// A key is at least its stamp and bit set: no parameters, then its value.
+constexpr uint32_t kKeyInfoMinSize = 6;
+// A 0xB026 key value: at most 9 characters and the zero byte.
+constexpr uint32_t kKeyTextBound = 10;
+
 // Bytes from the current position to the end of the chunk or of the file,
 // whichever comes first.
 uint64_t BytesLeft(const Chunk& chunk) {
@@ -35,7 +40,7 @@ bool Fits(const Chunk& chunk, uint64_t count, uint32_t elementSize) {
   return count * elementSize <= BytesLeft(chunk);
 }
 
-void ReadScalars(void* record, const FieldSpec& field) {
+void ReadScalars(void* record, const FieldLayout& field) {
   std::size_t width = ScalarWidth(field.type);
   for (uint32_t i = 0; i < field.repeat; ++i) {
     std::size_t offset = field.offset + i * width;
@@ -67,8 +72,8 @@ void ReadScalars(void* record, const FieldSpec& field) {
 }
 
 // A failed read leaves the text null (the record is zero-filled).
-void ReadTexts(const Chunk& chunk, const TagSpec& spec, void* record, const FieldSpec& field) {
-  uint32_t limit = field.limit != 0 ? field.limit : spec.textLimit;
+void ReadTexts(const Chunk& chunk, const TagEntry& entry, void* record, const FieldLayout& field) {
+  uint32_t limit = field.limit != 0 ? field.limit : entry.textLimit;
   if (limit == kTextLimitIsChunkLength) limit = chunk.length;
   for (uint32_t i = 0; i < field.repeat; ++i) {
     char* text = nullptr;
@@ -81,7 +86,7 @@ void ReadTexts(const Chunk& chunk, const TagSpec& spec, void* record, const Fiel
   }
 }
 
-void ReadBlob(const Chunk& chunk, void* record, const FieldSpec& field) {
+void ReadBlob(const Chunk& chunk, void* record, const FieldLayout& field) {
   uint32_t size = chunk.length > CHUNK_HEADER_SIZE ? chunk.length - CHUNK_HEADER_SIZE : 0;
   if (size == 0) return;
   if (!Fits(chunk, size, 1)) {
@@ -129,7 +134,7 @@ uint32_t LengthListCount(const Chunk& chunk) {
 }
 
 // A list that is refused or cannot be allocated keeps Count 0 and no array.
-void ReadList(const Chunk& chunk, void* record, const FieldSpec& field) {
+void ReadList(const Chunk& chunk, void* record, const FieldLayout& field) {
   uint32_t count = field.type == FieldType::LengthList ? LengthListCount(chunk) : ReadU16();
   if (count == 0) return;
   if (!Fits(chunk, count, ElementFileSize(field.element))) {
@@ -151,7 +156,7 @@ void ReadList(const Chunk& chunk, void* record, const FieldSpec& field) {
 
 void ReadKeyValue(KeyValue kind, void* values, uint32_t index) {
   if (kind == KeyValue::Text) {
-    ReadBoundedString(static_cast<KeyTextValue*>(values)[index].Text, 10);
+    ReadBoundedString(static_cast<KeyTextValue*>(values)[index].Text, kKeyTextBound);
     return;
   }
   uint32_t floats = KeyValueFloats(kind);
@@ -162,21 +167,21 @@ void ReadKeyValue(KeyValue kind, void* values, uint32_t index) {
 // A track whose header could not be read, or whose keys cannot be there or
 // be allocated, keeps KeyCount 0 and no arrays, so Keys and Values always
 // hold KeyCount elements.
-void ReadKeyTrack(const Chunk& chunk, const TagSpec& spec, KeyTrackData* track) {
+void ReadKeyTrack(const Chunk& chunk, const TagEntry& entry, KeyTrackData* track) {
   ReadTrackInfo(&track->Track);
   uint32_t count = track->Track.KeyCount;
   track->Track.KeyCount = 0;
   if (ErrorPending || count == 0) return;
-  if (!Fits(chunk, count, 6 + KeyValueMinFileSize(spec.keyValue))) {
+  if (!Fits(chunk, count, kKeyInfoMinSize + KeyValueMinFileSize(entry.keyValue))) {
     PushError(ERR_INVALID_CHUNK);
     return;
   }
+  bool hasValues = entry.keyValue != KeyValue::None;
   auto* keys = static_cast<KeyInfo*>(ToolkitAllocZeroed(count, sizeof(KeyInfo)));
-  void* values = nullptr;
-  if (keys != nullptr && spec.keyValue != KeyValue::None) {
-    values = ToolkitAllocZeroed(count, KeyValueSize(spec.keyValue));
-  }
-  if (keys == nullptr || (values == nullptr && spec.keyValue != KeyValue::None)) {
+  void* values = keys != nullptr && hasValues
+                     ? ToolkitAllocZeroed(count, KeyValueSize(entry.keyValue))
+                     : nullptr;
+  if (keys == nullptr || (hasValues && values == nullptr)) {
     ToolkitFree(keys);
     PushError(ERR_NO_MEM);
     return;
@@ -186,21 +191,21 @@ void ReadKeyTrack(const Chunk& chunk, const TagSpec& spec, KeyTrackData* track) 
   track->Values = values;
   for (uint32_t i = 0; i < count && !ErrorPending; ++i) {
     ReadKeyInfo(&keys[i]);
-    if (!ErrorPending && values != nullptr) ReadKeyValue(spec.keyValue, values, i);
+    if (!ErrorPending && values != nullptr) ReadKeyValue(entry.keyValue, values, i);
   }
 }
 
 // Fields are read in file order and a failed field does not stop the ones
 // after it; only lists stop at their first failed element.
-void DecodeFields(Chunk* chunk, const TagSpec& spec) {
+void DecodeFields(Chunk* chunk, const TagEntry& entry) {
   void* record = AllocChunkData(chunk);
   if (record == nullptr) return;
-  for (uint8_t i = 0; i < spec.kind->fieldCount; ++i) {
-    const FieldSpec& field = spec.kind->fields[i];
+  for (uint8_t i = 0; i < entry.kind->fieldCount; ++i) {
+    const FieldLayout& field = entry.kind->fields[i];
     switch (field.type) {
       case FieldType::Text:
       case FieldType::FixedText:
-        ReadTexts(*chunk, spec, record, field);
+        ReadTexts(*chunk, entry, record, field);
         break;
       case FieldType::Blob:
         ReadBlob(*chunk, record, field);
@@ -210,7 +215,7 @@ void DecodeFields(Chunk* chunk, const TagSpec& spec) {
         ReadList(*chunk, record, field);
         break;
       case FieldType::KeyTrack:
-        ReadKeyTrack(*chunk, spec, static_cast<KeyTrackData*>(record));
+        ReadKeyTrack(*chunk, entry, static_cast<KeyTrackData*>(record));
         break;
       default:
         ReadScalars(record, field);
@@ -267,7 +272,7 @@ void* DecodeChunkRecord(Chunk* chunk, bool* complete) {
   if (tagClass == TagClass::Raw) {
     DecodeRaw(chunk);
   } else {
-    DecodeFields(chunk, *FindTagSpec(chunk->tag));
+    DecodeFields(chunk, *FindTagEntry(chunk->tag));
   }
   *complete = !ErrorPending;
   ErrorPending = ErrorPending || earlier;

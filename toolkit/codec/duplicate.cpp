@@ -35,7 +35,7 @@ bool CopyText(const char* source, void** copy) {
 // The copied record first holds the source's pointers; they are cleared
 // before anything is copied so that a release after a failure frees only
 // the target's own blocks.
-void DetachOwned(void* record, const FieldSpec& field) {
+void DetachOwned(void* record, const FieldLayout& field) {
   switch (field.type) {
     case FieldType::Text:
     case FieldType::FixedText:
@@ -59,7 +59,7 @@ void DetachOwned(void* record, const FieldSpec& field) {
   }
 }
 
-bool CopyOwned(const void* source, void* target, const FieldSpec& field, const TagSpec& spec) {
+bool CopyOwned(const void* source, void* target, const FieldLayout& field, const TagEntry& entry) {
   void* copy = nullptr;
   switch (field.type) {
     case FieldType::Text:
@@ -85,7 +85,7 @@ bool CopyOwned(const void* source, void* target, const FieldSpec& field, const T
       uint32_t keys = from->Track.KeyCount;
       if (!CopyArray(from->Keys, keys, sizeof(KeyInfo), &copy)) return false;
       to->Keys = static_cast<KeyInfo*>(copy);
-      if (!CopyArray(from->Values, keys, KeyValueSize(spec.keyValue), &copy)) return false;
+      if (!CopyArray(from->Values, keys, KeyValueSize(entry.keyValue), &copy)) return false;
       to->Values = copy;
       return true;
     }
@@ -94,16 +94,16 @@ bool CopyOwned(const void* source, void* target, const FieldSpec& field, const T
   }
 }
 
-bool DuplicateTyped(const TagSpec& spec, const void* source, void** copy) {
-  const RecordKindSpec& kind = *spec.kind;
+bool DuplicateTyped(const TagEntry& entry, const void* source, void** copy) {
+  const RecordLayout& kind = *entry.kind;
   void* target = ToolkitAllocZeroed(1, kind.size);
   *copy = target;
   if (target == nullptr) return false;
   std::memcpy(target, source, kind.size);
   for (uint8_t i = 0; i < kind.fieldCount; ++i) DetachOwned(target, kind.fields[i]);
   for (uint8_t i = 0; i < kind.fieldCount; ++i) {
-    if (!CopyOwned(source, target, kind.fields[i], spec)) {
-      ReleaseRecord(spec.tag, target);
+    if (!CopyOwned(source, target, kind.fields[i], entry)) {
+      ReleaseRecord(entry.tag, target);
       *copy = nullptr;
       return false;
     }
@@ -116,8 +116,8 @@ bool DuplicateTyped(const TagSpec& spec, const void* source, void** copy) {
 bool DuplicateRecord(const Chunk& source, Chunk* target) {
   void* copy = nullptr;
   bool copied = true;
-  if (const TagSpec* spec = FindTagSpec(source.tag)) {
-    copied = DuplicateTyped(*spec, source.data, &copy);
+  if (const TagEntry* entry = FindTagEntry(source.tag)) {
+    copied = DuplicateTyped(*entry, source.data, &copy);
   } else if (ClassOfTag(source.tag) == TagClass::Raw && source.length > CHUNK_HEADER_SIZE) {
     copied = CopyArray(source.data, source.length - CHUNK_HEADER_SIZE, 1, &copy);
   }

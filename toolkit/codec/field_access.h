@@ -30,7 +30,7 @@ void StoreField(void* record, std::size_t offset, T value) {
 
 // Owned pointers: the i-th text of a text field, or the array or buffer of
 // a list or blob field.
-inline std::size_t PointerOffset(const FieldSpec& field, uint32_t index) {
+inline std::size_t PointerOffset(const FieldLayout& field, uint32_t index) {
   return field.offset + index * sizeof(void*);
 }
 inline void* LoadPointer(const void* record, std::size_t offset) {
@@ -41,11 +41,11 @@ inline void StorePointer(void* record, std::size_t offset, void* pointer) {
 }
 
 // Element count of a list (16-bit Count) or blob (32-bit ByteCount).
-inline uint32_t LoadCount(const void* record, const FieldSpec& field) {
+inline uint32_t LoadCount(const void* record, const FieldLayout& field) {
   if (field.type == FieldType::Blob) return LoadField<uint32_t>(record, field.countOffset);
   return LoadField<uint16_t>(record, field.countOffset);
 }
-inline void StoreCount(void* record, const FieldSpec& field, uint32_t count) {
+inline void StoreCount(void* record, const FieldLayout& field, uint32_t count) {
   if (field.type == FieldType::Blob) {
     StoreField<uint32_t>(record, field.countOffset, count);
   } else {
@@ -54,6 +54,6 @@ inline void StoreCount(void* record, const FieldSpec& field, uint32_t count) {
 }
 
 // Bytes of one element of a list or blob field.
-inline std::size_t ArrayElementSize(const FieldSpec& field) {
+inline std::size_t ArrayElementSize(const FieldLayout& field) {
   return field.type == FieldType::Blob ? 1 : ElementSize(field.element);
 }

@@ -84,7 +84,7 @@ void VisitElement(ElementType element, const void* slot, RecordVisitor& visitor)
   }
 }
 
-void VisitList(const void* record, const FieldSpec& field, RecordVisitor& visitor) {
+void VisitList(const void* record, const FieldLayout& field, RecordVisitor& visitor) {
   uint32_t count = LoadCount(record, field);
   const auto* array = static_cast<const unsigned char*>(LoadPointer(record, field.offset));
   if (array == nullptr) count = 0;
@@ -134,7 +134,7 @@ void VisitKeyTrack(const KeyTrackData& track, KeyValue kind, RecordVisitor& visi
   visitor.EndList();
 }
 
-void VisitField(const void* record, const FieldSpec& field, const TagSpec& spec,
+void VisitField(const void* record, const FieldLayout& field, const TagEntry& entry,
                 RecordVisitor& visitor) {
   switch (field.type) {
     case FieldType::Text:
@@ -162,18 +162,18 @@ void VisitField(const void* record, const FieldSpec& field, const TagSpec& spec,
       VisitList(record, field, visitor);
       return;
     case FieldType::KeyTrack:
-      VisitKeyTrack(*static_cast<const KeyTrackData*>(record), spec.keyValue, visitor);
+      VisitKeyTrack(*static_cast<const KeyTrackData*>(record), entry.keyValue, visitor);
       return;
     default:
       break;
   }
   if (field.repeat == 1) {
-    VisitScalar(record, field.type, field.offset, spec.signedWord, field.name, visitor);
+    VisitScalar(record, field.type, field.offset, entry.signedWord, field.name, visitor);
     return;
   }
   visitor.BeginList(field.name, field.repeat);
   for (uint32_t i = 0; i < field.repeat; ++i) {
-    VisitScalar(record, field.type, field.offset + i * ScalarWidth(field.type), spec.signedWord,
+    VisitScalar(record, field.type, field.offset + i * ScalarWidth(field.type), entry.signedWord,
                 nullptr, visitor);
   }
   visitor.EndList();
@@ -182,21 +182,21 @@ void VisitField(const void* record, const FieldSpec& field, const TagSpec& spec,
 }  // namespace
 
 const char* RecordTypeName(uint32_t tag) {
-  if (const TagSpec* spec = FindTagSpec(tag)) return spec->kind->name;
+  if (const TagEntry* entry = FindTagEntry(tag)) return entry->kind->name;
   return ClassOfTag(tag) == TagClass::Container ? "container" : "raw";
 }
 
 void VisitChunkRecord(const Chunk& chunk, RecordVisitor& visitor) {
   if (chunk.data == nullptr) return;
-  const TagSpec* spec = FindTagSpec(chunk.tag);
-  if (spec == nullptr) {
+  const TagEntry* entry = FindTagEntry(chunk.tag);
+  if (entry == nullptr) {
     if (ClassOfTag(chunk.tag) == TagClass::Raw && chunk.length > CHUNK_HEADER_SIZE) {
       visitor.Bytes("Bytes", static_cast<const uint8_t*>(chunk.data),
                     chunk.length - CHUNK_HEADER_SIZE);
     }
     return;
   }
-  for (uint8_t i = 0; i < spec->kind->fieldCount; ++i) {
-    VisitField(chunk.data, spec->kind->fields[i], *spec, visitor);
+  for (uint8_t i = 0; i < entry->kind->fieldCount; ++i) {
+    VisitField(chunk.data, entry->kind->fields[i], *entry, visitor);
   }
 }

@@ -16,181 +16,174 @@ constexpr uint16_t Off(std::size_t offset) {
   return static_cast<uint16_t>(offset);
 }
 
-constexpr FieldSpec Scalar(const char* name, FieldType type, std::size_t offset,
-                           uint16_t repeat = 1) {
+constexpr FieldLayout Scalar(const char* name, FieldType type, std::size_t offset,
+                             uint16_t repeat = 1) {
   return {name, type, Off(offset), repeat, 0, 0, ElementType::Word};
 }
-constexpr FieldSpec Text(const char* name, std::size_t offset, uint32_t limit,
-                         uint16_t repeat = 1) {
+constexpr FieldLayout Text(const char* name, std::size_t offset, uint32_t limit,
+                           uint16_t repeat = 1) {
   return {name, FieldType::Text, Off(offset), repeat, limit, 0, ElementType::Word};
 }
-constexpr FieldSpec FixedText(const char* name, std::size_t offset, uint32_t width) {
+constexpr FieldLayout FixedText(const char* name, std::size_t offset, uint32_t width) {
   return {name, FieldType::FixedText, Off(offset), 1, width, 0, ElementType::Word};
 }
-constexpr FieldSpec List(const char* name, std::size_t countOffset, std::size_t arrayOffset,
-                         ElementType element, FieldType type = FieldType::List) {
+constexpr FieldLayout List(const char* name, std::size_t countOffset, std::size_t arrayOffset,
+                           ElementType element, FieldType type = FieldType::List) {
   return {name, type, Off(arrayOffset), 1, 0, Off(countOffset), element};
 }
 
 template <std::size_t N>
-constexpr RecordKindSpec Kind(const char* name, std::size_t size, const FieldSpec (&fields)[N]) {
+constexpr RecordLayout Kind(const char* name, std::size_t size, const FieldLayout (&fields)[N]) {
   return {name, size, fields, static_cast<uint8_t>(N)};
 }
 
 using F = FieldType;
 
-constexpr FieldSpec kInt32Fields[] = {Scalar("Value", F::Int32, offsetof(Int32Data, Value))};
-constexpr FieldSpec kFloatFields[] = {Scalar("Value", F::Float, offsetof(FloatData, Value))};
-constexpr FieldSpec kWord16Fields[] = {Scalar("Value", F::Word16, offsetof(Word16Data, Value))};
-constexpr FieldSpec kByteFields[] = {Scalar("Value", F::UInt8, offsetof(ByteData, Value))};
-constexpr FieldSpec kFloatTripleFields[] = {
+constexpr FieldLayout kInt32Fields[] = {Scalar("Value", F::Int32, offsetof(Int32Data, Value))};
+constexpr FieldLayout kFloatFields[] = {Scalar("Value", F::Float, offsetof(FloatData, Value))};
+constexpr FieldLayout kWord16Fields[] = {Scalar("Value", F::Word16, offsetof(Word16Data, Value))};
+constexpr FieldLayout kByteFields[] = {Scalar("Value", F::UInt8, offsetof(ByteData, Value))};
+constexpr FieldLayout kFloatTripleFields[] = {
     Scalar("Values", F::Float, offsetof(FloatTripleData, Values), 3)};
-constexpr FieldSpec kByteTripleFields[] = {
+constexpr FieldLayout kByteTripleFields[] = {
     Scalar("Values", F::UInt8, offsetof(ByteTripleData, Values), 3)};
-constexpr FieldSpec kStringFields[] = {Text("Text", offsetof(StringData, Text), 0)};
-constexpr FieldSpec kBlobFields[] = {{"Bytes", F::Blob, Off(offsetof(BlobData, Bytes)), 1, 0,
-                                      Off(offsetof(BlobData, ByteCount)), ElementType::Word}};
-constexpr FieldSpec kAutoReflectionFields[] = {
+constexpr FieldLayout kStringFields[] = {Text("Text", offsetof(StringData, Text), 0)};
+constexpr FieldLayout kBlobFields[] = {{"Bytes", F::Blob, Off(offsetof(BlobData, Bytes)), 1, 0,
+                                        Off(offsetof(BlobData, ByteCount)), ElementType::Word}};
+constexpr FieldLayout kAutoReflectionFields[] = {
     Scalar("Byte1", F::Int8, offsetof(AutoReflectionData, Byte1)),
     Scalar("Byte2", F::Int8, offsetof(AutoReflectionData, Byte2)),
     Scalar("Bits", F::UInt16, offsetof(AutoReflectionData, Bits)),
     Scalar("Number1", F::UInt32, offsetof(AutoReflectionData, Number1)),
     Scalar("Number2", F::UInt32, offsetof(AutoReflectionData, Number2))};
-constexpr FieldSpec kFloatQuadFields[] = {
+constexpr FieldLayout kFloatQuadFields[] = {
     Scalar("Values", F::Float, offsetof(FloatQuadData, Values), 4)};
-constexpr FieldSpec kFloatTripleLongFields[] = {
+constexpr FieldLayout kFloatTripleLongFields[] = {
     Scalar("Values", F::Float, offsetof(FloatTripleLongData, Values), 3),
     Scalar("Long", F::UInt32, offsetof(FloatTripleLongData, Long))};
 // The file holds the number(s) in front of the point.
-constexpr FieldSpec kPointFloatFields[] = {
+constexpr FieldLayout kPointFloatFields[] = {
     Scalar("Number", F::Float, offsetof(PointFloatData, Number)),
     Scalar("Point", F::Float, offsetof(PointFloatData, Point), 3)};
-constexpr FieldSpec kPointQuadFields[] = {
+constexpr FieldLayout kPointQuadFields[] = {
     Scalar("Numbers", F::Float, offsetof(PointQuadData, Numbers), 4),
     Scalar("Point", F::Float, offsetof(PointQuadData, Point), 3)};
-constexpr FieldSpec kPointListFields[] = {List(
+constexpr FieldLayout kPointListFields[] = {List(
     "Points", offsetof(PointListData, Count), offsetof(PointListData, Points), ElementType::Point)};
-constexpr FieldSpec kWordListFields[] = {
+constexpr FieldLayout kWordListFields[] = {
     List("Words", offsetof(WordListData, Count), offsetof(WordListData, Words), ElementType::Word)};
-constexpr FieldSpec kFaceListFields[] = {
+constexpr FieldLayout kFaceListFields[] = {
     List("Faces", offsetof(FaceListData, Count), offsetof(FaceListData, Faces), ElementType::Face)};
-constexpr FieldSpec kNamedWordListFields[] = {
+constexpr FieldLayout kNamedWordListFields[] = {
     Text("Name", offsetof(NamedWordListData, Name), 16),
     List("Words", offsetof(NamedWordListData, Count), offsetof(NamedWordListData, Words),
          ElementType::SignedWord)};
-constexpr FieldSpec kPairListFields[] = {
+constexpr FieldLayout kPairListFields[] = {
     List("Pairs", offsetof(PairListData, Count), offsetof(PairListData, Pairs), ElementType::Pair)};
-constexpr FieldSpec kLongListFields[] = {List("Longs", offsetof(LongListData, Count),
-                                              offsetof(LongListData, Longs), ElementType::Long,
-                                              F::LengthList)};
-constexpr FieldSpec kTwelveFloatFields[] = {
+constexpr FieldLayout kLongListFields[] = {List("Longs", offsetof(LongListData, Count),
+                                                offsetof(LongListData, Longs), ElementType::Long,
+                                                F::LengthList)};
+constexpr FieldLayout kTwelveFloatFields[] = {
     Scalar("Values", F::Float, offsetof(TwelveFloatData, Values), 12)};
-constexpr FieldSpec kWordFloatsFields[] = {
+constexpr FieldLayout kWordFloatsFields[] = {
     Scalar("Word", F::Int16, offsetof(WordFloatsData, Word)),
     Scalar("Floats", F::Float, offsetof(WordFloatsData, Floats), 21)};
-constexpr FieldSpec kSixNamesFields[] = {Text("Names", offsetof(SixNamesData, Names), 16, 6)};
-constexpr FieldSpec kFiveFloatFields[] = {
+constexpr FieldLayout kSixNamesFields[] = {Text("Names", offsetof(SixNamesData, Names), 16, 6)};
+constexpr FieldLayout kFiveFloatFields[] = {
     Scalar("Values", F::Float, offsetof(FiveFloatData, Values), 5)};
-constexpr FieldSpec kFloatPairWordFields[] = {
+constexpr FieldLayout kFloatPairWordFields[] = {
     Scalar("Values", F::Float, offsetof(FloatPairWordData, Values), 2),
     Scalar("Word", F::UInt16, offsetof(FloatPairWordData, Word))};
-constexpr FieldSpec kEightFloatFields[] = {
+constexpr FieldLayout kEightFloatFields[] = {
     Scalar("Values", F::Float, offsetof(EightFloatData, Values), 8)};
-constexpr FieldSpec kFloatPairFields[] = {
+constexpr FieldLayout kFloatPairFields[] = {
     Scalar("Values", F::Float, offsetof(FloatPairData, Values), 2)};
-constexpr FieldSpec kSevenWordFields[] = {
+constexpr FieldLayout kSevenWordFields[] = {
     Scalar("Words", F::UInt16, offsetof(SevenWordData, Words), 7)};
-constexpr FieldSpec kWordsFloatsNameFields[] = {
+constexpr FieldLayout kWordsFloatsNameFields[] = {
     Scalar("Words", F::UInt16, offsetof(WordsFloatsNameData, Words), 7),
     Scalar("Floats", F::Float, offsetof(WordsFloatsNameData, Floats), 6),
     FixedText("Name", offsetof(WordsFloatsNameData, Name), 11)};
-constexpr FieldSpec kFourWordFields[] = {
+constexpr FieldLayout kFourWordFields[] = {
     Scalar("Words", F::Int16, offsetof(FourWordData, Words), 4)};
-constexpr FieldSpec kInt32PairFields[] = {
+constexpr FieldLayout kInt32PairFields[] = {
     Scalar("Values", F::Int32, offsetof(Int32PairData, Values), 2)};
-constexpr FieldSpec kWordNameLongFields[] = {
+constexpr FieldLayout kWordNameLongFields[] = {
     Scalar("Word", F::UInt16, offsetof(WordNameLongData, Word)),
     Text("Name", offsetof(WordNameLongData, Name), 512),
     Scalar("Long", F::Int32, offsetof(WordNameLongData, Long))};
-constexpr FieldSpec kNodeHeaderFields[] = {
+constexpr FieldLayout kNodeHeaderFields[] = {
     Text("Name", offsetof(NodeHeaderData, Name), 10),
     Scalar("Word1", F::Int16, offsetof(NodeHeaderData, Word1)),
     Scalar("Word2", F::Int16, offsetof(NodeHeaderData, Word2)),
     Scalar("ParentNumber", F::UInt16, offsetof(NodeHeaderData, ParentNumber))};
-constexpr FieldSpec kSixFloatFields[] = {
+constexpr FieldLayout kSixFloatFields[] = {
     Scalar("Values", F::Float, offsetof(SixFloatData, Values), 6)};
-constexpr FieldSpec kKeyTrackFields[] = {{"Track", F::KeyTrack, 0, 1, 0, 0, ElementType::Word}};
+constexpr FieldLayout kKeyTrackFields[] = {{"Track", F::KeyTrack, 0, 1, 0, 0, ElementType::Word}};
 
-constexpr RecordKindSpec kInt32 = Kind("Int32Data", sizeof(Int32Data), kInt32Fields);
-constexpr RecordKindSpec kFloat = Kind("FloatData", sizeof(FloatData), kFloatFields);
-constexpr RecordKindSpec kWord16 = Kind("Word16Data", sizeof(Word16Data), kWord16Fields);
-constexpr RecordKindSpec kByte = Kind("ByteData", sizeof(ByteData), kByteFields);
-constexpr RecordKindSpec kFloatTriple =
+constexpr RecordLayout kInt32 = Kind("Int32Data", sizeof(Int32Data), kInt32Fields);
+constexpr RecordLayout kFloat = Kind("FloatData", sizeof(FloatData), kFloatFields);
+constexpr RecordLayout kWord16 = Kind("Word16Data", sizeof(Word16Data), kWord16Fields);
+constexpr RecordLayout kByte = Kind("ByteData", sizeof(ByteData), kByteFields);
+constexpr RecordLayout kFloatTriple =
     Kind("FloatTripleData", sizeof(FloatTripleData), kFloatTripleFields);
-constexpr RecordKindSpec kByteTriple =
+constexpr RecordLayout kByteTriple =
     Kind("ByteTripleData", sizeof(ByteTripleData), kByteTripleFields);
-constexpr RecordKindSpec kString = Kind("StringData", sizeof(StringData), kStringFields);
-constexpr RecordKindSpec kBlob = Kind("BlobData", sizeof(BlobData), kBlobFields);
-constexpr RecordKindSpec kAutoReflection =
+constexpr RecordLayout kString = Kind("StringData", sizeof(StringData), kStringFields);
+constexpr RecordLayout kBlob = Kind("BlobData", sizeof(BlobData), kBlobFields);
+constexpr RecordLayout kAutoReflection =
     Kind("AutoReflectionData", sizeof(AutoReflectionData), kAutoReflectionFields);
-constexpr RecordKindSpec kFloatQuad =
-    Kind("FloatQuadData", sizeof(FloatQuadData), kFloatQuadFields);
-constexpr RecordKindSpec kFloatTripleLong =
+constexpr RecordLayout kFloatQuad = Kind("FloatQuadData", sizeof(FloatQuadData), kFloatQuadFields);
+constexpr RecordLayout kFloatTripleLong =
     Kind("FloatTripleLongData", sizeof(FloatTripleLongData), kFloatTripleLongFields);
-constexpr RecordKindSpec kPointFloat =
+constexpr RecordLayout kPointFloat =
     Kind("PointFloatData", sizeof(PointFloatData), kPointFloatFields);
-constexpr RecordKindSpec kPointQuad =
-    Kind("PointQuadData", sizeof(PointQuadData), kPointQuadFields);
-constexpr RecordKindSpec kPointList =
-    Kind("PointListData", sizeof(PointListData), kPointListFields);
-constexpr RecordKindSpec kWordList = Kind("WordListData", sizeof(WordListData), kWordListFields);
-constexpr RecordKindSpec kFaceList = Kind("FaceListData", sizeof(FaceListData), kFaceListFields);
-constexpr RecordKindSpec kNamedWordList =
+constexpr RecordLayout kPointQuad = Kind("PointQuadData", sizeof(PointQuadData), kPointQuadFields);
+constexpr RecordLayout kPointList = Kind("PointListData", sizeof(PointListData), kPointListFields);
+constexpr RecordLayout kWordList = Kind("WordListData", sizeof(WordListData), kWordListFields);
+constexpr RecordLayout kFaceList = Kind("FaceListData", sizeof(FaceListData), kFaceListFields);
+constexpr RecordLayout kNamedWordList =
     Kind("NamedWordListData", sizeof(NamedWordListData), kNamedWordListFields);
-constexpr RecordKindSpec kPairList = Kind("PairListData", sizeof(PairListData), kPairListFields);
-constexpr RecordKindSpec kLongList = Kind("LongListData", sizeof(LongListData), kLongListFields);
-constexpr RecordKindSpec kTwelveFloat =
+constexpr RecordLayout kPairList = Kind("PairListData", sizeof(PairListData), kPairListFields);
+constexpr RecordLayout kLongList = Kind("LongListData", sizeof(LongListData), kLongListFields);
+constexpr RecordLayout kTwelveFloat =
     Kind("TwelveFloatData", sizeof(TwelveFloatData), kTwelveFloatFields);
-constexpr RecordKindSpec kWordFloats =
+constexpr RecordLayout kWordFloats =
     Kind("WordFloatsData", sizeof(WordFloatsData), kWordFloatsFields);
-constexpr RecordKindSpec kSixNames = Kind("SixNamesData", sizeof(SixNamesData), kSixNamesFields);
-constexpr RecordKindSpec kFiveFloat =
-    Kind("FiveFloatData", sizeof(FiveFloatData), kFiveFloatFields);
-constexpr RecordKindSpec kFloatPairWord =
+constexpr RecordLayout kSixNames = Kind("SixNamesData", sizeof(SixNamesData), kSixNamesFields);
+constexpr RecordLayout kFiveFloat = Kind("FiveFloatData", sizeof(FiveFloatData), kFiveFloatFields);
+constexpr RecordLayout kFloatPairWord =
     Kind("FloatPairWordData", sizeof(FloatPairWordData), kFloatPairWordFields);
-constexpr RecordKindSpec kEightFloat =
+constexpr RecordLayout kEightFloat =
     Kind("EightFloatData", sizeof(EightFloatData), kEightFloatFields);
-constexpr RecordKindSpec kFloatPair =
-    Kind("FloatPairData", sizeof(FloatPairData), kFloatPairFields);
-constexpr RecordKindSpec kSevenWord =
-    Kind("SevenWordData", sizeof(SevenWordData), kSevenWordFields);
-constexpr RecordKindSpec kWordsFloatsName =
+constexpr RecordLayout kFloatPair = Kind("FloatPairData", sizeof(FloatPairData), kFloatPairFields);
+constexpr RecordLayout kSevenWord = Kind("SevenWordData", sizeof(SevenWordData), kSevenWordFields);
+constexpr RecordLayout kWordsFloatsName =
     Kind("WordsFloatsNameData", sizeof(WordsFloatsNameData), kWordsFloatsNameFields);
-constexpr RecordKindSpec kFourWord = Kind("FourWordData", sizeof(FourWordData), kFourWordFields);
-constexpr RecordKindSpec kInt32Pair =
-    Kind("Int32PairData", sizeof(Int32PairData), kInt32PairFields);
-constexpr RecordKindSpec kWordNameLong =
+constexpr RecordLayout kFourWord = Kind("FourWordData", sizeof(FourWordData), kFourWordFields);
+constexpr RecordLayout kInt32Pair = Kind("Int32PairData", sizeof(Int32PairData), kInt32PairFields);
+constexpr RecordLayout kWordNameLong =
     Kind("WordNameLongData", sizeof(WordNameLongData), kWordNameLongFields);
-constexpr RecordKindSpec kNodeHeader =
+constexpr RecordLayout kNodeHeader =
     Kind("NodeHeaderData", sizeof(NodeHeaderData), kNodeHeaderFields);
-constexpr RecordKindSpec kSixFloat = Kind("SixFloatData", sizeof(SixFloatData), kSixFloatFields);
-constexpr RecordKindSpec kKeyTrack = Kind("KeyTrackData", sizeof(KeyTrackData), kKeyTrackFields);
+constexpr RecordLayout kSixFloat = Kind("SixFloatData", sizeof(SixFloatData), kSixFloatFields);
+constexpr RecordLayout kKeyTrack = Kind("KeyTrackData", sizeof(KeyTrackData), kKeyTrackFields);
 
-constexpr TagSpec Tag(uint16_t tag, const RecordKindSpec& kind) {
+constexpr TagEntry Tag(uint16_t tag, const RecordLayout& kind) {
   return {tag, &kind, 0, false, KeyValue::None};
 }
-constexpr TagSpec SignedWord(uint16_t tag) {
+constexpr TagEntry SignedWord(uint16_t tag) {
   return {tag, &kWord16, 0, true, KeyValue::None};
 }
-constexpr TagSpec StringTag(uint16_t tag, uint32_t limit) {
+constexpr TagEntry StringTag(uint16_t tag, uint32_t limit) {
   return {tag, &kString, limit, false, KeyValue::None};
 }
-constexpr TagSpec Track(uint16_t tag, KeyValue value) {
+constexpr TagEntry Track(uint16_t tag, KeyValue value) {
   return {tag, &kKeyTrack, 0, false, value};
 }
 
 // 0x80F0 has no limit: its record is made in memory and never read.
-constexpr TagSpec kRecordTags[] = {
+constexpr TagEntry kRecordTags[] = {
     Tag(0x0002, kInt32),
     Tag(0x0010, kFloatTriple),
     Tag(0x0011, kByteTriple),
@@ -317,16 +310,16 @@ constexpr uint16_t kContainerTags[] = {
 
 }  // namespace
 
-const TagSpec* FindTagSpec(uint32_t tag) {
-  const TagSpec* end = std::end(kRecordTags);
-  const TagSpec* found =
+const TagEntry* FindTagEntry(uint32_t tag) {
+  const TagEntry* end = std::end(kRecordTags);
+  const TagEntry* found =
       std::lower_bound(std::begin(kRecordTags), end, tag,
-                       [](const TagSpec& entry, uint32_t wanted) { return entry.tag < wanted; });
+                       [](const TagEntry& entry, uint32_t wanted) { return entry.tag < wanted; });
   return found != end && found->tag == tag ? found : nullptr;
 }
 
 TagClass ClassOfTag(uint32_t tag) {
-  if (FindTagSpec(tag) != nullptr) return TagClass::Record;
+  if (FindTagEntry(tag) != nullptr) return TagClass::Record;
   if (tag <= UINT16_MAX && std::binary_search(std::begin(kContainerTags), std::end(kContainerTags),
                                               static_cast<uint16_t>(tag))) {
     return TagClass::Container;
@@ -407,7 +400,7 @@ std::size_t ScalarWidth(FieldType type) {
   }
 }
 
-const TagSpec* RecordTagTable(std::size_t* count) {
+const TagEntry* RecordTagTable(std::size_t* count) {
   *count = std::size(kRecordTags);
   return kRecordTags;
 }

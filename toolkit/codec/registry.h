@@ -15,7 +15,7 @@ enum class FieldType : uint8_t {
   UInt8,
   Int16,
   UInt16,
-  Word16,  // 16 bits whose signedness the tag gives (TagSpec::signedWord)
+  Word16,  // 16 bits whose signedness the tag gives (TagEntry::signedWord)
   Int32,
   UInt32,
   Float,
@@ -29,7 +29,7 @@ enum class FieldType : uint8_t {
 
 enum class ElementType : uint8_t { Point, Word, SignedWord, Face, Pair, Long };
 
-struct FieldSpec {
+struct FieldLayout {
   const char* name;
   FieldType type;
   uint16_t offset;       // of the first value, or of the owned pointer
@@ -39,10 +39,10 @@ struct FieldSpec {
   ElementType element;   // List, LengthList
 };
 
-struct RecordKindSpec {
+struct RecordLayout {
   const char* name;  // the record type's name, e.g. "StringData"
   std::size_t size;
-  const FieldSpec* fields;  // in file order
+  const FieldLayout* fields;  // in file order
   uint8_t fieldCount;
 };
 
@@ -51,9 +51,9 @@ enum class KeyValue : uint8_t { None, Float1, Float3, Float4, Text };
 // A 0x8002/0x8003 text may be as long as its chunk.
 constexpr uint32_t kTextLimitIsChunkLength = UINT32_MAX;
 
-struct TagSpec {
+struct TagEntry {
   uint16_t tag;
-  const RecordKindSpec* kind;
+  const RecordLayout* kind;
   uint32_t textLimit;  // StringData tags
   bool signedWord;     // Word16Data tags read as i16
   KeyValue keyValue;   // key tracks
@@ -61,7 +61,7 @@ struct TagSpec {
 
 TagClass ClassOfTag(uint32_t tag);
 // Null for container and raw tags.
-const TagSpec* FindTagSpec(uint32_t tag);
+const TagEntry* FindTagEntry(uint32_t tag);
 
 // Sizes of list elements in memory and in the file.
 std::size_t ElementSize(ElementType element);
@@ -77,5 +77,5 @@ uint32_t KeyValueMinFileSize(KeyValue value);
 std::size_t ScalarWidth(FieldType type);
 
 // For tests: every record tag and every container tag, in ascending order.
-const TagSpec* RecordTagTable(std::size_t* count);
+const TagEntry* RecordTagTable(std::size_t* count);
 const uint16_t* ContainerTagTable(std::size_t* count);

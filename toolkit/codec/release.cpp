@@ -11,7 +11,7 @@
 
 namespace {
 
-void ReleaseOwnedField(void* record, const FieldSpec& field) {
+void ReleaseOwnedField(void* record, const FieldLayout& field) {
   switch (field.type) {
     case FieldType::Text:
     case FieldType::FixedText:
@@ -39,9 +39,9 @@ void ReleaseOwnedField(void* record, const FieldSpec& field) {
 
 void ReleaseRecord(uint32_t tag, void* record) {
   if (record == nullptr) return;
-  if (const TagSpec* spec = FindTagSpec(tag)) {
-    for (uint8_t i = 0; i < spec->kind->fieldCount; ++i) {
-      ReleaseOwnedField(record, spec->kind->fields[i]);
+  if (const TagEntry* entry = FindTagEntry(tag)) {
+    for (uint8_t i = 0; i < entry->kind->fieldCount; ++i) {
+      ReleaseOwnedField(record, entry->kind->fields[i]);
     }
   }
   ToolkitFree(record);

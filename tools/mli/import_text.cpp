@@ -30,8 +30,9 @@ void PrintObject(std::ostream& out, const Json& object, const std::string& margi
     out << margin << "dummy, box " << Point(object["box"]["min"]) << " to "
         << Point(object["box"]["max"]) << '\n';
   } else if (kind == "mesh") {
-    out << margin << "mesh, " << object["vertices"].size() << " vertices, "
-        << object["faces"].size() << " faces:";
+    const std::size_t faces = object["faces"].size();
+    out << margin << "mesh, " << object["vertices"].size() << " vertices, " << faces
+        << (faces == 1 ? " face:" : " faces:");
     for (const Json& vertex : object["vertices"]) out << ' ' << Point(vertex);
     out << '\n';
   } else {
