@@ -1,0 +1,62 @@
+// The whole reading job against library size: open, load, count, and read
+// every material by index (clearing the error state before each, as the
+// import does), for libraries of 100 to 100,000 materials.
+#include <benchmark/benchmark.h>
+
+#include "bench/bench_inputs.h"
+#include "materials/material_index.h"
+#include "toolkit/database.h"
+#include "toolkit/errors.h"
+
+namespace {
+
+// Chunks per generated entry: the entry, its name, three colour blocks with
+// their colours, three percentage blocks with their values, a map block and
+// its three sub-chunks.
+constexpr int kChunksPerEntry = 1 + 1 + 6 + 6 + 4;
+
+void ReadEveryMaterial(const char* path) {
+  ClearErrorList();
+  ChunkFile* file = OpenChunkFile(path, "r");
+  ChunkDatabase* database = nullptr;
+  InitChunkDatabase(&database);
+  LoadChunkDatabase(file, database);
+  const uint32_t count = CountMaterials(database);
+  for (uint32_t i = 0; i < count; ++i) {
+    ClearErrorList();
+    MaterialRecord* record = nullptr;
+    ReadMaterialByIndex(database, i, &record);
+    benchmark::DoNotOptimize(record);
+    FreeMaterialRecord(&record);
+  }
+  FreeChunkDatabase(&database);
+  CloseChunkFile(file);
+}
+
+void BM_ReadEveryMaterial(benchmark::State& state) {
+  const int entries = static_cast<int>(state.range(0));
+  const std::string path = bench::Library(entries).path();
+  bench::CountingAllocator counter;
+  const ToolkitAllocator hooks{bench::CountingAllocator::Allocate,
+                               bench::CountingAllocator::Release, &counter};
+  SetToolkitAllocator(&hooks);
+  for (auto _ : state) ReadEveryMaterial(path.c_str());
+  SetToolkitAllocator(nullptr);
+  if (ErrorPending) state.SkipWithError("reading failed");
+  state.counters["peak_bytes"] = static_cast<double>(counter.peak);
+  state.counters["chunks"] = static_cast<double>(entries) * kChunksPerEntry;
+  state.counters["time_per_chunk"] = benchmark::Counter(
+      static_cast<double>(entries) * kChunksPerEntry,
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetComplexityN(entries);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ReadEveryMaterial)
+    ->RangeMultiplier(10)
+    ->Range(100, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+BENCHMARK_MAIN();
