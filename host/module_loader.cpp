@@ -1,15 +1,49 @@
-// Module loading through the dynamic loader. The module resolves the host's
-// and the system stand-in's functions against the copies already loaded in
-// this process; RTLD_DEEPBIND is not used, as it breaks the sanitizers.
+// Module loading through the system's dynamic loader. The module resolves
+// the host's and the system stand-in's functions against the copies already
+// loaded in this process; RTLD_DEEPBIND is not used, as it breaks the
+// sanitizers.
 #include "host/module_loader.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 namespace {
 
+#if defined(_WIN32)
+void* OpenModule(const std::string& path) {
+  return LoadLibraryA(path.c_str());
+}
+void* FindSymbol(void* handle, const char* name) {
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), name));
+}
+void CloseModule(void* handle) {
+  FreeLibrary(static_cast<HMODULE>(handle));
+}
+std::string LoaderError() {
+  return "error " + std::to_string(GetLastError());
+}
+#else
+void* OpenModule(const std::string& path) {
+  return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+void* FindSymbol(void* handle, const char* name) {
+  return dlsym(handle, name);
+}
+void CloseModule(void* handle) {
+  dlclose(handle);
+}
+std::string LoaderError() {
+  const char* reason = dlerror();
+  return reason != nullptr ? reason : "unknown error";
+}
+#endif
+
 template <class Function>
 bool FindExport(void* handle, const char* name, Function& function, std::string& error) {
-  void* address = dlsym(handle, name);
+  void* address = FindSymbol(handle, name);
   if (address == nullptr) {
     error = std::string("the module does not export ") + name;
     return false;
@@ -23,10 +57,9 @@ bool FindExport(void* handle, const char* name, Function& function, std::string&
 std::unique_ptr<PluginModule> PluginModule::Load(const std::string& path, std::string& error) {
   std::unique_ptr<PluginModule> module(new PluginModule());
   module->path_ = path;
-  module->handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  module->handle_ = OpenModule(path);
   if (module->handle_ == nullptr) {
-    const char* reason = dlerror();
-    error = "cannot load plug-in " + path + ": " + (reason != nullptr ? reason : "unknown error");
+    error = "cannot load plug-in " + path + ": " + LoaderError();
     return nullptr;
   }
   if (!FindExport(module->handle_, "LibDescription", module->description_, error) ||
@@ -40,5 +73,5 @@ std::unique_ptr<PluginModule> PluginModule::Load(const std::string& path, std::s
 }
 
 PluginModule::~PluginModule() {
-  if (handle_ != nullptr) dlclose(handle_);
+  if (handle_ != nullptr) CloseModule(handle_);
 }

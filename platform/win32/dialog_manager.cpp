@@ -40,15 +40,15 @@ HWND BuildDialog(const DialogTemplate& dialogTemplate, HWND parent, DLGPROC proc
   dialog->rect = {left, top, left + PixelsX(dialogTemplate.width),
                   top + PixelsY(dialogTemplate.height)};
   for (std::size_t i = 0; i < dialogTemplate.controlCount; ++i) {
-    const DialogControl& spec = dialogTemplate.controls[i];
+    const DialogControl& described = dialogTemplate.controls[i];
     HWND control = standin::NewWindow(WindowKind::Control, dialog);
-    control->id = spec.id;
-    control->controlKind = spec.kind;
-    control->style = spec.style;
-    control->text = spec.text != nullptr ? spec.text : "";
-    const LONG x = left + PixelsX(spec.x);
-    const LONG y = top + PixelsY(spec.y);
-    control->rect = {x, y, x + PixelsX(spec.width), y + PixelsY(spec.height)};
+    control->id = described.id;
+    control->controlKind = described.kind;
+    control->style = described.style;
+    control->text = described.text != nullptr ? described.text : "";
+    const LONG x = left + PixelsX(described.x);
+    const LONG y = top + PixelsY(described.y);
+    control->rect = {x, y, x + PixelsX(described.width), y + PixelsY(described.height)};
     dialog->controls.push_back(control);
   }
   return dialog;

@@ -5,6 +5,8 @@
 
 #include "tests/codec/codec_support.h"
 #include "tests/codec/record_table.h"
+#include "toolkit/codec/field_access.h"
+#include "toolkit/codec/records.h"
 
 namespace codectest {
 namespace {
@@ -12,6 +14,27 @@ namespace {
 using namespace chunkwriter;
 
 class AllocationFailureTest : public CodecTest {};
+
+// Every owned array that is missing has a count of 0, so no reader of the
+// record can step into an array that was never allocated.
+bool ArraysMatchCounts(const Chunk& chunk) {
+  const TagEntry* entry = FindTagEntry(chunk.tag);
+  if (entry == nullptr || chunk.data == nullptr) return true;
+  for (uint8_t i = 0; i < entry->kind->fieldCount; ++i) {
+    const FieldLayout& field = entry->kind->fields[i];
+    if (field.type == FieldType::KeyTrack) {
+      const auto* track = static_cast<const KeyTrackData*>(chunk.data);
+      bool valuesMissing = entry->keyValue != KeyValue::None && track->Values == nullptr;
+      if ((track->Keys == nullptr || valuesMissing) && track->Track.KeyCount != 0) return false;
+    } else if (field.type == FieldType::List || field.type == FieldType::LengthList ||
+               field.type == FieldType::Blob) {
+      if (LoadPointer(chunk.data, field.offset) == nullptr && LoadCount(chunk.data, field) != 0) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
 
 bool Recorded(int32_t code) {
   std::vector<int32_t> codes = RecordedCodes();
@@ -26,6 +49,7 @@ TEST_F(AllocationFailureTest, DecodingEveryRecordKind) {
       ClearErrorList();
       TestAllocator failing(failAt);
       DecodeChunkData(file.chunk);
+      EXPECT_TRUE(ArraysMatchCounts(*file.chunk)) << "allocation " << failAt;
       Render(*file.chunk);
       ReleaseChunkData(file.chunk);
       EXPECT_EQ(failing.live, 0);

@@ -75,11 +75,22 @@ TEST_F(PluginTest, LoadingPreparesTheControlsOnceWithTheModuleHandle) {
   EXPECT_EQ(CommonControlsInitCount(), commonBefore + 1);
 }
 
-TEST(PluginModuleLoad, RefusesAFileThatIsNoModule) {
+TEST(PluginModuleLoad, RefusesWhatIsNoPlugIn) {
   chunkwriter::TempFile notAModule(Library({"RED"}), "libfake.so");
-  std::string error;
-  EXPECT_EQ(PluginModule::Load(notAModule.path(), error), nullptr);
-  EXPECT_NE(error.find("cannot load plug-in"), std::string::npos) << error;
+  const struct {
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {notAModule.path(), "cannot load plug-in"},
+      {notAModule.dir() + "/absent.so", "cannot load plug-in"},
+      // A real module, but not a plug-in.
+      {MLI_WIN32_PATH, "does not export LibDescription"},
+  };
+  for (const auto& refused : cases) {
+    std::string error;
+    EXPECT_EQ(PluginModule::Load(refused.path, error), nullptr) << refused.path;
+    EXPECT_NE(error.find(refused.reason), std::string::npos) << error;
+  }
 }
 
 }  // namespace

@@ -54,8 +54,9 @@ void PrintErrors(const std::vector<LibraryError>& errors) {
 int ReportUnreadable(const std::string& path, const std::vector<LibraryError>& errors) {
   std::cerr << "cannot read " << path << ": "
             << (errors.empty() ? std::string("unknown error") : errors.front().message) << '\n';
-  for (std::size_t i = 1; i < errors.size(); ++i)
+  for (std::size_t i = 1; i < errors.size(); ++i) {
     std::cerr << "  then " << errors[i].message << '\n';
+  }
   return kExitReadFailed;
 }
 

@@ -1,0 +1,86 @@
+// Benchmarks of the record codec and the node-name pass: loading scenes of
+// n keyframe nodes (the pass looks each parent up in a sorted index, so the
+// time grows as n log n), and decoding, copying and freeing point lists of
+// n points.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "tests/support/chunk_writer.h"
+#include "toolkit/chunk.h"
+#include "toolkit/codec/codec.h"
+#include "toolkit/database.h"
+#include "toolkit/errors.h"
+#include "toolkit/file_table.h"
+
+namespace {
+
+using namespace chunkwriter;
+
+// A chain of nodes, each the parent of the next.
+const TempFile& NodeScene(int nodes) {
+  static std::map<int, std::unique_ptr<TempFile>> files;
+  auto& file = files[nodes];
+  if (!file) {
+    Bytes body;
+    for (int i = 0; i < nodes; ++i) {
+      uint16_t parent = i == 0 ? 0xFFFF : static_cast<uint16_t>(i - 1);
+      Bytes node = ChunkBytes(
+          0xB002, {ChunkBytes(0xB010, {Str("N" + std::to_string(i)), I16(0), I16(0), U16(parent)}),
+                   ChunkBytes(0xB030, {U16(static_cast<uint16_t>(i))})});
+      body.insert(body.end(), node.begin(), node.end());
+    }
+    file = std::make_unique<TempFile>(ChunkBytes(0x4D4D, {ChunkBytes(0xB000, {body})}));
+  }
+  return *file;
+}
+
+void BM_LoadSceneWithNodeNames(benchmark::State& state) {
+  const TempFile& scene = NodeScene(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    ClearErrorList();
+    ChunkFile* file = OpenChunkFile(scene.path().c_str(), "r");
+    ChunkDatabase* database = nullptr;
+    InitChunkDatabase(&database);
+    LoadChunkDatabase(file, database);
+    if (ErrorPending) state.SkipWithError("load failed");
+    FreeChunkDatabase(&database);
+    CloseChunkFile(file);
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LoadSceneWithNodeNames)->RangeMultiplier(4)->Range(256, 65535)->Complexity();
+
+void BM_DecodeCopyFreePointList(benchmark::State& state) {
+  const auto points = static_cast<uint16_t>(state.range(0));
+  Bytes data = U16(points);
+  for (uint32_t i = 0; i < points * 3u; ++i) {
+    Bytes value = F32(static_cast<float>(i));
+    data.insert(data.end(), value.begin(), value.end());
+  }
+  TempFile temp(ChunkBytes(0x4110, {data}));
+  ChunkFile* file = OpenChunkFile(temp.path().c_str(), "r");
+  Chunk* chunk = nullptr;
+  CreateChunk(&chunk);
+  chunk->tag = 0x4110;
+  chunk->length = static_cast<uint32_t>(data.size() + 6);
+  chunk->readSlot = file->slot;
+  for (auto _ : state) {
+    ClearErrorList();
+    benchmark::DoNotOptimize(DecodeChunkData(chunk));
+    Chunk* copy = nullptr;
+    CopyChunkTree(chunk, &copy);
+    FreeChunkTree(&copy);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(data.size()));
+  FreeChunkTree(&chunk);
+  CloseChunkFile(file);
+}
+BENCHMARK(BM_DecodeCopyFreePointList)->RangeMultiplier(8)->Range(8, 32768);
+
+}  // namespace
+
+BENCHMARK_MAIN();
