@@ -72,8 +72,9 @@ void DeliverToScene(MtlList& materials, const char* fileName, ImportInterface* i
     ImportNode* wedgeNode = MakeMaterialWedge(import, i, materials.Count());
     const CStr name = materials[i]->GetName();
     wedgeNode->SetName(name);
-    wedgeNode->GetSceneNode()->SetMtl(materials[i]);
-    dummyNode->GetSceneNode()->AttachChild(wedgeNode->GetSceneNode(), 1);
+    SceneNode* wedge = wedgeNode->GetSceneNode();
+    wedge->SetMtl(materials[i]);
+    dummyNode->GetSceneNode()->AttachChild(wedge, 1);
   }
 }
 

@@ -177,5 +177,39 @@ TEST_F(PluginTest, SecondImportWithOneImporterDeliversBothImports) {
   EXPECT_EQ(*wedges[0]->Material(), *TopNodes()[0]->Children()[0]->Material());
 }
 
+TEST_F(PluginTest, SceneDeliveryMakesItsHostCallsInOrder) {
+  TempFile library(Library({"RED"}));
+  ASSERT_EQ(ImportOnce(library.path(), OptionsChoice::ChooseScene), 1);
+  std::vector<std::string> delivery;
+  bool started = false;
+  for (const CallRecord& call : host_->Calls()) {
+    started = started || call.call == "import.createNode(node1)";
+    if (started) delivery.push_back(call.call);
+  }
+  const std::vector<std::string> expected = {
+      "import.createNode(node1)",
+      "core.createObject(dummy1)",
+      "node1.setObject(dummy1)",
+      "node1.setName",
+      "dummy1.setBox",
+      "import.addNodeToScene(node1)",
+      "import.createNode(node2)",
+      "host.createNewTriObject(mesh1)",
+      "mesh1.setNumVerts(3,0)",
+      "mesh1.setNumTVerts(3,0)",
+      "mesh1.setNumFaces(1,0)",
+      "mesh1.setNumTVFaces(1,0)",
+      "node2.setObject(mesh1)",
+      "node2.setTransform",
+      "import.addNodeToScene(node2)",
+      "node2.setName",
+      "node2.getSceneNode",
+      "node2.setMtl(standard1)",
+      "node1.getSceneNode",
+      "node1.attachChild(node2,1)",
+      "host.zfree"};  // the importer's list, released when it is destroyed
+  EXPECT_EQ(delivery, expected);
+}
+
 }  // namespace
 }  // namespace plugintest
