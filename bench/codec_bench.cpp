@@ -27,9 +27,10 @@ const TempFile& NodeScene(int nodes) {
     Bytes body;
     for (int i = 0; i < nodes; ++i) {
       uint16_t parent = i == 0 ? 0xFFFF : static_cast<uint16_t>(i - 1);
-      Bytes node = ChunkBytes(
-          0xB002, {ChunkBytes(0xB010, {Str("N" + std::to_string(i)), I16(0), I16(0), U16(parent)}),
-                   ChunkBytes(0xB030, {U16(static_cast<uint16_t>(i))})});
+      // Appending rather than "N" + ... keeps clear of a false restrict warning of GCC 12.
+      const std::string name = std::string("N").append(std::to_string(i));
+      Bytes node = ChunkBytes(0xB002, {ChunkBytes(0xB010, {Str(name), I16(0), I16(0), U16(parent)}),
+                                       ChunkBytes(0xB030, {U16(static_cast<uint16_t>(i))})});
       body.insert(body.end(), node.begin(), node.end());
     }
     file = std::make_unique<TempFile>(ChunkBytes(0x4D4D, {ChunkBytes(0xB000, {body})}));
