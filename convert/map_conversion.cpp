@@ -5,21 +5,16 @@
 #include <cmath>
 #include <cstring>
 
+#include "convert/host_values.h"
 #include "convert/record_text.h"
 
 namespace {
-
-constexpr TimeValue kTimeZero = 0;
 
 // Tint modes that decide the wrapper and the alpha flag.
 constexpr int32_t kTintAlpha = 1;
 constexpr int32_t kTintRgb = 2;
 constexpr int32_t kTintMix = 3;
 constexpr int32_t kTintRgbAlt = 4;
-
-HostColor Color(const float (&rgb)[3]) {
-  return HostColor{rgb[0], rgb[1], rgb[2]};
-}
 
 bool HasFileName(const MapRecord& map) {
   return map.fileName[0] != '\0';

@@ -6,11 +6,10 @@
 #include <optional>
 
 #include "convert/map_conversion.h"
+#include "convert/host_values.h"
 #include "convert/record_text.h"
 
 namespace {
-
-constexpr TimeValue kTimeZero = 0;
 
 // Map numbers of the host standard material.
 constexpr int32_t kMapTexture = 1;
@@ -23,10 +22,6 @@ constexpr int32_t kMapReflection = 9;
 
 // The file keeps bump strength on a tenth of the host's scale.
 constexpr float kBumpScale = 10.0f;
-
-HostColor Color(const float (&rgb)[3]) {
-  return HostColor{rgb[0], rgb[1], rgb[2]};
-}
 
 // The host shading mode of a file shading value; none for an unknown value,
 // which leaves the material's default.
