@@ -5,18 +5,30 @@
 #include "toolkit/errors.h"
 #include "toolkit/memory.h"
 
-void InitChunkDatabase(ChunkDatabase** place) {
+namespace {
+
+// The creators fill an empty place with a new record and reuse one that is
+// already there; false, with the error recorded, when neither is possible.
+template <class Record>
+bool HaveRecordAt(Record** place) {
   if (place == nullptr) {
     PushError(ERR_INVALID_ARG);
-    return;
+    return false;
   }
   if (*place == nullptr) {
-    *place = static_cast<ChunkDatabase*>(ToolkitAlloc(sizeof(ChunkDatabase)));
+    *place = static_cast<Record*>(ToolkitAlloc(sizeof(Record)));
     if (*place == nullptr) {
       PushError(ERR_NO_MEM);
-      return;
+      return false;
     }
   }
+  return true;
+}
+
+}  // namespace
+
+void InitChunkDatabase(ChunkDatabase** place) {
+  if (!HaveRecordAt(place)) return;
   **place = ChunkDatabase{nullptr, true, true, true, nullptr, nullptr, nullptr};
 }
 
@@ -33,17 +45,7 @@ void FreeChunkDatabase(ChunkDatabase** place) {
 }
 
 void InitNameIndex(NameIndex** place, uint32_t pairCount) {
-  if (place == nullptr) {
-    PushError(ERR_INVALID_ARG);
-    return;
-  }
-  if (*place == nullptr) {
-    *place = static_cast<NameIndex*>(ToolkitAlloc(sizeof(NameIndex)));
-    if (*place == nullptr) {
-      PushError(ERR_NO_MEM);
-      return;
-    }
-  }
+  if (!HaveRecordAt(place)) return;
   NameIndex* index = *place;
   *index = NameIndex{0, nullptr};
   if (pairCount == 0) return;
