@@ -26,7 +26,9 @@ void ReadCompletely(benchmark::State& state, const Bytes& bytes) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 
-uint32_t Scale(const benchmark::State& state) { return static_cast<uint32_t>(state.range(0)); }
+uint32_t Scale(const benchmark::State& state) {
+  return static_cast<uint32_t>(state.range(0));
+}
 
 void BM_ManyTinyChunks(benchmark::State& state) {
   ReadCompletely(state, hostile::ManyTinyChunks(Scale(state)));

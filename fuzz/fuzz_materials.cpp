@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   plan.chunks = false;
   const hostile::ReadReport report = hostile::ReadFileCompletely(path, plan);
   if (!hostile::RunEndedCleanly(report)) {
-    std::fprintf(stderr, "reading ended unsoundly (opened %d, unsound records %u)\n",
-                 report.opened, report.unsoundRecords);
+    std::fprintf(stderr, "reading ended unsoundly (opened %d, unsound records %u)\n", report.opened,
+                 report.unsoundRecords);
     std::abort();
   }
   return 0;

@@ -3,10 +3,12 @@
 #include "fuzz/read_everything.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "materials/material_index.h"
 #include "toolkit/codec/codec.h"
+#include "toolkit/codec/record_fields.h"
 #include "toolkit/database.h"
 #include "toolkit/errors.h"
 #include "toolkit/file_table.h"
@@ -27,22 +29,11 @@ void MixValue(uint64_t& digest, const T& value) {
   Mix(digest, &value, sizeof value);
 }
 
-void MixRecord(uint64_t& digest, const MaterialRecord& record) {
-  Mix(digest, record.name, std::strlen(record.name));
-  MixValue(digest, record.ambient);
-  MixValue(digest, record.diffuse);
-  MixValue(digest, record.specular);
-  MixValue(digest, record.shininess);
-  MixValue(digest, record.transparency);
-  MixValue(digest, record.shading);
-  MixValue(digest, record.twoSided);
-  for (const MapRecord* map : {&record.texture1, &record.bumpMap, &record.reflectionMap}) {
-    Mix(digest, map->fileName, std::strlen(map->fileName));
-    MixValue(digest, map->amount);
-    MixValue(digest, map->tiling);
-    MixValue(digest, map->extraDataSize);
-    if (map->extraData != nullptr) Mix(digest, map->extraData, map->extraDataSize);
-  }
+std::array<const MapRecord*, 16> MapsOf(const MaterialRecord& r) {
+  return {&r.texture1,     &r.texture1Mask,  &r.texture2,      &r.texture2Mask,
+          &r.opacityMap,   &r.opacityMask,   &r.bumpMap,       &r.bumpMask,
+          &r.specularMap,  &r.specularMask,  &r.shininessMap,  &r.shininessMask,
+          &r.selfIllumMap, &r.selfIllumMask, &r.reflectionMap, &r.reflectionMask};
 }
 
 bool Terminated(const char* field, std::size_t size) {
@@ -54,16 +45,27 @@ bool MapIsSound(const MapRecord& map) {
   return map.extraDataSize == 0 || map.extraData != nullptr;
 }
 
-// Touches every byte of a map's extra data so that a size larger than its
-// buffer shows up under the address sanitizer.
-uint32_t SumExtraData(const MapRecord& map) {
-  uint32_t sum = 0;
-  if (map.extraData == nullptr) return sum;
-  for (uint32_t i = 0; i < map.extraDataSize; ++i) sum += map.extraData[i];
-  return sum;
+// Reads every byte of the extra data, so that a size larger than its buffer
+// shows up under the address sanitizer.
+void MixRecord(uint64_t& digest, const MaterialRecord& record) {
+  Mix(digest, record.name, std::strlen(record.name));
+  MixValue(digest, record.ambient);
+  MixValue(digest, record.diffuse);
+  MixValue(digest, record.specular);
+  MixValue(digest, record.shininess);
+  MixValue(digest, record.transparency);
+  MixValue(digest, record.shading);
+  MixValue(digest, record.twoSided);
+  for (const MapRecord* map : MapsOf(record)) {
+    Mix(digest, map->fileName, std::strlen(map->fileName));
+    MixValue(digest, map->amount);
+    MixValue(digest, map->tiling);
+    MixValue(digest, map->extraDataSize);
+    if (map->extraData != nullptr) Mix(digest, map->extraData, map->extraDataSize);
+  }
 }
 
-void ReadMaterials(ChunkDatabase* db, ReadReport& report) {
+void ReadMaterials(ChunkDatabase* db, const ReadPlan& plan, ReadReport& report) {
   report.materialCount = CountMaterials(db);
   TakeErrors(report.errors);
   for (uint32_t i = 0; i < report.materialCount; ++i) {
@@ -72,7 +74,8 @@ void ReadMaterials(ChunkDatabase* db, ReadReport& report) {
     TakeErrors(report.errors);
     if (record == nullptr) continue;
     ++report.recordsReturned;
-    if (RecordIsSound(*record)) {
+    const bool sound = RecordIsSound(*record) && (!plan.onRecord || plan.onRecord(*record));
+    if (sound) {
       MixRecord(report.digest, *record);
     } else {
       ++report.unsoundRecords;
@@ -90,6 +93,28 @@ void ReadMaterials(ChunkDatabase* db, ReadReport& report) {
   TakeErrors(report.errors);
 }
 
+// Reads every field of a decoded record, every text to its end and every
+// byte of its arrays, so that a count that outgrows its array shows up under
+// the address sanitizer; mixes what it read into the digest.
+class TouchEveryField : public RecordVisitor {
+ public:
+  explicit TouchEveryField(uint64_t& digest) : digest_(digest) {}
+  void Number(const char*, double value, bool) override { MixValue(digest_, value); }
+  void Text(const char*, const char* text) override {
+    if (text != nullptr) Mix(digest_, text, std::strlen(text));
+  }
+  void Bytes(const char*, const uint8_t* bytes, uint32_t count) override {
+    if (bytes != nullptr) Mix(digest_, bytes, count);
+  }
+  void BeginList(const char*, uint32_t count) override { MixValue(digest_, count); }
+  void EndList() override {}
+  void BeginGroup(const char*) override {}
+  void EndGroup() override {}
+
+ private:
+  uint64_t& digest_;
+};
+
 void ExerciseOne(Chunk* chunk, std::vector<int32_t>& errors, uint64_t& digest) {
   MixValue(digest, chunk->tag);
   MixValue(digest, chunk->length);
@@ -97,6 +122,8 @@ void ExerciseOne(Chunk* chunk, std::vector<int32_t>& errors, uint64_t& digest) {
   const bool decoded = DecodeChunkData(chunk) != nullptr;
   MixValue(digest, decoded);
   TakeErrors(errors);
+  TouchEveryField visitor(digest);
+  VisitChunkRecord(*chunk, visitor);
 
   Chunk* twin = nullptr;
   CreateChunk(&twin);
@@ -106,6 +133,7 @@ void ExerciseOne(Chunk* chunk, std::vector<int32_t>& errors, uint64_t& digest) {
     twin->length = chunk->length;
     twin->position = chunk->position;
     DuplicateChunkData(chunk, twin);
+    VisitChunkRecord(*twin, visitor);
     ReleaseChunkData(twin);
     FreeChunkTree(&twin);
   }
@@ -146,16 +174,8 @@ void TakeErrors(std::vector<int32_t>& errors) {
 
 bool RecordIsSound(const MaterialRecord& record) {
   if (!Terminated(record.name, sizeof record.name)) return false;
-  const MapRecord* maps[] = {&record.texture1,      &record.texture1Mask,  &record.texture2,
-                             &record.texture2Mask,  &record.opacityMap,    &record.opacityMask,
-                             &record.bumpMap,       &record.bumpMask,      &record.specularMap,
-                             &record.specularMask,  &record.shininessMap,  &record.shininessMask,
-                             &record.selfIllumMap,  &record.selfIllumMask, &record.reflectionMap,
-                             &record.reflectionMask};
-  volatile uint32_t sink = 0;
-  for (const MapRecord* map : maps) {
+  for (const MapRecord* map : MapsOf(record)) {
     if (!MapIsSound(*map)) return false;
-    sink = sink + SumExtraData(*map);
   }
   return true;
 }
@@ -190,7 +210,7 @@ ReadReport ReadFileCompletely(const std::string& path, const ReadPlan& plan) {
     LoadChunkDatabase(file, db);
     report.loaded = !ErrorPending;
     TakeErrors(report.errors);
-    if (plan.materials) ReadMaterials(db, report);
+    if (plan.materials) ReadMaterials(db, plan, report);
     if (plan.chunks) report.chunksVisited = ExerciseChunks(db->root, report.errors, report.digest);
     FreeChunkDatabase(&db);
   }

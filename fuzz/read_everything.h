@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct ReadReport {
 struct ReadPlan {
   bool materials = true;  // CountMaterials, then ReadMaterialByIndex for each index
   bool chunks = true;     // decode, duplicate, release and copy every chunk
+  // Called with every record read, before it is released (an import converts
+  // it); false counts the record as unsound.
+  std::function<bool(const MaterialRecord&)> onRecord;
 };
 
 // Opens `path` for reading and goes through everything the plan asks for,

@@ -1,11 +1,13 @@
 // The whole reading path with the k-th toolkit allocation failing, for every
 // k a clean run reaches, once and from then on: each run ends cleanly,
-// records ERR_NO_MEM where the toolkit allocates, and leaks nothing.
+// records ERR_NO_MEM where the toolkit allocates, and leaks nothing. With
+// the host in the build, every record read also goes through the conversion.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "fuzz/read_everything.h"
+#include "tests/hostile/conversion_plan.h"
 #include "tests/hostile/counting_allocator.h"
 #include "tests/hostile/sample_files.h"
 #include "tests/hostile/sweep_support.h"
@@ -27,9 +29,10 @@ struct FailingRun {
 FailingRun ReadFailing(const std::string& path, std::size_t k, bool fromThenOn) {
   PrepareFileTable();
   FailingRun run;
+  ConversionScope conversion;
   CountingAllocator allocator;
   allocator.FailAt(k, fromThenOn);
-  run.report = ReadFileCompletely(path);
+  run.report = ReadFileCompletely(path, conversion.Plan());
   run.leakedBlocks = allocator.liveBlocks();
   run.faultInjected = allocator.faultInjected();
   run.failedSize = allocator.firstFailedSize();
@@ -69,8 +72,8 @@ void SweepAllocations(const Bytes& bytes, const std::string& name) {
                FaultOf(run, clean.report));
     }
   }
-  EXPECT_EQ(log.count(), 0u) << name << " (" << clean.requests << " allocations): "
-                             << log.Summary();
+  EXPECT_EQ(log.count(), 0u) << name << " (" << clean.requests
+                             << " allocations): " << log.Summary();
 }
 
 class AllocationFailure : public ::testing::Test {
@@ -91,30 +94,29 @@ TEST_F(AllocationFailure, EveryRecordKindSurvivesEachFailedAllocation) {
   // raw buffers and an in-memory parent reference.
   const Bytes scene = ChunkBytes(
       0x4D4D,
-      {ChunkBytes(0x3D3D,
-                  {ChunkBytes(0xAFFF, {ChunkBytes(0xA000, {Str("MAT")}),
-                                       ChunkBytes(0xA200, {ChunkBytes(0xA300, {Str("A.GIF")}),
-                                                           ChunkBytes(0xA324, {Filled(5, 7)})})}),
-                   ChunkBytes(0x4000,
-                              {Str("BOX"),
-                               ChunkBytes(0x4100, {ChunkBytes(0x4110, {U16(1), Filled(12)}),
-                                                   ChunkBytes(0x4120, {U16(1), Filled(8),
-                                                                       ChunkBytes(0x4130,
-                                                                                  {Str("MAT"),
-                                                                                   U16(1),
-                                                                                   U16(0)})}),
-                                                   ChunkBytes(0x4150, {U32(1)})})}),
-                   ChunkBytes(0x7777, {Filled(3, 1)})}),
-       ChunkBytes(0xB000,
-                  {ChunkBytes(0xB002, {ChunkBytes(0xB030, {U16(0)}),
-                                       ChunkBytes(0xB010, {Str("PARENT"), U16(0), U16(0),
-                                                           I16(-1)})}),
-                   ChunkBytes(0xB002,
-                              {ChunkBytes(0xB030, {U16(1)}),
-                               ChunkBytes(0xB010, {Str("CHILD"), U16(0), U16(0), I16(0)}),
-                               ChunkBytes(0xB011, {Str("ONE")}),
-                               ChunkBytes(0xB020, {I16(0), U32(0), U32(0), U32(1), U32(0),
-                                                   I16(0), Filled(12)})})})});
+      {ChunkBytes(
+           0x3D3D,
+           {ChunkBytes(0xAFFF, {ChunkBytes(0xA000, {Str("MAT")}),
+                                ChunkBytes(0xA200, {ChunkBytes(0xA300, {Str("A.GIF")}),
+                                                    ChunkBytes(0xA324, {Filled(5, 7)})})}),
+            ChunkBytes(
+                0x4000,
+                {Str("BOX"),
+                 ChunkBytes(0x4100,
+                            {ChunkBytes(0x4110, {U16(1), Filled(12)}),
+                             ChunkBytes(0x4120, {U16(1), Filled(8),
+                                                 ChunkBytes(0x4130, {Str("MAT"), U16(1), U16(0)})}),
+                             ChunkBytes(0x4150, {U32(1)})})}),
+            ChunkBytes(0x7777, {Filled(3, 1)})}),
+       ChunkBytes(
+           0xB000,
+           {ChunkBytes(0xB002, {ChunkBytes(0xB030, {U16(0)}),
+                                ChunkBytes(0xB010, {Str("PARENT"), U16(0), U16(0), I16(-1)})}),
+            ChunkBytes(0xB002, {ChunkBytes(0xB030, {U16(1)}),
+                                ChunkBytes(0xB010, {Str("CHILD"), U16(0), U16(0), I16(0)}),
+                                ChunkBytes(0xB011, {Str("ONE")}),
+                                ChunkBytes(0xB020, {I16(0), U32(0), U32(0), U32(1), U32(0), I16(0),
+                                                    Filled(12)})})})});
   SweepAllocations(scene, "one chunk of each record kind");
 }
 

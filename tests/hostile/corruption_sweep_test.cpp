@@ -29,14 +29,7 @@ constexpr uint16_t kTagsToTry[] = {
     0xB010, 0xB011, 0xB020, 0xB029, 0x4000, 0x4100, 0x4110, 0x4120, 0x4130, 0x4150, 0x4190};
 
 std::vector<uint32_t> LengthsToTry(const ChunkSite& site) {
-  return {0,
-          5,
-          6,
-          0xFFFFFFFF,
-          0x7FFFFFFF,
-          site.length - 1,
-          site.length + 1,
-          site.length * 2,
+  return {0, 5, 6, 0xFFFFFFFF, 0x7FFFFFFF, site.length - 1, site.length + 1, site.length * 2,
           // The end wraps round to just behind the header.
           0u - site.position + 6};
 }

@@ -25,7 +25,9 @@ CountingAllocator::CountingAllocator() {
   SetToolkitAllocator(&hooks);
 }
 
-CountingAllocator::~CountingAllocator() { SetToolkitAllocator(nullptr); }
+CountingAllocator::~CountingAllocator() {
+  SetToolkitAllocator(nullptr);
+}
 
 void CountingAllocator::FailAt(std::size_t k, bool fromThenOn) {
   failAt_ = k;

@@ -10,7 +10,7 @@ namespace hostile {
 
 class CountingAllocator {
  public:
-  CountingAllocator();  // installs itself
+  CountingAllocator();   // installs itself
   ~CountingAllocator();  // restores the default allocator
   CountingAllocator(const CountingAllocator&) = delete;
   CountingAllocator& operator=(const CountingAllocator&) = delete;

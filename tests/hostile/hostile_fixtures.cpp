@@ -10,19 +10,27 @@ using namespace chunkwriter;
 
 namespace {
 
-void Append(Bytes& out, const Bytes& part) { out.insert(out.end(), part.begin(), part.end()); }
+void Append(Bytes& out, const Bytes& part) {
+  out.insert(out.end(), part.begin(), part.end());
+}
 
 // A chunk around an already built body (the writer's lists want a fixed
 // number of parts).
-Bytes Wrap(uint16_t tag, const Bytes& body) { return ChunkBytes(tag, {body}); }
+Bytes Wrap(uint16_t tag, const Bytes& body) {
+  return ChunkBytes(tag, {body});
+}
 
-Bytes Scene(const Bytes& sceneData) { return ChunkBytes(0x4D4D, {ChunkBytes(0x3D3D, {sceneData})}); }
+Bytes Scene(const Bytes& sceneData) {
+  return ChunkBytes(0x4D4D, {ChunkBytes(0x3D3D, {sceneData})});
+}
 
 Bytes MeshWith(const Bytes& list) {
   return Scene(ChunkBytes(0x4000, {Str("BOX"), ChunkBytes(0x4100, {list})}));
 }
 
-Bytes Library(const Bytes& entryBody) { return ChunkBytes(0x3DAA, {Wrap(0xAFFF, entryBody)}); }
+Bytes Library(const Bytes& entryBody) {
+  return ChunkBytes(0x3DAA, {Wrap(0xAFFF, entryBody)});
+}
 
 Bytes Track(uint16_t tag, uint32_t keyCount) {
   const Bytes track =
@@ -65,8 +73,9 @@ Bytes ManyNodes(uint32_t count) {
   Bytes nodes;
   for (uint32_t i = 0; i < count; ++i) {
     const uint16_t parent = i == 0 ? 0xFFFF : static_cast<uint16_t>(i - 1);
-    Append(nodes, ChunkBytes(0xB002, {ChunkBytes(0xB030, {U16(static_cast<uint16_t>(i))}),
-                                      ChunkBytes(0xB010, {Str("N"), U16(0), U16(0), U16(parent)})}));
+    Append(nodes,
+           ChunkBytes(0xB002, {ChunkBytes(0xB030, {U16(static_cast<uint16_t>(i))}),
+                               ChunkBytes(0xB010, {Str("N"), U16(0), U16(0), U16(parent)})}));
   }
   return ChunkBytes(0x4D4D, {Wrap(0xB000, nodes)});
 }
@@ -81,14 +90,14 @@ std::vector<HostileCase> HostileCases(uint32_t scale) {
        MeshWith(ChunkBytes(0x4130, {Str("MAT"), U16(0xFFFF), U16(1)})), ERR_INVALID_CHUNK},
       {"key count past the end", Track(0xB020, 0xFFFFFFFF), ERR_INVALID_CHUNK},
       {"key count past the end without values", Track(0xB029, 0x10000000), ERR_INVALID_CHUNK},
-      {"list length past the end",
-       MeshWith(ChunkWithLength(0x4150, 0x00FFFFFF, {U32(1), U32(2)})), ERR_INVALID_CHUNK},
+      {"list length past the end", MeshWith(ChunkWithLength(0x4150, 0x00FFFFFF, {U32(1), U32(2)})),
+       ERR_INVALID_CHUNK},
       {"raw length past the end",
        ChunkBytes(0x3DAA, {ChunkWithLength(0x7777, 0xFFFFFF00, {Filled(10, 1)})}),
        ERR_INVALID_CHUNK},
       {"blob length past the end",
-       Library(Cat({ChunkBytes(0xA000, {Str("M")}),
-                    ChunkWithLength(0xA320, 0x7FFFFFFF, {Filled(4, 1)})})),
+       Library(Cat(
+           {ChunkBytes(0xA000, {Str("M")}), ChunkWithLength(0xA320, 0x7FFFFFFF, {Filled(4, 1)})})),
        ERR_INVALID_CHUNK},
       {"string limit from a huge length",
        ChunkBytes(0x3DAA, {ChunkWithLength(0x8002, 0x7FFFFFF0, {Raw("NO ZERO BYTE")})}),

@@ -1,6 +1,7 @@
 // One run of a variation, and the log of faulty runs.
 #include "tests/hostile/sweep_support.h"
 
+#include "tests/hostile/conversion_plan.h"
 #include "tests/hostile/counting_allocator.h"
 
 namespace hostile {
@@ -24,8 +25,9 @@ SweepRun RunVariation(const chunkwriter::TempFile& file, const chunkwriter::Byte
   file.Write(bytes);
   SweepRun run;
   {
+    ConversionScope conversion;
     CountingAllocator allocator;
-    run.report = ReadFileCompletely(file.path());
+    run.report = ReadFileCompletely(file.path(), conversion.Plan());
     run.leakedBlocks = allocator.liveBlocks();
     run.requests = allocator.requests();
   }

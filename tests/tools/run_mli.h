@@ -46,8 +46,15 @@ inline MliRun RunMli(const std::vector<std::string>& args) {
   const std::string outPath = capture.path();
   const std::string errPath = capture.dir() + "/stderr.txt";
   std::string command = ShellQuoted(MLI_EXECUTABLE);
-  for (const std::string& arg : args) command += " " + ShellQuoted(arg);
-  command += " </dev/null >" + ShellQuoted(outPath) + " 2>" + ShellQuoted(errPath);
+  // Appended piece by piece: GCC 12 at -O3 misreports `" " + std::string`.
+  for (const std::string& arg : args) {
+    command += ' ';
+    command += ShellQuoted(arg);
+  }
+  command += " </dev/null >";
+  command += ShellQuoted(outPath);
+  command += " 2>";
+  command += ShellQuoted(errPath);
   MliRun run;
   const int raw = std::system(command.c_str());
   run.status = (raw != -1 && WIFEXITED(raw)) ? WEXITSTATUS(raw) : -1;

@@ -17,7 +17,7 @@ std::string Point(const Json& point) {
 }
 
 std::string Quoted(const Json& text) {
-  return text.is_string() ? "\"" + PrintableText(text.get<std::string>()) + "\"" : "(no name)";
+  return text.is_string() ? QuotedText(text.get<std::string>()) : "(no name)";
 }
 
 void PrintObject(std::ostream& out, const Json& object, const std::string& margin) {
@@ -43,7 +43,11 @@ void PrintObject(std::ostream& out, const Json& object, const std::string& margi
 std::string MaterialName(const Json& report, const Json& index) {
   if (!index.is_number_integer()) return "none";
   const Json& material = report["materials"][index.get<std::size_t>()];
-  return "#" + CompactJson(index) + " " + Quoted(material.value("name", Json()));
+  std::string name = "#";
+  name += CompactJson(index);
+  name += ' ';
+  name += Quoted(material.value("name", Json()));
+  return name;
 }
 
 // Nodes nest as deep as the scene does; the scene an import builds is two

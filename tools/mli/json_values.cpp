@@ -144,6 +144,15 @@ std::string PrettyJson(const Json& value, int margin) {
   return out;
 }
 
+// Built by appending: GCC 12 at -O3 reports a false overlap for
+// "\"" + std::string (its -Wrestrict fault), which stops a warnings-as-errors build.
+std::string QuotedText(std::string_view text) {
+  std::string out = "\"";
+  out += PrintableText(text);
+  out += '"';
+  return out;
+}
+
 std::string HexString(const uint8_t* bytes, std::size_t count) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string out;

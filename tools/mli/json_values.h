@@ -24,6 +24,8 @@ std::string TextToUtf8(std::string_view text);
 std::string_view FieldText(const char* field, std::size_t size);
 // For terminals: control characters become \xNN, the rest stays as it is.
 std::string PrintableText(std::string_view text);
+// The printable text in double quotes.
+std::string QuotedText(std::string_view text);
 
 // One line; never throws, whatever the texts hold.
 std::string CompactJson(const Json& value);

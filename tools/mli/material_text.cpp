@@ -33,7 +33,7 @@ std::string Percent(float fraction) {
 }
 
 std::string Quoted(const char* field, std::size_t size) {
-  return "\"" + PrintableText(TextToUtf8(FieldText(field, size))) + "\"";
+  return QuotedText(TextToUtf8(FieldText(field, size)));
 }
 
 void AddWord(std::string& words, bool set, const char* word) {

@@ -79,7 +79,7 @@ void AppendText(std::string& out, const Json& value) {
     }
     out += ']';
   } else if (value.is_string()) {
-    out += '"' + PrintableText(value.get_ref<const std::string&>()) + '"';
+    out += QuotedText(value.get_ref<const std::string&>());
   } else {
     out += CompactJson(value);
   }
