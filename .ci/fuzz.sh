@@ -9,18 +9,20 @@ cd "$(dirname "$0")/.."
 
 seconds="${FUZZ_SECONDS:-60}"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j"${FUZZ_BUILD_JOBS:-$(nproc)}" >/dev/null
+targets=(fuzz_materials fuzz_records)
+# The import target exists once the host and the plug-in are in the build.
+available="$(cmake --build --preset fuzz --target help)"
+if grep -qw fuzz_import <<<"$available"; then
+  targets+=(fuzz_import)
+fi
+cmake --build --preset fuzz -j"${FUZZ_BUILD_JOBS:-$(nproc)}" --target "${targets[@]}" >/dev/null
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 artifacts="build/fuzz/artifacts"
 status=0
-for target in fuzz_materials fuzz_records fuzz_import; do
+for target in "${targets[@]}"; do
   binary="build/fuzz/fuzz/$target"
-  if [[ ! -x "$binary" ]]; then
-    echo "$target: not part of this build, skipped"
-    continue
-  fi
   mkdir -p "$work/$target/corpus" "$artifacts/$target"
   cp fuzz/corpus/"$target"/* "$work/$target/corpus/"
   log="$work/$target/log"

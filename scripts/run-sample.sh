@@ -6,6 +6,6 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/setup.sh"
 
 mli_install_packages "${MLI_PACKAGES[@]}"
-mli_build release
+mli_build release mli
 cd "$MLI_ROOT"
 build/release/bin/mli import examples/sample.mli --into scene

@@ -57,16 +57,20 @@ mli_quiet() {
   return "$status"
 }
 
-# mli_build PRESET: configures and builds one preset from CMakePresets.json.
+# mli_build PRESET [TARGET...]: configures one preset from CMakePresets.json
+# and builds the targets named, or everything.
 mli_build() {
   local preset="$1"
+  shift
+  local targets=()
+  [ "$#" -gt 0 ] && targets=(--target "$@")
   echo "building $preset"
   (cd "$MLI_ROOT" && mli_quiet "configure ($preset)" cmake --preset "$preset" &&
-    mli_quiet "build ($preset)" cmake --build --preset "$preset" -j "$MLI_JOBS")
+    mli_quiet "build ($preset)" cmake --build --preset "$preset" -j "$MLI_JOBS" "${targets[@]}")
 }
 
 # mli_test PRESET: runs the preset's tests; prints ctest's summary, and the
-# whole log when a test fails.
+# output of the failed tests when one fails.
 mli_test() {
   local preset="$1"
   local log

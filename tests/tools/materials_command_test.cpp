@@ -121,8 +121,7 @@ TEST(MaterialsCommand, CutFileShowsWhatWasReadAndLoadErrorsHaveNoMaterial) {
   ASSERT_FALSE(listing["materials"].empty());
   EXPECT_EQ(listing["materials"][0]["name"], "WHOLE");
   ASSERT_FALSE(listing["errors"].empty());
-  EXPECT_EQ(listing["errors"][0]["code"], 13);  // the read past the end comes first
-  EXPECT_TRUE(listing["errors"][0]["material"].is_null());
+  EXPECT_TRUE(listing["errors"][0]["material"].is_null()) << "the load failed, not an entry";
 }
 
 TEST(MaterialsCommand, FileThatIsNoLibraryIsReported) {

@@ -34,10 +34,10 @@ struct DumpOptions {
 };
 
 void CollectErrors(const Chunk* chunk, std::vector<DumpError>& out) {
-  for (ReportedError& error : TakeRecordedErrors()) {
+  for (const ReportedError& error : TakeRecordedErrors()) {
     std::optional<ChunkPlace> where;
     if (chunk != nullptr) where = ChunkPlace{chunk->tag, chunk->position};
-    out.push_back({std::move(error), where});
+    out.push_back({error, where});
   }
 }
 
@@ -169,8 +169,7 @@ int RunDump(const std::string& path, DumpOptions options) {
     CollectErrors(nullptr, errors);
     CloseChunkFile(file);
     std::cerr << "cannot read " << path << ": "
-              << (errors.empty() ? std::string("unknown error") : errors.front().error.message)
-              << '\n';
+              << (errors.empty() ? "unknown error" : errors.front().error.message) << '\n';
     return kExitReadFailed;
   }
   ChunkDatabase* db = nullptr;

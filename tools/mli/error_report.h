@@ -4,12 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 struct ReportedError {
   int32_t code;
-  std::string message;
+  const char* message;  // the toolkit's static text: a flood of errors costs no copies
 };
 
 // Every error recorded since the list was last cleared, oldest first.

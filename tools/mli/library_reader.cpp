@@ -12,8 +12,8 @@
 namespace {
 
 void CollectErrors(std::optional<uint32_t> material, std::vector<LibraryError>& out) {
-  for (ReportedError& error : TakeRecordedErrors()) {
-    out.push_back({error.code, std::move(error.message), material});
+  for (const ReportedError& error : TakeRecordedErrors()) {
+    out.push_back({error.code, error.message, material});
   }
 }
 

@@ -13,7 +13,7 @@
 
 struct LibraryError {
   int32_t code;
-  std::string message;
+  const char* message;               // static text of the toolkit
   std::optional<uint32_t> material;  // empty for opening, loading, counting and closing
 };
 

@@ -53,7 +53,7 @@ void PrintErrors(const std::vector<LibraryError>& errors) {
 
 int ReportUnreadable(const std::string& path, const std::vector<LibraryError>& errors) {
   std::cerr << "cannot read " << path << ": "
-            << (errors.empty() ? std::string("unknown error") : errors.front().message) << '\n';
+            << (errors.empty() ? "unknown error" : errors.front().message) << '\n';
   for (std::size_t i = 1; i < errors.size(); ++i) {
     std::cerr << "  then " << errors[i].message << '\n';
   }
