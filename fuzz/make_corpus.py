@@ -4,12 +4,12 @@
 Seeds are the repository's sample files (every file in examples/ that starts
 with a root tag), each of their top-level parts alone, and a few small files
 built here that reach record kinds and paths the samples leave out. Run it
-again after the samples change; it rewrites the corpora from scratch.
+again after the samples change; it rewrites the seeds it makes and keeps every
+other file, such as the regression-* inputs that once crashed a target.
 
     python3 fuzz/make_corpus.py
 """
 import pathlib
-import shutil
 import struct
 
 HERE = pathlib.Path(__file__).resolve().parent
@@ -119,8 +119,10 @@ def built_records():
 
 def write(target, seeds):
     folder = CORPUS / target
-    shutil.rmtree(folder, ignore_errors=True)
-    folder.mkdir(parents=True)
+    folder.mkdir(parents=True, exist_ok=True)
+    for stale in folder.iterdir():
+        if not stale.name.startswith("regression-"):
+            stale.unlink()
     for name, data in sorted(seeds.items()):
         (folder / name).write_bytes(data)
 

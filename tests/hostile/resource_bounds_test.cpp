@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "fuzz/read_everything.h"
@@ -53,6 +54,15 @@ Measured ReadMeasured(const TempFile& file) {
   if (before && after) m.bytesRead = *after - *before;
   return m;
 }
+
+}  // namespace
+
+// Names the fixture in test output instead of dumping its bytes.
+void PrintTo(const HostileCase& hostile, std::ostream* out) {
+  *out << hostile.name;
+}
+
+namespace {
 
 class ResourceBounds : public ::testing::TestWithParam<HostileCase> {
  protected:
