@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "convert/map_conversion.h"
 #include "convert/host_values.h"
+#include "convert/map_conversion.h"
 #include "convert/record_text.h"
 
 namespace {

@@ -36,7 +36,13 @@ class RenderVisitor : public RecordVisitor {
     Item(field, text);
   }
   void Text(const char* field, const char* text) override {
-    Item(field, text == nullptr ? "null" : "\"" + std::string(text) + "\"");
+    if (text == nullptr) {
+      Item(field, "null");
+      return;
+    }
+    std::string quoted = "\"";
+    quoted.append(text).append("\"");
+    Item(field, quoted);
   }
   void Bytes(const char* field, const uint8_t* bytes, uint32_t count) override {
     std::string hex;
