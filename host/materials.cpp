@@ -153,42 +153,37 @@ class HostBitmapTex final : public HostMap<BitmapTex> {
   HostOutput output_;
 };
 
-class HostCubic final : public HostMap<StdCubic> {
+// The frame settings that both reflection maps share.
+template <class Base>
+class HostReflectionMap : public HostMap<Base> {
  public:
-  explicit HostCubic(Host& host) : HostMap(host, MapKind::Cubic) {}
+  HostReflectionMap(Host& host, MapKind kind) : HostMap<Base>(host, kind) {}
+  void SetFrameFlag(int32_t value) override {
+    this->Note("frameFlag");
+    reflection_.frameFlag = value;
+  }
+  void SetFrameStep(int32_t step) override {
+    this->Note("frameStep");
+    reflection_.frameStep = step;
+  }
+  const ReflectionCalls* Reflection() const override { return &reflection_; }
+
+ protected:
+  ReflectionCalls reflection_;
+};
+
+class HostCubic final : public HostReflectionMap<StdCubic> {
+ public:
+  explicit HostCubic(Host& host) : HostReflectionMap(host, MapKind::Cubic) {}
   void SetSize(int32_t size, TimeValue t) override {
     Note("size", t);
     reflection_.size = TimedInt{size, t};
   }
-  void SetFrameFlag(int32_t value) override {
-    Note("frameFlag");
-    reflection_.frameFlag = value;
-  }
-  void SetFrameStep(int32_t step) override {
-    Note("frameStep");
-    reflection_.frameStep = step;
-  }
-  const ReflectionCalls* Reflection() const override { return &reflection_; }
-
- private:
-  ReflectionCalls reflection_;
 };
 
-class HostMirror final : public HostMap<StdMirror> {
+class HostMirror final : public HostReflectionMap<StdMirror> {
  public:
-  explicit HostMirror(Host& host) : HostMap(host, MapKind::Mirror) {}
-  void SetFrameFlag(int32_t value) override {
-    Note("frameFlag");
-    reflection_.frameFlag = value;
-  }
-  void SetFrameStep(int32_t step) override {
-    Note("frameStep");
-    reflection_.frameStep = step;
-  }
-  const ReflectionCalls* Reflection() const override { return &reflection_; }
-
- private:
-  ReflectionCalls reflection_;
+  explicit HostMirror(Host& host) : HostReflectionMap(host, MapKind::Mirror) {}
 };
 
 template <class T, class... Args>
