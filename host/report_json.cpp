@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "host/json_text.h"
+
 #include "host/host.h"
 #include "host/materials.h"
 
@@ -65,7 +67,7 @@ void PutCommon(json& out, const MapCalls& calls, std::vector<const Texmap*>& pat
 }
 
 void PutBitmap(json& out, const BitmapCalls& bitmap) {
-  Put(out, "fileName", bitmap.fileName);
+  if (bitmap.fileName) out["fileName"] = TextToUtf8(*bitmap.fileName);
   Put(out, "alphaSource", bitmap.alphaSource);
   Put(out, "alphaFlag", bitmap.alphaFlag);
   Put(out, "filtering", bitmap.filtering);
@@ -98,7 +100,7 @@ json MapObject(const Texmap& map, std::vector<const Texmap*>& path) {
   const HostMapInfo* info = FindMapInfo(&map);
   if (info == nullptr) return json{{"kind", "unknown"}};
   json out{{"kind", MapKindName(info->Kind())}};
-  if (info->Base().NameWasSet()) out["name"] = info->Base().GetName().data();
+  if (info->Base().NameWasSet()) out["name"] = TextToUtf8(info->Base().GetName().data());
   bool repeated = false;
   for (const Texmap* outer : path) repeated = repeated || outer == &map;
   if (repeated || path.size() >= kMaxMapDepth) {
@@ -119,7 +121,7 @@ json MapOrNull(const Texmap* map, std::vector<const Texmap*>& path) {
 
 json StdMatObject(const HostStdMat& material) {
   json out{{"kind", "standard"}};
-  if (material.NameWasSet()) out["name"] = material.GetName().data();
+  if (material.NameWasSet()) out["name"] = TextToUtf8(material.GetName().data());
   const StdMatCalls& c = material.Calls();
   Put(out, "shading", c.shading);
   PutColor(out, "ambient", c.ambient);

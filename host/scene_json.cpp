@@ -2,6 +2,7 @@
 // written in a loop.
 #include "host/scene_json.h"
 
+#include "host/json_text.h"
 #include "host/report_json.h"
 
 namespace {
@@ -72,7 +73,7 @@ SceneJson SceneObjectToJson(const Object* object) {
 
 SceneJson SceneNodeToJson(const Host& host, const HostSceneNode& node) {
   SceneJson out = SceneJson::object();
-  out["name"] = node.Name() ? SceneJson(*node.Name()) : SceneJson(nullptr);
+  out["name"] = node.Name() ? SceneJson(TextToUtf8(*node.Name())) : SceneJson(nullptr);
   if (node.ObjectWasSet()) out["object"] = SceneObjectToJson(node.GetObject());
   if (const auto& transform = node.Transform()) {
     out["transform"] = {{"time", transform->time}, {"matrix", MatrixToJson(transform->matrix)}};

@@ -74,4 +74,19 @@ TEST(ReportJson, MaterialOfNoHostIsUnknown) {
   EXPECT_EQ(MaterialToJson(host, *material)["kind"], "standard");
 }
 
+// Names come from files in no particular encoding; the report must stay
+// valid JSON and keep every byte (0xE9 is taken as Latin-1 e-acute).
+TEST(ReportJson, TextsThatAreNotUtf8AreKeptAsLatin1) {
+  Host host;
+  StdMat* material = NewDefaultStdMat();
+  BitmapTex* bitmap = NewDefaultBitmapTex();
+  material->SetName("CAF\xE9");
+  bitmap->SetMapName("\xFFMAP.GIF");
+  material->SetSubTexmap(1, bitmap);
+  const json report = MaterialToJson(*material);
+  EXPECT_EQ(report["name"], "CAF\u00E9");
+  EXPECT_EQ(report["maps"]["1"]["fileName"], "\u00FFMAP.GIF");
+  EXPECT_NO_THROW(report.dump());
+}
+
 }  // namespace

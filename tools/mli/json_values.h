@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/json_text.h"  // TextToUtf8
+
 using Json = nlohmann::ordered_json;
 
 // The shortest decimal that reads back as the same float, so 0.8f shows as
@@ -17,9 +19,6 @@ using Json = nlohmann::ordered_json;
 Json JsonFloat(float value);
 std::string FormatFloat(float value);
 
-// File texts carry no encoding: valid UTF-8 is kept, anything else is taken
-// byte by byte as Latin-1 so that no byte is lost and the output stays valid.
-std::string TextToUtf8(std::string_view text);
 // The text of a fixed field, up to its NUL or the field's end.
 std::string_view FieldText(const char* field, std::size_t size);
 // For terminals: control characters become \xNN, the rest stays as it is.

@@ -1,0 +1,11 @@
+// Texts from files in JSON: they carry no encoding of their own, so valid
+// UTF-8 is kept and anything else is taken byte by byte as Latin-1. No byte
+// is lost and every report the host or the tool writes stays valid JSON.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "convert/host_types.h"
+
+HOST_API std::string TextToUtf8(std::string_view text);
