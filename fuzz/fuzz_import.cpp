@@ -13,6 +13,7 @@
 #include "host/module_loader.h"
 #include "host/report_json.h"
 #include "host/scene_json.h"
+#include "platform/win32/standin.h"
 
 namespace {
 
@@ -60,5 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (path.empty()) return 0;
   ImportInto(OptionsChoice::ChooseScene, path);
   ImportInto(OptionsChoice::ChooseMaterialEditor, path);
+  // The stand-in keeps a report of every dialog for tests to read; dropping
+  // them keeps memory flat from one input to the next.
+  ClearStandInRecords();
   return 0;
 }
