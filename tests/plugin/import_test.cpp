@@ -91,6 +91,20 @@ INSTANTIATE_TEST_SUITE_P(Counts, WedgeGeometryTest,
                                   std::to_string(param.param.wedge);
                          });
 
+// The single-precision 2*pi (6.2831855) lies just beyond the true turn, so
+// the last rim point of a lone wedge sits just above the x axis; angles taken
+// in double precision would put it just below.
+TEST_F(PluginTest, WedgeAnglesAreSinglePrecision) {
+  TempFile library(Library(Names(1)));
+  ASSERT_EQ(ImportOnce(library.path(), OptionsChoice::ChooseScene), 1);
+  ASSERT_EQ(TopNodes().size(), 1u);
+  ASSERT_EQ(TopNodes()[0]->Children().size(), 1u);
+  const TriObject* wedge = AsTriObject(TopNodes()[0]->Children()[0]->GetObject());
+  ASSERT_NE(wedge, nullptr);
+  EXPECT_GT(wedge->mesh.verts[2].y, 0.0f);
+  EXPECT_LT(wedge->mesh.verts[2].y, 1e-6f);
+}
+
 void ExpectEmptyDummyNamed(const std::vector<HostSceneNode*>& top, const std::string& name) {
   ASSERT_EQ(top.size(), 1u);
   EXPECT_EQ(top[0]->Name(), name);
