@@ -272,13 +272,19 @@ void LoadChunkDatabase(ChunkFile* file, ChunkDatabase* database) {
   SelectChunkFile(file);
   SeekCurrentFile(0);
   ReadChunkHeader(&root->tag, &root->length);
-  if (!ErrorPending && !IsSoundChunk(root, 0)) PushError(ERR_INVALID_CHUNK);
   if (ErrorPending) {
     PushError(ERR_CREATING_DATABASE);
     return;
   }
+  // Any other file keeps its root header as read: nothing behind it is
+  // loaded, so its length cannot lead the loader astray.
   if (root->tag != SCENE_FILE_ROOT && root->tag != PROJECT_FILE_ROOT &&
       root->tag != MATERIAL_LIBRARY_ROOT) {
+    return;
+  }
+  if (!IsSoundChunk(root, 0)) {
+    PushError(ERR_INVALID_CHUNK);
+    PushError(ERR_CREATING_DATABASE);
     return;
   }
   LoadChunkChildren(root, 0);

@@ -116,6 +116,16 @@ TEST_F(LoadingTest, OnlyTheThreeRootTagsLoadChildren) {
     const bool isRoot = tag == 0x3DAA || tag == 0x4D4D || tag == 0xC23D;
     EXPECT_EQ(loaded.root()->firstChild != nullptr, isRoot) << tag;
   }
+  // Nothing behind a foreign root is read, so even a length no chunk could
+  // have is kept as read and is no error.
+  for (uint32_t length : {2u, 0x80000000u, 0xFFFFFFFFu}) {
+    ClearErrorList();
+    Loaded loaded(ChunkWithLength(0x1234, length, {Entry("RED")}));
+    EXPECT_FALSE(ErrorPending) << length;
+    ASSERT_NE(loaded.root(), nullptr);
+    EXPECT_EQ(loaded.root()->length, length);
+    EXPECT_EQ(loaded.root()->firstChild, nullptr);
+  }
 }
 
 TEST_F(LoadingTest, FileOpenedForWritingIsNotLoaded) {
