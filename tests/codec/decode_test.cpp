@@ -80,7 +80,8 @@ TEST_F(DecodeTest, NamedWordListWithoutWordsHasNullArray) {
   EXPECT_EQ(record->Words, nullptr);
 }
 
-// Texts longer than their limit fail; the field stays null and safe to release.
+// Texts longer than their limit fail; the field stays null and safe to release,
+// and the fields behind it are still read.
 TEST_F(DecodeTest, TextsOverTheirLimitFailAndStayNull) {
   struct Case {
     uint16_t tag;
@@ -90,6 +91,10 @@ TEST_F(DecodeTest, TextsOverTheirLimitFailAndStayNull) {
   const Case cases[] = {
       {0xA000, Raw("SEVENTEEN CHARS 17"), "Text=null"},
       {0xB011, Raw("ELEVENCHARS"), "Text=null"},
+      {0x4130, Cat({Raw("SEVENTEEN CHARS 1"), U16(2), I16(-1), I16(3)}),
+       "Name=null,Count=2,Words=[-1,3]"},
+      {0x4190, Cat({Raw("SEVENTEEN CHARS 1"), Str("B"), Str("C"), Str("D"), Str("E"), Str("F")}),
+       "Names=[null,\"B\",\"C\",\"D\",\"E\",\"F\"]"},
       {0xB026, Cat({I16(0), U32(0), U32(0), U32(1), U32(0), I16(0), Raw("TENCHARSXX"), U8(0)}),
        "Track={TrackBits=0,TrackWord1=0,TrackWord2=0,KeyCount=1},"
        "Keys=[{KeyStamp=0,KeyBits=0,Params=[0,0,0,0,0]}],Values=[\"TENCHARSXX\"]"},

@@ -71,11 +71,14 @@ void ReadScalars(void* record, const FieldLayout& field) {
   }
 }
 
-// A failed read leaves the text null (the record is zero-filled).
+// A failed read leaves the text null (the record is zero-filled). The texts
+// after it are still read: the string readers stop on a pending error.
 void ReadTexts(const Chunk& chunk, const TagEntry& entry, void* record, const FieldLayout& field) {
   uint32_t limit = field.limit != 0 ? field.limit : entry.textLimit;
   if (limit == kTextLimitIsChunkLength) limit = chunk.length;
+  bool failed = false;
   for (uint32_t i = 0; i < field.repeat; ++i) {
+    ErrorPending = false;
     char* text = nullptr;
     if (field.type == FieldType::FixedText) {
       ReadFixedStringCopy(&text, limit - 1);
@@ -83,7 +86,9 @@ void ReadTexts(const Chunk& chunk, const TagEntry& entry, void* record, const Fi
       ReadBoundedStringCopy(&text, limit);
     }
     StorePointer(record, PointerOffset(field, i), text);
+    failed = failed || ErrorPending;
   }
+  ErrorPending = failed;
 }
 
 void ReadBlob(const Chunk& chunk, void* record, const FieldLayout& field) {
@@ -196,11 +201,14 @@ void ReadKeyTrack(const Chunk& chunk, const TagEntry& entry, KeyTrackData* track
 }
 
 // Fields are read in file order and a failed field does not stop the ones
-// after it; only lists stop at their first failed element.
+// after it; only lists stop at their first failed element. Each field starts
+// with a clear flag, since the readers and list loops test it.
 void DecodeFields(Chunk* chunk, const TagEntry& entry) {
   void* record = AllocChunkData(chunk);
   if (record == nullptr) return;
+  bool failed = false;
   for (uint8_t i = 0; i < entry.kind->fieldCount; ++i) {
+    ErrorPending = false;
     const FieldLayout& field = entry.kind->fields[i];
     switch (field.type) {
       case FieldType::Text:
@@ -221,7 +229,9 @@ void DecodeFields(Chunk* chunk, const TagEntry& entry) {
         ReadScalars(record, field);
         break;
     }
+    failed = failed || ErrorPending;
   }
+  ErrorPending = failed;
 }
 
 void DecodeRaw(Chunk* chunk) {
