@@ -4,6 +4,7 @@
 
 #include "toolkit/errors.h"
 #include "toolkit/memory.h"
+#include "toolkit/record_place.h"
 
 namespace {
 
@@ -56,17 +57,7 @@ void InitMapRecord(MapRecord* map) {
 }
 
 int16_t InitMaterialRecord(MaterialRecord** record) {
-  if (record == nullptr) {
-    PushError(ERR_INVALID_ARG);
-    return 0;
-  }
-  if (*record == nullptr) {
-    *record = static_cast<MaterialRecord*>(ToolkitAlloc(sizeof(MaterialRecord)));
-    if (*record == nullptr) {
-      PushError(ERR_NO_MEM);
-      return 0;
-    }
-  }
+  if (!HaveRecordAt(record)) return 0;
   MaterialRecord* r = *record;
   r->name[0] = '\0';
   SetColour(r->ambient, 0.0f, 0.0f, 0.0f);

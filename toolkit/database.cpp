@@ -4,28 +4,7 @@
 #include "toolkit/codec/codec.h"
 #include "toolkit/errors.h"
 #include "toolkit/memory.h"
-
-namespace {
-
-// The creators fill an empty place with a new record and reuse one that is
-// already there; false, with the error recorded, when neither is possible.
-template <class Record>
-bool HaveRecordAt(Record** place) {
-  if (place == nullptr) {
-    PushError(ERR_INVALID_ARG);
-    return false;
-  }
-  if (*place == nullptr) {
-    *place = static_cast<Record*>(ToolkitAlloc(sizeof(Record)));
-    if (*place == nullptr) {
-      PushError(ERR_NO_MEM);
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
+#include "toolkit/record_place.h"
 
 void InitChunkDatabase(ChunkDatabase** place) {
   if (!HaveRecordAt(place)) return;
