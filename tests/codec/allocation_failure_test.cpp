@@ -52,8 +52,8 @@ TEST_F(AllocationFailureTest, DecodingEveryRecordKind) {
       EXPECT_TRUE(ArraysMatchCounts(*file.chunk)) << "allocation " << failAt;
       Render(*file.chunk);
       ReleaseChunkData(file.chunk);
-      EXPECT_EQ(failing.live, 0);
-      if (!failing.failed) break;
+      EXPECT_EQ(failing.liveBlocks(), 0u);
+      if (!failing.faultInjected()) break;
       EXPECT_TRUE(Recorded(ERR_NO_MEM)) << "allocation " << failAt;
     }
   }
@@ -70,7 +70,7 @@ TEST_F(AllocationFailureTest, CopyingEveryRecordKind) {
       ClearErrorList();
       TestAllocator failing(failAt);
       DuplicateChunkData(file.chunk, target);
-      bool failed = failing.failed;
+      bool failed = failing.faultInjected();
       if (failed) {
         EXPECT_EQ(target->data, nullptr) << "allocation " << failAt;
         EXPECT_EQ(RecordedCodes(), std::vector<int32_t>{ERR_NO_MEM});
@@ -78,7 +78,7 @@ TEST_F(AllocationFailureTest, CopyingEveryRecordKind) {
         EXPECT_EQ(Render(*target), row.expected);
       }
       ReleaseChunkData(target);
-      EXPECT_EQ(failing.live, 0);
+      EXPECT_EQ(failing.liveBlocks(), 0u);
       if (!failed) break;
     }
     FreeChunkTree(&target);
@@ -98,12 +98,12 @@ TEST_F(AllocationFailureTest, CopyingATreeOfInMemoryRecords) {
     TestAllocator failing(failAt);
     Chunk* copy = nullptr;
     CopyChunkTree(root, &copy);
-    bool failed = failing.failed;
+    bool failed = failing.faultInjected();
     if (failed) {
       EXPECT_EQ(RecordedCodes(), std::vector<int32_t>{ERR_NO_MEM});
     }
     FreeChunkTree(&copy);
-    EXPECT_EQ(failing.live, 0);
+    EXPECT_EQ(failing.liveBlocks(), 0u);
     if (!failed) break;
   }
   FreeChunkTree(&root);

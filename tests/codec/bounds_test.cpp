@@ -44,9 +44,9 @@ TEST_F(BoundsTest, ClaimsBeyondTheChunkOrTheFileAreRefused) {
     DecodeChunkData(file.chunk);
     EXPECT_EQ(RecordedCodes(), std::vector<int32_t>{ERR_INVALID_CHUNK});
     EXPECT_EQ(Render(*file.chunk), row.expected);
-    EXPECT_LE(counting.largest, 64u);
+    EXPECT_LE(counting.largest(), 64u);
     ReleaseChunkData(file.chunk);
-    EXPECT_EQ(counting.live, 0);
+    EXPECT_EQ(counting.liveBlocks(), 0u);
   }
 }
 
@@ -57,7 +57,7 @@ TEST_F(BoundsTest, HugeTextLimitAllocatesOnlyWhatTheFileHolds) {
   DecodeChunkData(file.chunk);
   EXPECT_FALSE(ErrorPending);
   EXPECT_EQ(Render(*file.chunk), "Text=\"SHORT\"");
-  EXPECT_LE(counting.largest, 64u);
+  EXPECT_LE(counting.largest(), 64u);
   ReleaseChunkData(file.chunk);
 }
 

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "tests/support/chunk_writer.h"
+#include "tests/support/recorded_codes.h"
+#include "tests/support/test_allocator.h"
 #include "toolkit/chunk.h"
 #include "toolkit/codec/codec.h"
 #include "toolkit/codec/record_fields.h"
@@ -88,12 +90,6 @@ inline std::string Render(const Chunk& chunk) {
   return visitor.out;
 }
 
-inline std::vector<int32_t> RecordedCodes() {
-  std::vector<int32_t> codes;
-  for (uint32_t i = 0; i < RecordedErrorCount(); ++i) codes.push_back(RecordedError(i).code);
-  return codes;
-}
-
 // A file holding the given bytes, open for reading for the object's life.
 class OpenFile {
  public:
@@ -145,43 +141,6 @@ struct FileChunk {
 
   OpenFile file;
   Chunk* chunk;
-};
-
-// Counts live blocks and the largest request; fails the k-th request
-// (1-based) when failAt is set. Blocks come from malloc, like the default
-// allocator's, so blocks made before installing it may be freed through it.
-class TestAllocator {
- public:
-  explicit TestAllocator(uint64_t failAt = 0) : failAt_(failAt) {
-    ToolkitAllocator hooks = {&Allocate, &Release, this};
-    SetToolkitAllocator(&hooks);
-  }
-  ~TestAllocator() { SetToolkitAllocator(nullptr); }
-  TestAllocator(const TestAllocator&) = delete;
-  TestAllocator& operator=(const TestAllocator&) = delete;
-
-  int64_t live = 0;
-  uint64_t requests = 0;
-  std::size_t largest = 0;
-  bool failed = false;
-
- private:
-  static void* Allocate(std::size_t size, void* user) {
-    auto* self = static_cast<TestAllocator*>(user);
-    ++self->requests;
-    if (size > self->largest) self->largest = size;
-    if (self->requests == self->failAt_) {
-      self->failed = true;
-      return nullptr;
-    }
-    ++self->live;
-    return std::malloc(size == 0 ? 1 : size);
-  }
-  static void Release(void* block, void* user) {
-    --static_cast<TestAllocator*>(user)->live;
-    std::free(block);
-  }
-  uint64_t failAt_;
 };
 
 class CodecTest : public ::testing::Test {

@@ -205,7 +205,7 @@ TEST_F(NodeNamesTest, RunningOutOfMemoryLeavesNodesWithoutNamesAndLeaksNothing) 
     ClearErrorList();
     TestAllocator failing(failAt);
     ResolveNodeNames(scene.root());
-    bool failed = failing.failed;
+    bool failed = failing.faultInjected();
     // Without its lookup index the pass walks the list instead: no error.
     if (RecordedCodes().empty()) {
       EXPECT_EQ(ParentNames(scene.root()), (Names{"-", "BOX.LEFT", "LID"}));
@@ -213,7 +213,7 @@ TEST_F(NodeNamesTest, RunningOutOfMemoryLeavesNodesWithoutNamesAndLeaksNothing) 
       EXPECT_EQ(RecordedCodes().front(), ERR_NO_MEM) << "allocation " << failAt;
     }
     StripPassResults(scene.root());
-    EXPECT_EQ(failing.live, 0);
+    EXPECT_EQ(failing.liveBlocks(), 0u);
     if (!failed) break;
   }
 }

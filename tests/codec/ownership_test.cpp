@@ -150,10 +150,10 @@ TEST_F(OwnershipTest, FreeingATreeFreesEverySubtreeButNotTheNextSibling) {
     root->next = sibling;
     FreeChunkTree(&root);
     EXPECT_EQ(root, nullptr);
-    EXPECT_EQ(counting.live, 3);  // the sibling, its record and its text
+    EXPECT_EQ(counting.liveBlocks(), 3u);  // the sibling, its record and its text
     EXPECT_EQ(Render(*sibling), "Text=\"SIBLING\"");
     FreeChunkTree(&sibling);
-    EXPECT_EQ(counting.live, 0);
+    EXPECT_EQ(counting.liveBlocks(), 0u);
   }
 }
 

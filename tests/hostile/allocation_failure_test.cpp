@@ -8,9 +8,9 @@
 
 #include "fuzz/read_everything.h"
 #include "tests/hostile/conversion_plan.h"
-#include "tests/hostile/counting_allocator.h"
 #include "tests/hostile/sample_files.h"
 #include "tests/hostile/sweep_support.h"
+#include "tests/support/test_allocator.h"
 #include "toolkit/errors.h"
 
 namespace hostile {
@@ -30,7 +30,7 @@ FailingRun ReadFailing(const std::string& path, std::size_t k, bool fromThenOn) 
   PrepareFileTable();
   FailingRun run;
   ConversionScope conversion;
-  CountingAllocator allocator;
+  TestAllocator allocator;
   allocator.FailAt(k, fromThenOn);
   run.report = ReadFileCompletely(path, conversion.Plan());
   run.leakedBlocks = allocator.liveBlocks();

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "fuzz/read_everything.h"
-#include "tests/hostile/counting_allocator.h"
 #include "tests/hostile/hostile_fixtures.h"
 #include "tests/hostile/io_counter.h"
+#include "tests/support/test_allocator.h"
 #include "toolkit/errors.h"
 
 namespace hostile {
@@ -44,7 +44,7 @@ Measured ReadMeasured(const TempFile& file) {
   Measured m;
   const std::optional<uint64_t> before = BytesReadSoFar();
   {
-    CountingAllocator allocator;
+    TestAllocator allocator;
     m.report = ReadFileCompletely(file.path());
     m.peak = allocator.peakBytes();
     m.largest = allocator.largest();

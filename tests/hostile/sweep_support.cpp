@@ -2,7 +2,7 @@
 #include "tests/hostile/sweep_support.h"
 
 #include "tests/hostile/conversion_plan.h"
-#include "tests/hostile/counting_allocator.h"
+#include "tests/support/test_allocator.h"
 
 namespace hostile {
 
@@ -26,7 +26,7 @@ SweepRun RunVariation(const chunkwriter::TempFile& file, const chunkwriter::Byte
   SweepRun run;
   {
     ConversionScope conversion;
-    CountingAllocator allocator;
+    TestAllocator allocator;
     run.report = ReadFileCompletely(file.path(), conversion.Plan());
     run.leakedBlocks = allocator.liveBlocks();
     run.requests = allocator.requests();

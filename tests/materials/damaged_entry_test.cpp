@@ -130,7 +130,8 @@ TEST_F(DamagedEntryTest, FailedCopyStopsTheReadAndFreesThePartialCopy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ClearErrorList();
-    FailingAllocator allocator;
+    PrepareFileTable();
+    TestAllocator allocator;
     {
       LoadedFile file(Library({Entry(c.children)}));
       ASSERT_EQ(CountMaterials(file.db()), 1u);
@@ -140,7 +141,7 @@ TEST_F(DamagedEntryTest, FailedCopyStopsTheReadAndFreesThePartialCopy) {
       allocator.FailSize(sizeof(Chunk), c.failingChunk);
       MaterialRecord* r = nullptr;
       ReadMaterialByIndex(file.db(), 0, &r);
-      ASSERT_TRUE(allocator.Failed());
+      ASSERT_TRUE(allocator.faultInjected());
       ASSERT_NE(r, nullptr);
       EXPECT_EQ(RecordedCodes(), c.codes) << "nothing is read past the failed copy";
       EXPECT_STREQ(r->name, "KEPT");
@@ -150,7 +151,7 @@ TEST_F(DamagedEntryTest, FailedCopyStopsTheReadAndFreesThePartialCopy) {
       EXPECT_EQ(r->texture1.amount, 0.0f);
       FreeMaterialRecord(&r);
     }
-    EXPECT_EQ(allocator.Live(), 0u);
+    EXPECT_EQ(allocator.liveBlocks(), 0u);
   }
 }
 
@@ -170,17 +171,18 @@ TEST_F(DamagedEntryTest, EveryAllocationFailureEndsCleanly) {
   for (long k = 1;; ++k) {
     SCOPED_TRACE(k);
     ClearErrorList();
-    FailingAllocator allocator;
+    PrepareFileTable();
+    TestAllocator allocator;
     bool injected = false;
     {
       LoadedFile file(Library({Entry({Name("FIRST")}), Entry(kRichEntry)}));
       ASSERT_FALSE(ErrorPending);
-      allocator.FailRequest(k);
+      allocator.FailNext(k);
       const uint32_t count = CountMaterials(file.db());
       ClearErrorList();  // as the driver does before each material
       MaterialRecord* r = nullptr;
       ReadMaterialByIndex(file.db(), 1, &r);
-      injected = allocator.Failed();
+      injected = allocator.faultInjected();
       if (!injected) {
         EXPECT_EQ(count, 2u);
         EXPECT_FALSE(ErrorPending);
@@ -195,7 +197,7 @@ TEST_F(DamagedEntryTest, EveryAllocationFailureEndsCleanly) {
       }
       FreeMaterialRecord(&r);
     }
-    EXPECT_EQ(allocator.Live(), 0u);
+    EXPECT_EQ(allocator.liveBlocks(), 0u);
     if (!injected) {
       EXPECT_GT(k, 20) << "the sweep must have reached the reader's allocations";
       break;

@@ -362,7 +362,8 @@ TEST_F(EntryReaderTest, ProceduralDataIsTakenOverByItsMap) {
 }
 
 TEST_F(EntryReaderTest, LaterProceduralDataReplacesEarlierWithoutLeak) {
-  FailingAllocator allocator;  // counts what the second read makes and frees
+  PrepareFileTable();
+  TestAllocator allocator;  // counts what the second read makes and frees
   {
     LoadedFile file(Library({Entry({Tag(0xA320, {Filled(40, 1)}), Tag(0xA320, {Filled(8, 2)})})}));
     MaterialRecord* second = nullptr;
@@ -372,7 +373,7 @@ TEST_F(EntryReaderTest, LaterProceduralDataReplacesEarlierWithoutLeak) {
     EXPECT_EQ(Bytes(second->texture1.extraData, second->texture1.extraData + 8), Filled(8, 2));
     FreeMaterialRecord(&second);
   }
-  EXPECT_EQ(allocator.Live(), 0u);
+  EXPECT_EQ(allocator.liveBlocks(), 0u);
 }
 
 TEST_F(EntryReaderTest, ReadingLeavesNoDecodedRecordsInTheTree) {

@@ -9,12 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "materials/material_index.h"
 #include "materials/material_record.h"
 #include "tests/support/chunk_writer.h"
+#include "tests/support/recorded_codes.h"
+#include "tests/support/test_allocator.h"
 #include "toolkit/database.h"
 #include "toolkit/errors.h"
 #include "toolkit/file_table.h"
@@ -94,13 +95,6 @@ struct OwnedRecord {
   MaterialRecord* operator->() const { return record; }
 };
 
-// The codes recorded since the last ClearErrorList, in order.
-inline std::vector<int32_t> RecordedCodes() {
-  std::vector<int32_t> codes;
-  for (uint32_t i = 0; i < RecordedErrorCount(); ++i) codes.push_back(RecordedError(i).code);
-  return codes;
-}
-
 inline void ExpectColour(const float (&colour)[3], float r, float g, float b) {
   EXPECT_FLOAT_EQ(colour[0], r);
   EXPECT_FLOAT_EQ(colour[1], g);
@@ -159,61 +153,5 @@ inline void ExpectDefaultMaterial(const MaterialRecord& r) {
   EXPECT_EQ(r.autoReflectionFrameStep, 1);
   for (auto map : kAllMaps) ExpectDefaultMap(r.*map);
 }
-
-// Counts live blocks and fails requests on demand: the n-th one from now
-// (once), or every request of one size (to hit a single kind of object).
-class FailingAllocator {
- public:
-  FailingAllocator() {
-    // The file table allocates its slots at the first open and keeps them for
-    // good; let that happen before counting starts.
-    { LoadedFile warmUp(ChunkBytes(0x3DAA)); }
-    const ToolkitAllocator hooks{&Allocate, &Release, this};
-    SetToolkitAllocator(&hooks);
-  }
-  ~FailingAllocator() { SetToolkitAllocator(nullptr); }
-  FailingAllocator(const FailingAllocator&) = delete;
-  FailingAllocator& operator=(const FailingAllocator&) = delete;
-
-  void FailRequest(long n) { failAt_ = requests_ + n; }
-  void FailSize(std::size_t size, long nth) {
-    failSize_ = size;
-    sizeHits_ = 0;
-    failSizeAt_ = nth;
-  }
-  bool Failed() const { return failed_; }
-  long Requests() const { return requests_; }
-  // Blocks made through this allocator and not released yet.
-  std::size_t Live() const { return live_.size(); }
-
- private:
-  static void* Allocate(std::size_t size, void* user) {
-    auto* self = static_cast<FailingAllocator*>(user);
-    ++self->requests_;
-    bool fail = self->requests_ == self->failAt_;
-    if (size == self->failSize_ && ++self->sizeHits_ == self->failSizeAt_) fail = true;
-    if (fail) {
-      self->failed_ = true;
-      return nullptr;
-    }
-    void* block = std::malloc(size == 0 ? 1 : size);
-    // Fresh memory is never zero, so nobody can rely on it.
-    if (block != nullptr) std::memset(block, 0xA5, size);
-    self->live_.insert(block);
-    return block;
-  }
-  static void Release(void* block, void* user) {
-    static_cast<FailingAllocator*>(user)->live_.erase(block);
-    std::free(block);
-  }
-
-  long requests_ = 0;
-  long failAt_ = -1;
-  std::size_t failSize_ = SIZE_MAX;
-  long sizeHits_ = 0;
-  long failSizeAt_ = -1;
-  std::unordered_set<void*> live_;
-  bool failed_ = false;
-};
 
 }  // namespace materialtest

@@ -82,9 +82,10 @@ TEST_F(MaterialIndexTest, SecondCountDoesNotRebuild) {
   LoadedFile file(Library({Entry({Name("ONE")}), Entry({Name("TWO")})}));
   ASSERT_EQ(CountMaterials(file.db()), 2u);
   NameIndex* const built = file.db()->materialIndex;
-  FailingAllocator allocator;
+  PrepareFileTable();
+  TestAllocator allocator;
   EXPECT_EQ(CountMaterials(file.db()), 2u);
-  EXPECT_EQ(allocator.Requests(), 0);
+  EXPECT_EQ(allocator.requests(), 0u);
   EXPECT_EQ(file.db()->materialIndex, built);
 }
 

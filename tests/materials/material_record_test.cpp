@@ -10,7 +10,8 @@ class MaterialRecordTest : public ::testing::Test {
 };
 
 TEST_F(MaterialRecordTest, NewRecordHoldsEveryDefault) {
-  FailingAllocator allocator;  // fills fresh memory, so no default can come from zeros
+  PrepareFileTable();
+  TestAllocator allocator;  // fills fresh memory, so no default can come from zeros
   OwnedRecord r;
   EXPECT_EQ(InitMaterialRecord(&r.record), 0);
   ASSERT_NE(r.record, nullptr);
@@ -34,7 +35,8 @@ TEST_F(MaterialRecordTest, ExistingRecordIsResetInPlace) {
 }
 
 TEST_F(MaterialRecordTest, FreeReleasesExtraDataAndClearsPointer) {
-  FailingAllocator allocator;
+  PrepareFileTable();
+  TestAllocator allocator;
   MaterialRecord* record = nullptr;
   InitMaterialRecord(&record);
   record->texture1.extraData = static_cast<uint8_t*>(ToolkitAlloc(40));
@@ -44,7 +46,7 @@ TEST_F(MaterialRecordTest, FreeReleasesExtraDataAndClearsPointer) {
 
   FreeMaterialRecord(&record);
   EXPECT_EQ(record, nullptr);
-  EXPECT_EQ(allocator.Live(), 0u);
+  EXPECT_EQ(allocator.liveBlocks(), 0u);
   FreeMaterialRecord(&record);  // a null record is no error
   FreeMaterialRecord(nullptr);
   EXPECT_FALSE(ErrorPending);
@@ -55,8 +57,9 @@ TEST_F(MaterialRecordTest, InvalidArgumentsAndNoMemoryAreRecorded) {
   EXPECT_EQ(RecordedCodes(), std::vector<int32_t>{ERR_INVALID_ARG});
 
   ClearErrorList();
-  FailingAllocator allocator;
-  allocator.FailRequest(1);
+  PrepareFileTable();
+  TestAllocator allocator;
+  allocator.FailNext(1);
   MaterialRecord* record = nullptr;
   InitMaterialRecord(&record);
   EXPECT_EQ(record, nullptr);

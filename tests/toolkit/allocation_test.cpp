@@ -9,9 +9,7 @@ namespace {
 using chunkwriter::Bytes;
 using chunkwriter::ChunkBytes;
 using chunkwriter::Str;
-using toolkit_test::FailingAllocator;
 using toolkit_test::OpenedFile;
-using toolkit_test::RecordedCodes;
 
 class AllocationFailureTest : public toolkit_test::ToolkitTest {
  protected:
@@ -32,11 +30,9 @@ TEST_F(AllocationFailureTest, OpeningAFileRecordsNoMemAndLeaksNothing) {
   };
   for (int failAt = 1;; ++failAt) {
     ClearErrorList();
-    FailingAllocator allocator;
-    allocator.failAt = failAt;
-    allocator.Install();
+    TestAllocator allocator(failAt);
     ChunkFile* file = OpenChunkFile(temp.path().c_str(), "r");
-    const bool faultInjected = allocator.requests >= failAt;
+    const bool faultInjected = allocator.faultInjected();
     if (failAt <= int(expected.size())) {
       EXPECT_EQ(RecordedCodes(), expected[size_t(failAt - 1)]) << failAt;
       EXPECT_EQ(file != nullptr, expected[size_t(failAt - 1)].empty()) << failAt;
@@ -46,7 +42,7 @@ TEST_F(AllocationFailureTest, OpeningAFileRecordsNoMemAndLeaksNothing) {
       EXPECT_EQ(TellCurrentFile(), 0);
     }
     CloseChunkFile(file);
-    EXPECT_EQ(allocator.live, 0) << failAt;
+    EXPECT_EQ(allocator.liveBlocks(), 0u) << failAt;
     SetToolkitAllocator(nullptr);
     if (!faultInjected) {
       EXPECT_FALSE(ErrorPending);
@@ -67,13 +63,11 @@ TEST_F(AllocationFailureTest, MovingAReaderAsideRecordsNoMemAndLeaksNothing) {
   for (int failAt = kReaderRequests + 1;; ++failAt) {
     ClearErrorList();
     chunkwriter::TempFile temp(ChunkBytes(0x3DAA));
-    FailingAllocator allocator;
-    allocator.failAt = failAt;
-    allocator.Install();
+    TestAllocator allocator(failAt);
     ChunkFile* reader = OpenChunkFile(temp.path().c_str(), "r");
     ASSERT_NE(reader, nullptr);
     ChunkFile* writer = OpenChunkFile(temp.path().c_str(), "w");
-    const bool faultInjected = allocator.requests >= failAt;
+    const bool faultInjected = allocator.faultInjected();
     const size_t step = size_t(failAt - kReaderRequests - 1);
     if (step < expected.size()) {
       EXPECT_EQ(RecordedCodes(), expected[step]) << failAt;
@@ -81,7 +75,7 @@ TEST_F(AllocationFailureTest, MovingAReaderAsideRecordsNoMemAndLeaksNothing) {
     }
     CloseChunkFile(writer);
     CloseChunkFile(reader);
-    EXPECT_EQ(allocator.live, 0) << failAt;
+    EXPECT_EQ(allocator.liveBlocks(), 0u) << failAt;
     SetToolkitAllocator(nullptr);
     if (!faultInjected) break;
   }
@@ -93,13 +87,11 @@ TEST_F(AllocationFailureTest, LoadingRecordsNoMemAndLeaksNothing) {
   OpenedFile file(ChunkBytes(0x3DAA, {entry, entry, entry}));
   for (int failAt = 1;; ++failAt) {
     ClearErrorList();
-    FailingAllocator allocator;
-    allocator.failAt = failAt;
-    allocator.Install();
+    TestAllocator allocator(failAt);
     ChunkDatabase* database = nullptr;
     InitChunkDatabase(&database);
     if (database != nullptr) LoadChunkDatabase(file.get(), database);
-    const bool faultInjected = allocator.requests >= failAt;
+    const bool faultInjected = allocator.faultInjected();
     const std::vector<int32_t> codes = RecordedCodes();
     if (faultInjected) {
       ASSERT_FALSE(codes.empty()) << failAt;
@@ -112,16 +104,14 @@ TEST_F(AllocationFailureTest, LoadingRecordsNoMemAndLeaksNothing) {
       EXPECT_GE(failAt, 15);  // at least the database and its 13 chunks were made
     }
     FreeChunkDatabase(&database);
-    EXPECT_EQ(allocator.live, 0) << failAt;
+    EXPECT_EQ(allocator.liveBlocks(), 0u) << failAt;
     SetToolkitAllocator(nullptr);
     if (!faultInjected) break;
   }
 }
 
 TEST_F(AllocationFailureTest, NameIndexWithoutRoomForPairsIsLeftEmpty) {
-  FailingAllocator allocator;
-  allocator.failAt = 2;
-  allocator.Install();
+  TestAllocator allocator(2);
   NameIndex* index = nullptr;
   InitNameIndex(&index, 3);
   ASSERT_NE(index, nullptr);
@@ -130,7 +120,7 @@ TEST_F(AllocationFailureTest, NameIndexWithoutRoomForPairsIsLeftEmpty) {
   EXPECT_EQ(RecordedCodes(), std::vector<int32_t>{ERR_NO_MEM});
   FreeNameIndex(&index);
   EXPECT_EQ(index, nullptr);
-  EXPECT_EQ(allocator.live, 0);
+  EXPECT_EQ(allocator.liveBlocks(), 0u);
 }
 
 }  // namespace

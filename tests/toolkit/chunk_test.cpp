@@ -6,7 +6,6 @@
 
 namespace {
 
-using toolkit_test::RecordedCodes;
 using ChunkTest = toolkit_test::ToolkitTest;
 
 // Owns a parent chunk with children of the given tags, freed with its tree.

@@ -4,7 +4,6 @@
 
 namespace {
 
-using toolkit_test::RecordedCodes;
 using ErrorListTest = toolkit_test::ToolkitTest;
 
 TEST_F(ErrorListTest, CodeZeroChangesNothing) {

@@ -14,7 +14,6 @@ using chunkwriter::Bytes;
 using chunkwriter::Raw;
 using chunkwriter::TempFile;
 using toolkit_test::OpenedFile;
-using toolkit_test::RecordedCodes;
 using FileTableTest = toolkit_test::ToolkitTest;
 
 std::string FileText(const std::string& path) {

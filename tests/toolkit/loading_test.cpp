@@ -19,7 +19,6 @@ using chunkwriter::U16;
 using chunkwriter::U8;
 using toolkit_test::Chain;
 using toolkit_test::OpenedFile;
-using toolkit_test::RecordedCodes;
 using toolkit_test::Repeated;
 using LoadingTest = toolkit_test::ToolkitTest;
 
@@ -302,8 +301,7 @@ TEST_F(LoadingTest, ExtendedEntryKeepsOnlyValueChunksThatFitInside) {
 
 TEST_F(LoadingTest, ReleasingFreesTreeAndIndexesWhateverIsPending) {
   OpenedFile file(ChunkBytes(0x3DAA, {Entry("RED"), Entry("BLU")}));
-  toolkit_test::FailingAllocator allocator;
-  allocator.Install();
+  TestAllocator allocator;
   ChunkDatabase* database = nullptr;
   InitChunkDatabase(&database);
   ASSERT_NE(database, nullptr);
@@ -321,7 +319,7 @@ TEST_F(LoadingTest, ReleasingFreesTreeAndIndexesWhateverIsPending) {
   PushError(ERR_READING_FILE);
   FreeChunkDatabase(&database);
   EXPECT_EQ(database, nullptr);
-  EXPECT_EQ(allocator.live, 0);
+  EXPECT_EQ(allocator.liveBlocks(), 0u);
   FreeChunkDatabase(&database);
   FreeChunkDatabase(nullptr);
   SetToolkitAllocator(nullptr);

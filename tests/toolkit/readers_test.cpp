@@ -19,7 +19,6 @@ using chunkwriter::Str;
 using chunkwriter::U16;
 using chunkwriter::U32;
 using toolkit_test::OpenedFile;
-using toolkit_test::RecordedCodes;
 using ReadersTest = toolkit_test::ToolkitTest;
 
 const std::vector<int32_t> kReadFailed{ERR_READING_FILE};

@@ -1,6 +1,6 @@
 // Shared pieces of the toolkit tests: a clean error list per test, files
 // opened from chunk-writer bytes, the recorded error chain as a list of
-// codes, and an allocator that fails a chosen request and counts live blocks.
+// codes; the test allocator comes from tests/support/test_allocator.h.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "tests/support/chunk_writer.h"
+#include "tests/support/recorded_codes.h"
+#include "tests/support/test_allocator.h"
 #include "toolkit/errors.h"
 #include "toolkit/file_table.h"
 #include "toolkit/memory.h"
@@ -24,12 +26,6 @@ class ToolkitTest : public ::testing::Test {
   void SetUp() override { ClearErrorList(); }
   void TearDown() override { SetToolkitAllocator(nullptr); }
 };
-
-inline std::vector<int32_t> RecordedCodes() {
-  std::vector<int32_t> codes;
-  for (uint32_t i = 0; i < RecordedErrorCount(); ++i) codes.push_back(RecordedError(i).code);
-  return codes;
-}
 
 // `count` copies of `code`, for chains that repeat once per level.
 inline std::vector<int32_t> Repeated(int32_t code, int count) {
@@ -64,33 +60,6 @@ class OpenedFile {
  private:
   chunkwriter::TempFile temp_;
   ChunkFile* file_;
-};
-
-// Fails request number `failAt` (1-based; 0 never), counts the blocks still
-// live, and fills new blocks with a non-zero pattern so nothing relies on
-// fresh memory being zero.
-struct FailingAllocator {
-  int failAt = 0;
-  int requests = 0;
-  int live = 0;
-
-  static void* Allocate(std::size_t size, void* user) {
-    auto* self = static_cast<FailingAllocator*>(user);
-    if (++self->requests == self->failAt) return nullptr;
-    void* block = std::malloc(size == 0 ? 1 : size);
-    if (block == nullptr) return nullptr;
-    std::memset(block, 0xA5, size);
-    ++self->live;
-    return block;
-  }
-  static void Release(void* block, void* user) {
-    --static_cast<FailingAllocator*>(user)->live;
-    std::free(block);
-  }
-  void Install() {
-    const ToolkitAllocator hooks{Allocate, Release, this};
-    SetToolkitAllocator(&hooks);
-  }
 };
 
 }  // namespace toolkit_test
