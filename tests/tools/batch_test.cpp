@@ -93,7 +93,7 @@ TEST(Batch, FilesOfAnotherKindAreNamed) {
   };
   for (const auto& [bytes, message] : cases) {
     TempFile file(bytes, "x.png");
-    for (const char* command : {"materials"}) {
+    for (const char* command : {"materials", "dump"}) {
       const MliRun run = RunMli({command, file.path()});
       EXPECT_EQ(run.status, 1) << command << message;
       EXPECT_EQ(run.err.rfind("mli: " + file.path() + ": " + message + "\n", 0), 0u)
