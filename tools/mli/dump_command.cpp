@@ -229,6 +229,7 @@ void AddDumpCommand(CLI::App& app, int& exitCode) {
       ->add_option("--tag", options->tagTexts,
                    "Only chunks with this tag (0xAFFF or MATERIAL_ENTRY), each with its subtree "
                    "(repeatable)")
+      ->allow_extra_args(false)
       ->check([](const std::string& text) {
         uint32_t tag = 0;
         return ParseTag(text, tag);

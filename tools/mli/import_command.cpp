@@ -151,8 +151,10 @@ void AddImportCommand(CLI::App& app, int& exitCode) {
                     "Press Help first; tells which help file would be opened");
   command->add_option("--plugin", options->plugin,
                       "Plug-in module to load (default: the one beside mli)");
-  command->add_option("--help-dir", options->helpDirectories,
-                      "A directory the host names for the help search (repeatable)");
+  command
+      ->add_option("--help-dir", options->helpDirectories,
+                   "A directory the host names for the help search (repeatable)")
+      ->allow_extra_args(false);
   command->add_flag("--json", options->json, "Print one JSON object instead of text");
   command->callback([&exitCode, options] { exitCode = RunImportCommand(*options); });
 }
