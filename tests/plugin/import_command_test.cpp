@@ -99,8 +99,9 @@ TEST(ImportCommand, DamagedFileIsStillImportedAndItsErrorsAreTold) {
 TEST(ImportCommand, PressingHelpTellsWhichFileWouldOpen) {
   TempFile library(kClean);
   TempFile help(Bytes{1}, "mtlimp.hlp");
-  const MliRun run =
-      RunMli({"import", library.path(), "--press-help", "--help-dir", help.dir(), "--cancel"});
+  // --help-dir takes one folder each time, so FILE may follow it.
+  const MliRun run = RunMli({"import", "--press-help", "--help-dir", "/nonexistent", "--help-dir",
+                             help.dir(), library.path(), "--cancel"});
   EXPECT_EQ(run.status, 3);
   EXPECT_NE(run.err.find("help: would open " + help.path()), std::string::npos) << run.err;
 }

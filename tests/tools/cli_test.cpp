@@ -29,4 +29,17 @@ TEST(CommandLine, UsageErrorsExitWithTwo) {
   }
 }
 
+TEST(CommandLine, UnknownCommandIsNamedAndHelpCommandIsCommandHelp) {
+  const MliRun unknown = RunMli({"foo", "x.mli"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.err.rfind("mli: unknown command 'foo'\ncommands:\n", 0), 0u) << unknown.err;
+  for (const char* command : {"materials", "dump", "import", "check"}) {
+    EXPECT_NE(unknown.err.find(std::string("  ") + command), std::string::npos) << command;
+    const MliRun help = RunMli({"help", command});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, RunMli({command, "--help"}).out);
+    EXPECT_NE(help.out.find("Exit status:\n  0  "), std::string::npos) << help.out;
+  }
+}
+
 }  // namespace

@@ -1,25 +1,70 @@
 // Entry point of `mli`: builds the command line and maps parse outcomes to
 // exit statuses (help and version succeed, every other parse error is usage).
+// `mli help CMD` is `mli CMD --help`; an unknown command is named.
+#include <algorithm>
 #include <exception>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "tools/mli/commands.h"
 
+namespace {
+
+constexpr const char* kExitCodes =
+    "Exit status:\n"
+    "  0  every file was read cleanly (warnings, such as data after the root, allowed)\n"
+    "  1  a file had errors or problems, or the output could not be written\n"
+    "  2  usage: unknown command or option, missing argument\n"
+    "  3  import: the options dialog was cancelled\n";
+
+void ListCommands(const CLI::App& app, std::ostream& out) {
+  out << "commands:\n";
+  for (const CLI::App* command : app.get_subcommands({})) {
+    out << "  " << command->get_name();
+    for (std::size_t i = command->get_name().size(); i < 12; ++i) out << ' ';
+    out << command->get_description() << '\n';
+  }
+}
+
+bool IsCommand(const CLI::App& app, const std::string& name) {
+  for (const CLI::App* command : app.get_subcommands({})) {
+    if (command->get_name() == name) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  // Listings of large files are written line by line; nothing here uses C stdio.
+  // Listings of large files are written through buffers; nothing mixes them with C stdio.
   std::ios::sync_with_stdio(false);
   CLI::App app{"Reads MLI material libraries and the chunk files they are made of.", "mli"};
   app.set_version_flag("--version", "mli " MLI_VERSION);
   app.require_subcommand(1);
+  app.footer(kExitCodes);
 
   int exitCode = kExitSuccess;
   AddMaterialsCommand(app, exitCode);
   AddDumpCommand(app, exitCode);
   AddImportCommand(app, exitCode);
   AddCheckCommand(app, exitCode);
+  for (CLI::App* command : app.get_subcommands({})) command->footer(kExitCodes);
+
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "help") {
+    args.erase(args.begin());
+    args.push_back("--help");  // `mli help` alone is `mli --help`
+  }
+  if (!args.empty() && !args[0].empty() && args[0][0] != '-' && !IsCommand(app, args[0])) {
+    std::cerr << "mli: unknown command '" << args[0] << "'\n";
+    ListCommands(app, std::cerr);
+    return kExitUsage;
+  }
 
   try {
-    app.parse(argc, argv);
+    std::reverse(args.begin(), args.end());  // CLI11 takes its arguments last first
+    app.parse(args);
   } catch (const CLI::Success& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
