@@ -96,6 +96,41 @@ TEST(ImportCommand, DamagedFileIsStillImportedAndItsErrorsAreTold) {
   EXPECT_NE(run.err.find("\n  ERR_INVALID_CHUNK: "), std::string::npos) << run.err;
 }
 
+TEST(ImportCommand, JsonCarriesFormatErrorsAndWarnings) {
+  struct Case {
+    Bytes file;
+    int status;
+    const char* firstError;  // name of the first error, or empty
+  };
+  Bytes trailing = kClean;
+  trailing.push_back(0);
+  const std::vector<Case> cases = {
+      {kClean, 0, ""},
+      {kDamaged, 1, "ERR_INVALID_CHUNK"},
+      {trailing, 0, ""},
+      {{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, 1, "ERR_WRONG_DATABASE"},
+  };
+  for (const Case& each : cases) {
+    TempFile library(each.file);
+    const MliRun run = RunMli({"import", library.path(), "--json"});
+    EXPECT_EQ(run.status, each.status) << run.err;
+    const auto json = run.Json();
+    EXPECT_EQ(json["format"], "mli-import/1");
+    EXPECT_EQ(json["file"], library.path());
+    ASSERT_TRUE(json["errors"].is_array());
+    ASSERT_TRUE(json["warnings"].is_array());
+    if (*each.firstError != '\0') {
+      ASSERT_FALSE(json["errors"].empty());
+      EXPECT_EQ(json["errors"][0]["name"], each.firstError);
+    } else {
+      EXPECT_TRUE(json["errors"].empty()) << run.out;
+    }
+  }
+  TempFile withData(trailing);
+  const auto json = RunMli({"import", withData.path(), "--json"}).Json();
+  EXPECT_EQ(json["warnings"][0]["code"], "DATA_AFTER_ROOT");
+}
+
 TEST(ImportCommand, PressingHelpTellsWhichFileWouldOpen) {
   TempFile library(kClean);
   TempFile help(Bytes{1}, "mtlimp.hlp");

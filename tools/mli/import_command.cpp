@@ -2,8 +2,9 @@
 //  [--plugin PATH] [--help-dir DIR ...] [--json]`: runs the host with the
 // plug-in module on FILE as a user of the host would, with the options
 // dialog answered from the flags, and reports the scene or the material
-// editor. The plug-in shows no message, so the file is then checked with the
-// toolkit on its own and any error is told on stderr.
+// editor. FILE may be `-` (standard input). The plug-in shows no message,
+// so the file is then checked with the toolkit on its own and any error is
+// told on stderr and in the document's errors.
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -15,10 +16,14 @@
 #include "host/module_loader.h"
 #include "host/report_json.h"
 #include "host/scene_json.h"
+#include "toolkit/errors.h"
 #include "tools/mli/commands.h"
+#include "tools/mli/diagnostics.h"
 #include "tools/mli/import_text.h"
+#include "tools/mli/inputs.h"
 #include "tools/mli/json_values.h"
 #include "tools/mli/library_reader.h"
+#include "writer/json_writer.h"
 
 #if !defined(_WIN32)
 #include "platform/win32/standin.h"
@@ -94,43 +99,114 @@ Json ImportReport(Host& host, const ImportOptions& options, const ImportRunResul
   return report;
 }
 
-// The toolkit check the plug-in does not make: load and read every material.
-bool ReadsCleanly(const std::string& file) {
-  std::error_code ignored;
-  const uint64_t size = std::filesystem::file_size(file, ignored);
-  const LibraryReadResult read = ReadLibrary(file, size, LibraryVisitor{});
-  if (read.errors.empty()) return true;
+constexpr const char* kImportFormat = "mli-import/1";
+
+// The host still builds its report pieces as JSON values; they are handed
+// to the streaming writer member by member.
+void WriteValue(JsonWriter& json, const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::object:
+      json.BeginObject();
+      for (const auto& [key, member] : value.items()) {
+        json.Key(key);
+        WriteValue(json, member);
+      }
+      json.EndObject();
+      return;
+    case Json::value_t::array: {
+      bool plain = true;
+      for (const Json& element : value) plain = plain && !element.is_structured();
+      plain ? json.BeginInlineArray() : json.BeginArray();
+      for (const Json& element : value) WriteValue(json, element);
+      json.EndArray();
+      return;
+    }
+    case Json::value_t::string:
+      return json.String(value.get_ref<const std::string&>());
+    case Json::value_t::boolean:
+      return json.Bool(value.get<bool>());
+    case Json::value_t::number_integer:
+      return json.Int(value.get<int64_t>());
+    case Json::value_t::number_unsigned:
+      return json.UInt(value.get<uint64_t>());
+    case Json::value_t::number_float:
+      return json.Double(value.get<double>());
+    default:
+      return json.Null();
+  }
+}
+
+void WriteImportDocument(OutputBuffer& out, const ImportOptions& options, const Json* report,
+                         const std::vector<Diagnostic>& errors,
+                         const std::vector<Warning>& warnings) {
+  JsonWriter json(out);
+  json.BeginObject();
+  json.Member("format", kImportFormat);
+  json.Member("file", std::string_view(options.file));
+  if (report != nullptr) {
+    for (const auto& [key, member] : report->items()) {
+      if (key == "file") continue;
+      json.Key(key);
+      WriteValue(json, member);
+    }
+  }
+  WriteDiagnostics(json, errors, warnings);
+  json.EndDocument();
+}
+
+// An import that could not run: the reason in the document or on stderr.
+int Refuse(const ImportOptions& options, const Diagnostic& error) {
+  if (options.json) {
+    OutputBuffer out(stdout);
+    WriteImportDocument(out, options, nullptr, {error}, {});
+  }
   std::string lines;
-  AppendErrorLines(lines, file, read.errors);
+  AppendErrorLines(lines, options.file, {error});
   std::cerr << lines;
-  return false;
+  return kExitReadFailed;
+}
+
+Diagnostic ToolError(std::string message) {
+  Diagnostic error;
+  error.code = ERR_INIT_FAILED;
+  error.message = std::move(message);
+  error.fromToolkit = false;
+  return error;
 }
 
 int RunImportCommand(const ImportOptions& options) {
+  ReadyInput ready;
+  if (std::optional<Diagnostic> problem =
+          ready.Prepare(Input{options.file, options.file == "-" ? "" : options.file, ""})) {
+    return Refuse(options, *problem);
+  }
   std::string error;
   const std::string pluginPath = options.plugin.empty() ? DefaultPluginPath() : options.plugin;
   std::unique_ptr<PluginModule> module = PluginModule::Load(pluginPath, error);
-  if (module == nullptr) {
-    std::cerr << "mli: " << error << '\n';
-    return kExitReadFailed;
-  }
+  if (module == nullptr) return Refuse(options, ToolError(error));
   Host host;
   host.HelpDirectories() = options.helpDirectories;
   ScriptDialog(options);
-  const ImportRunResult run = RunImportWithModule(host, *module, options.file);
-  if (!run.ran) {
-    std::cerr << "mli: " << run.error << '\n';
-    return kExitReadFailed;
-  }
+  const ImportRunResult run = RunImportWithModule(host, *module, ready.Path());
+  if (!run.ran) return Refuse(options, ToolError(run.error));
+  // The toolkit check the plug-in does not make, on a delivered import.
+  LibraryReadResult read;
+  if (run.result == 1) read = ReadLibrary(ready.Path(), ready.Size(), LibraryVisitor{});
   const Json report = ImportReport(host, options, run);
   if (options.json) {
-    std::cout << PrettyJson(report) << '\n';
+    OutputBuffer out(stdout);
+    WriteImportDocument(out, options, &report, read.errors, read.warnings);
+    if (!out.Flush()) return kExitReadFailed;
   } else {
     PrintImportText(std::cout, report);
+    std::cout.flush();
   }
-  std::cout.flush();
+  std::string lines;
+  AppendErrorLines(lines, options.file, read.errors);
+  AppendWarningLines(lines, options.file, read.warnings);
+  std::cerr << lines;
   if (run.result != 1) return kExitCancelled;
-  return ReadsCleanly(options.file) ? kExitSuccess : kExitReadFailed;
+  return read.errors.empty() ? kExitSuccess : kExitReadFailed;
 }
 
 }  // namespace

@@ -4,14 +4,19 @@
 
 #include <string>
 
+#include "writer/output_buffer.h"
+
 namespace {
 
 constexpr int kIndentStep = 2;
 
+// Six significant digits, as every text output of the tool.
 std::string Point(const Json& point) {
   std::string out = "(";
   for (std::size_t i = 0; i < point.size(); ++i) {
-    out += (i == 0 ? "" : ", ") + CompactJson(point[i]);
+    if (i > 0) out += ", ";
+    char text[kNumberTextSize];
+    out.append(text, FormatReadable(text, point[i].is_number() ? point[i].get<double>() : 0.0));
   }
   return out + ")";
 }
