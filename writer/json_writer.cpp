@@ -83,10 +83,18 @@ void WriteJsonString(OutputBuffer& out, std::string_view text) {
 JsonWriter::JsonWriter(OutputBuffer& out, Layout layout, int margin)
     : out_(out), layout_(layout), margin_(margin < 0 ? 0 : margin) {}
 
+// One write of a run of spaces rather than a character at a time: in a
+// pretty document indentation is a large share of the bytes.
 void JsonWriter::NewLine(std::size_t depth) {
+  static constexpr char kSpaces[] =
+      "                                                                ";
+  constexpr std::size_t kRun = sizeof kSpaces - 1;
   out_.Put('\n');
-  for (std::size_t i = 0; i < static_cast<std::size_t>(margin_) + depth * kIndent; ++i)
-    out_.Put(' ');
+  for (std::size_t left = static_cast<std::size_t>(margin_) + depth * kIndent; left > 0;) {
+    const std::size_t run = left < kRun ? left : kRun;
+    out_.Write(std::string_view(kSpaces, run));
+    left -= run;
+  }
 }
 
 void JsonWriter::BeforeValue() {
@@ -121,6 +129,9 @@ void JsonWriter::End(char bracket) {
 
 void JsonWriter::BeginObject() {
   Begin('{', true, false);
+}
+void JsonWriter::BeginInlineObject() {
+  Begin('{', true, true);
 }
 void JsonWriter::EndObject() {
   End('}');

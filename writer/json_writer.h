@@ -25,6 +25,9 @@ class JsonWriter {
   explicit JsonWriter(OutputBuffer& out, Layout layout = Layout::kPretty, int margin = 0);
 
   void BeginObject();
+  // An object whose members stay on one line in the pretty layout, for
+  // small records repeated many times.
+  void BeginInlineObject();
   void EndObject();
   void BeginArray();
   void BeginInlineArray();

@@ -59,6 +59,25 @@ TEST(JsonWriter, PrettyLayoutKeepsPlainArraysOnOneLine) {
             "}\n");
 }
 
+TEST(JsonWriter, InlineObjectsKeepTheirMembersOnOneLine) {
+  const std::string text = Write(JsonWriter::Layout::kPretty, [](JsonWriter& json) {
+    json.BeginObject();
+    json.Key("map");
+    json.BeginInlineObject();
+    json.Member("name", "W.GIF");
+    const float tint[] = {1.0f, 0.0f, 0.0f};
+    json.FloatArray("tint", tint, 3);
+    json.EndObject();
+    json.Member("after", true);
+    json.EndObject();
+  });
+  EXPECT_EQ(text,
+            "{\n"
+            "  \"map\": {\"name\": \"W.GIF\", \"tint\": [1.0, 0.0, 0.0]},\n"
+            "  \"after\": true\n"
+            "}\n");
+}
+
 TEST(JsonWriter, CompactLayoutIsOneLine) {
   EXPECT_EQ(Write(JsonWriter::Layout::kCompact, Sample),
             "{\"name\":\"RED\",\"count\":3,\"colour\":[1.0,0.5,0.0],\"maps\":[{\"amount\":-2}],"
@@ -124,6 +143,29 @@ TEST(JsonWriter, LongOutputPassesThroughTheBuffer) {
   EXPECT_EQ(text.substr(0, 8), "[0,1,2,3");
   EXPECT_EQ(text.substr(text.size() - 4), "x\"]\n");
   EXPECT_EQ(text.size(), 588891u + 200000u + 4u);
+}
+
+TEST(OutputBuffer, ReadableNumbersHaveSixSignificantDigits) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0.59999996 * 100.0, "60"},
+      {-0.0, "0"},
+      {1.0, "1"},
+      {0.0784314, "0.0784314"},
+      {1234567.0, "1.23457e+06"},
+      {-2.5, "-2.5"},
+      {std::nan(""), "nan"},
+  };
+  for (const auto& c : cases) {
+    std::string text;
+    {
+      OutputBuffer out(&text);
+      out.WriteReadable(c.value);
+    }
+    EXPECT_EQ(text, c.text) << c.value;
+  }
 }
 
 TEST(OutputBuffer, FailedWriteIsReportedAtFlush) {

@@ -54,8 +54,10 @@ bool IsDefaultMap(const MapRecord& map) {
          map.extraDataSize == 0 && map.extraData == nullptr;
 }
 
+// One line a map: sixteen maps of twenty-one fields would otherwise make up
+// most of the lines of a material.
 void WriteMapJson(JsonWriter& json, const MapRecord& map) {
-  json.BeginObject();
+  json.BeginInlineObject();
   json.Member("fileName", FieldText(map.fileName, sizeof map.fileName));
   json.Member("amount", map.amount);
   json.Member("tiling", map.tiling);
