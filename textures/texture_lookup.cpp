@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -11,28 +12,38 @@ char Lower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
-// The exact name first (one stat), then a scan of the folder for a name
-// that differs only in case, as files copied from a case-blind system do.
-std::optional<std::filesystem::path> FindIn(const std::filesystem::path& folder,
-                                            std::string_view name) {
-  std::error_code error;
-  const std::filesystem::path exact = folder / std::filesystem::path(std::string(name));
-  if (std::filesystem::is_regular_file(exact, error)) return exact;
-  std::filesystem::directory_iterator entries(folder, error);
-  if (error) return std::nullopt;
-  for (const auto& entry : entries) {
-    const std::string candidate = entry.path().filename().string();
-    if (SameNameIgnoringCase(candidate, name) && entry.is_regular_file(error)) return entry.path();
-  }
-  return std::nullopt;
+std::string Lowered(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), Lower);
+  return out;
 }
 
 }  // namespace
+
+// The exact name first (one stat), then the folder's names that differ only
+// in case, as files copied from a case-blind system do. The folder is
+// listed once per lookup object, so a library naming thousands of maps
+// costs one scan a folder, not one a map.
+std::optional<std::filesystem::path> TextureLookup::FindIn(std::size_t folder,
+                                                           std::string_view name) const {
+  std::error_code error;
+  const std::filesystem::path exact = folders_[folder] / std::filesystem::path(std::string(name));
+  if (std::filesystem::is_regular_file(exact, error)) return exact;
+  if (listings_.size() < folders_.size()) listings_.resize(folders_.size());
+  std::optional<Listing>& listing = listings_[folder];
+  if (!listing) {
+    listing.emplace();
+    std::filesystem::directory_iterator entries(folders_[folder], error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+      std::error_code ignored;
+      if (!entries->is_regular_file(ignored)) continue;
+      listing->emplace(Lowered(entries->path().filename().string()), entries->path());
+    }
+  }
+  const auto found = listing->find(Lowered(name));
+  if (found == listing->end()) return std::nullopt;
+  return found->second;
+}
 
 std::string_view TextureBaseName(std::string_view mapFileName) {
   const std::size_t cut = mapFileName.find_last_of("\\/:");
@@ -50,7 +61,9 @@ std::optional<std::filesystem::path> TextureLookup::Find(std::string_view mapFil
   const std::string_view name = TextureBaseName(mapFileName);
   if (name.empty() || name == "." || name == "..") return std::nullopt;
   for (const auto& folder : folders_) {
-    if (auto found = FindIn(folder, name)) return found;
+    if (auto found = FindIn(static_cast<std::size_t>(&folder - folders_.data()), name)) {
+      return found;
+    }
   }
   return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The last component of a map's file name, after any '\', '/' or ':'.
@@ -21,11 +22,17 @@ class TextureLookup {
                 std::vector<std::filesystem::path> mapFolders);
 
   // The file found for a map's file name, or nothing (also for an empty name).
+  // Not for concurrent use: the folder listings are cached on first need.
   std::optional<std::filesystem::path> Find(std::string_view mapFileName) const;
 
   // Every folder searched, in order.
   const std::vector<std::filesystem::path>& Folders() const { return folders_; }
 
  private:
+  using Listing = std::unordered_map<std::string, std::filesystem::path>;  // by lower-case name
+
+  std::optional<std::filesystem::path> FindIn(std::size_t folder, std::string_view name) const;
+
   std::vector<std::filesystem::path> folders_;
+  mutable std::vector<std::optional<Listing>> listings_;  // made on first need
 };

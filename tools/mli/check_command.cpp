@@ -114,46 +114,71 @@ void WriteDiagnosticLines(OutputBuffer& out, const Input& input,
   }
 }
 
-void WriteDocument(OutputBuffer& out, const FileJob& job, uint64_t materials,
-                   const std::vector<Finding>& findings, const std::vector<Diagnostic>& errors,
-                   const std::vector<Warning>& warnings) {
-  JsonWriter json(out, job.Layout());
-  json.BeginObject();
-  json.Member("format", kCheckFormat);
-  json.Member("file", std::string_view(job.input.name));
-  json.Member("materials", materials);
-  json.Key("problems");
-  json.BeginArray();
-  for (const Finding& finding : findings) WriteFindingJson(json, finding);
-  json.EndArray();
-  WriteDiagnostics(json, errors, warnings);
-  json.EndDocument();
-}
+// Findings are written as they are found, so memory does not grow with
+// the number of problems; errors and warnings follow them.
+class FindingWriter {
+ public:
+  FindingWriter(OutputBuffer& out, const FileJob& job, bool json)
+      : out_(out), job_(job), json_(out, job.Layout()), isJson_(json) {
+    if (!isJson_) return;
+    json_.BeginObject();
+    json_.Member("format", kCheckFormat);
+    json_.Member("file", std::string_view(job.input.name));
+    json_.Key("problems");
+    json_.BeginArray();
+  }
+
+  void Add(const Finding& finding) {
+    ++count_;
+    if (isJson_) {
+      WriteFindingJson(json_, finding);
+    } else {
+      WriteFindingLine(out_, job_.input, finding);
+    }
+  }
+
+  void Finish(uint64_t materials, const std::vector<Diagnostic>& errors,
+              const std::vector<Warning>& warnings) {
+    if (!isJson_) return WriteDiagnosticLines(out_, job_.input, errors, warnings);
+    json_.EndArray();
+    json_.Member("materials", materials);
+    WriteDiagnostics(json_, errors, warnings);
+    json_.EndDocument();
+  }
+
+  std::size_t Count() const { return count_; }
+
+ private:
+  OutputBuffer& out_;
+  const FileJob& job_;
+  JsonWriter json_;
+  bool isJson_;
+  std::size_t count_ = 0;
+};
 
 FileResult RunCheckFile(const FileJob& job, OutputBuffer& out, const CheckOptions& options) {
   FileResult result;
-  std::vector<Finding> findings;
+  FindingWriter findings(out, job, options.json);
   LibraryReadResult read;
   ReadyInput ready;
   if (std::optional<Diagnostic> problem = ready.Prepare(job.input)) {
     read.errors.push_back(*problem);
   } else {
     TextureCheck textures(job.input, options.mapFolders);
+    std::vector<Finding> found;
     LibraryVisitor visitor;
     visitor.onMaterial = [&](uint32_t index, const MaterialRecord* record) {
       ++result.materials;
-      if (record != nullptr) CheckMaterial(index, *record, textures, findings);
+      if (record == nullptr) return true;
+      found.clear();
+      CheckMaterial(index, *record, textures, found);
+      for (const Finding& finding : found) findings.Add(finding);
       return true;
     };
     read = ReadLibrary(ready.Path(), ready.Size(), visitor);
   }
-  if (options.json) {
-    WriteDocument(out, job, result.materials, findings, read.errors, read.warnings);
-  } else {
-    WriteDiagnosticLines(out, job.input, read.errors, read.warnings);
-    for (const Finding& finding : findings) WriteFindingLine(out, job.input, finding);
-  }
-  result.failed = !read.errors.empty() || !read.warnings.empty() || !findings.empty();
+  findings.Finish(result.materials, read.errors, read.warnings);
+  result.failed = !read.errors.empty() || !read.warnings.empty() || findings.Count() > 0;
   return result;
 }
 
