@@ -1,0 +1,22 @@
+// What the plug-in delivered to the host, as glTF: the host's scene tree
+// node for node (the dummy and the wedges, their names, meshes, transforms
+// and materials), or the materials handed to the material editor, each on
+// a UV sphere in a grid, in the order received.
+#pragma once
+
+#include <string>
+
+#include "export/gltf_builder.h"
+#include "export/material_table.h"
+#include "host/host.h"
+
+// The host's scene is z-up like the files it imports; the nodes at its top
+// are turned to glTF's y-up by their rotation. Returns the top nodes.
+std::vector<int> ExportHostScene(Host& host, GltfBuilder& builder, MaterialTable& materials);
+
+// Returns the sphere nodes, one per material in the editor.
+std::vector<int> ExportMaterialEditor(const Host& host, GltfBuilder& builder,
+                                      MaterialTable& materials);
+
+// The rotation of -90 degrees about x that turns z-up into y-up.
+GltfJson ZUpToYUpRotation();
