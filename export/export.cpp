@@ -19,14 +19,6 @@ std::string TagText(uint32_t tag) {
   return text;
 }
 
-std::string ProblemText(const SceneReadProblem& problem) {
-  std::string text = problem.message;
-  if (problem.tag) text += " (chunk " + TagText(*problem.tag);
-  if (problem.position) text += " at offset " + std::to_string(*problem.position);
-  if (problem.tag) text += ")";
-  return text;
-}
-
 // Root 0x3DAA is a library; 0x4D4D and 0xC23D carry geometry as well.
 bool CheckRoot(const std::filesystem::path& input, bool& isScene, std::string& error) {
   const std::optional<uint32_t> root = ReadRootTag(input.string());
@@ -64,20 +56,23 @@ bool BuildGltf(const ExportRequest& request, const PluginModule& module, GltfBui
     result.error = run.ran ? "the import did not run to its end" : run.error;
     return false;
   }
-  TextureFiles textures(builder, TextureLookup(request.input, request.mapFolders), result.warnings);
+  const std::filesystem::path& beside =
+      request.besideFile.empty() ? request.input : request.besideFile;
+  TextureFiles textures(builder, TextureLookup(beside, request.mapFolders), result.warnings);
   MaterialTable materials(host, builder, textures);
   std::vector<int> top;
   if (geometry) {
     const SceneFile scene = ReadSceneFile(request.input.string());
-    for (const SceneReadProblem& problem : scene.errors)
-      result.readErrors.push_back(ProblemText(problem));
-    top.push_back(ExportSceneFile(scene, request.input.string(), host.MaterialEditorContents(),
-                                  materials, builder, result.warnings));
+    result.readErrors = scene.errors;
+    const SceneMaterials delivered{host.MaterialEditorContents(), request.chooses};
+    top.push_back(ExportSceneFile(scene, request.input.string(), delivered, materials, builder,
+                                  result.warnings));
   } else if (request.into == ExportInto::Scene) {
-    top = ExportHostScene(host, builder, materials);
+    top = ExportHostScene(host, builder, materials, request.chooses);
   } else {
-    top = ExportMaterialEditor(host, builder, materials);
+    top = ExportMaterialEditor(host, builder, materials, request.chooses);
   }
+  result.materials = materials.Count();
   PutAssetExtras(builder);
   builder.Json()["scenes"] = GltfJson::array({{{"nodes", top}}});
   builder.Json()["scene"] = 0;

@@ -59,6 +59,36 @@ std::string DumpJson(const GltfJson& doc) {
   return doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// The GLB container: header, the JSON chunk padded with spaces, the BIN
+// chunk padded with zeros.
+bool GlbBytes(const std::string& json, const std::vector<uint8_t>& bin, std::vector<uint8_t>& glb,
+              std::string& error) {
+  std::vector<uint8_t> jsonChunk(json.begin(), json.end());
+  PadTo(jsonChunk, 4, ' ');
+  std::vector<uint8_t> binChunk = bin;
+  PadTo(binChunk, 4, 0);
+  const std::size_t total =
+      12 + 8 + jsonChunk.size() + (binChunk.empty() ? 0 : 8 + binChunk.size());
+  if (total > std::numeric_limits<uint32_t>::max()) {
+    error = "the binary glTF would exceed 4 GiB";
+    return false;
+  }
+  glb.clear();
+  glb.reserve(total);
+  PutU32(glb, kGlbMagic);
+  PutU32(glb, 2);
+  PutU32(glb, static_cast<uint32_t>(total));
+  PutU32(glb, static_cast<uint32_t>(jsonChunk.size()));
+  PutU32(glb, kJsonChunk);
+  glb.insert(glb.end(), jsonChunk.begin(), jsonChunk.end());
+  if (!binChunk.empty()) {
+    PutU32(glb, static_cast<uint32_t>(binChunk.size()));
+    PutU32(glb, kBinChunk);
+    glb.insert(glb.end(), binChunk.begin(), binChunk.end());
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<GltfKind> GltfKindOf(const std::filesystem::path& output) {
@@ -177,7 +207,8 @@ bool GltfBuilder::PlaceImagesBeside(const std::filesystem::path& output, std::st
   return true;
 }
 
-bool GltfBuilder::Write(const std::filesystem::path& output, GltfKind kind, std::string& error) {
+bool GltfBuilder::Serialize(const std::filesystem::path& output, GltfKind kind,
+                            std::vector<uint8_t>& bytes, std::string& error) {
   if (kind == GltfKind::Binary) {
     PlaceImagesInBuffer();
   } else if (!PlaceImagesBeside(output, error)) {
@@ -194,32 +225,15 @@ bool GltfBuilder::Write(const std::filesystem::path& output, GltfKind kind, std:
   }
   const std::string json = DumpJson(doc_);
   if (kind == GltfKind::Text) {
-    return WriteFileAtomically(output, std::vector<uint8_t>(json.begin(), json.end()), error);
+    bytes.assign(json.begin(), json.end());
+    return true;
   }
-  std::vector<uint8_t> jsonChunk(json.begin(), json.end());
-  PadTo(jsonChunk, 4, ' ');
-  std::vector<uint8_t> binChunk = bin_;
-  PadTo(binChunk, 4, 0);
-  const std::size_t total =
-      12 + 8 + jsonChunk.size() + (binChunk.empty() ? 0 : 8 + binChunk.size());
-  if (total > std::numeric_limits<uint32_t>::max()) {
-    error = "the binary glTF would exceed 4 GiB";
-    return false;
-  }
-  std::vector<uint8_t> glb;
-  glb.reserve(total);
-  PutU32(glb, kGlbMagic);
-  PutU32(glb, 2);
-  PutU32(glb, static_cast<uint32_t>(total));
-  PutU32(glb, static_cast<uint32_t>(jsonChunk.size()));
-  PutU32(glb, kJsonChunk);
-  glb.insert(glb.end(), jsonChunk.begin(), jsonChunk.end());
-  if (!binChunk.empty()) {
-    PutU32(glb, static_cast<uint32_t>(binChunk.size()));
-    PutU32(glb, kBinChunk);
-    glb.insert(glb.end(), binChunk.begin(), binChunk.end());
-  }
-  return WriteFileAtomically(output, glb, error);
+  return GlbBytes(json, bin_, bytes, error);
+}
+
+bool GltfBuilder::Write(const std::filesystem::path& output, GltfKind kind, std::string& error) {
+  std::vector<uint8_t> bytes;
+  return Serialize(output, kind, bytes, error) && WriteFileAtomically(output, bytes, error);
 }
 
 bool WriteFileAtomically(const std::filesystem::path& target, const std::vector<uint8_t>& bytes,

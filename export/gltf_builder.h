@@ -45,8 +45,13 @@ class GltfBuilder {
   // An encoded PNG or JPEG image; `name` seeds the file name beside a .gltf.
   int AddImage(std::vector<uint8_t> bytes, const std::string& mimeType, const std::string& name);
 
-  // Writes the document; false with the reason in `error`. Every file is
-  // written under a temporary name and renamed into place.
+  // The bytes of the document's own file for `output`. For a .gltf, the
+  // buffer and the images are written beside `output` first (each
+  // atomically); false with the reason in `error`. Call once.
+  bool Serialize(const std::filesystem::path& output, GltfKind kind, std::vector<uint8_t>& bytes,
+                 std::string& error);
+
+  // Serialize, then the document's file, written atomically.
   bool Write(const std::filesystem::path& output, GltfKind kind, std::string& error);
 
  private:

@@ -86,7 +86,23 @@ GltfJson BoxExtras(const DummyObject& dummy) {
   return extras;
 }
 
-int ExportNode(const HostSceneNode& node, GltfBuilder& builder, MaterialTable& materials) {
+struct SceneContext {
+  const Host& host;
+  GltfBuilder& builder;
+  MaterialTable& materials;
+  const MaterialChoice& chooses;
+
+  bool Keeps(const HostSceneNode& node) const {
+    if (!chooses || !node.Material() || *node.Material() == nullptr) return true;
+    const Mtl* material = *node.Material();
+    const int32_t index = host.MaterialIndex(material);
+    return index >= 0 && chooses(static_cast<uint32_t>(index), material->GetName().data());
+  }
+};
+
+int ExportNode(const HostSceneNode& node, const SceneContext& context) {
+  GltfBuilder& builder = context.builder;
+  MaterialTable& materials = context.materials;
   GltfJson out;
   out["name"] = TextToUtf8(node.Name() ? *node.Name() : node.Label());
   if (node.Transform() && !IsIdentity(node.Transform()->matrix)) {
@@ -107,7 +123,7 @@ int ExportNode(const HostSceneNode& node, GltfBuilder& builder, MaterialTable& m
   }
   GltfJson children = GltfJson::array();
   for (const HostSceneNode* child : node.Children()) {
-    children.push_back(ExportNode(*child, builder, materials));
+    if (context.Keeps(*child)) children.push_back(ExportNode(*child, context));
   }
   if (!children.empty()) out["children"] = children;
   return builder.Add("nodes", std::move(out));
@@ -120,10 +136,13 @@ GltfJson ZUpToYUpRotation() {
   return GltfJson::array({-half, 0.0, 0.0, half});
 }
 
-std::vector<int> ExportHostScene(Host& host, GltfBuilder& builder, MaterialTable& materials) {
+std::vector<int> ExportHostScene(Host& host, GltfBuilder& builder, MaterialTable& materials,
+                                 const MaterialChoice& chooses) {
   std::vector<int> top;
+  const SceneContext context{host, builder, materials, chooses};
   for (const HostSceneNode* node : host.SceneRoot().Children()) {
-    const int index = ExportNode(*node, builder, materials);
+    if (!context.Keeps(*node)) continue;
+    const int index = ExportNode(*node, context);
     GltfJson& added = builder.Json()["nodes"][index];
     if (!added.contains("matrix")) added["rotation"] = ZUpToYUpRotation();
     top.push_back(index);
@@ -132,9 +151,14 @@ std::vector<int> ExportHostScene(Host& host, GltfBuilder& builder, MaterialTable
 }
 
 std::vector<int> ExportMaterialEditor(const Host& host, GltfBuilder& builder,
-                                      MaterialTable& materials) {
+                                      MaterialTable& materials, const MaterialChoice& chooses) {
   std::vector<int> nodes;
-  const std::vector<Mtl*>& editor = host.MaterialEditorContents();
+  std::vector<Mtl*> editor;
+  const std::vector<Mtl*>& handed = host.MaterialEditorContents();
+  for (std::size_t i = 0; i < handed.size(); ++i) {
+    if (!chooses || chooses(static_cast<uint32_t>(i), handed[i]->GetName().data()))
+      editor.push_back(handed[i]);
+  }
   if (editor.empty()) return nodes;
   // One set of sphere accessors serves every material's mesh.
   const GltfJson sphere = builder.AddPrimitive(MakeUvSphere(kSphereRadius, 32, 16));

@@ -6,17 +6,20 @@
 
 #include <string>
 
+#include "export/export.h"
 #include "export/gltf_builder.h"
 #include "export/material_table.h"
 #include "host/host.h"
 
 // The host's scene is z-up like the files it imports; the nodes at its top
 // are turned to glTF's y-up by their rotation. Returns the top nodes.
-std::vector<int> ExportHostScene(Host& host, GltfBuilder& builder, MaterialTable& materials);
+// A node whose material is not chosen is left out with its children.
+std::vector<int> ExportHostScene(Host& host, GltfBuilder& builder, MaterialTable& materials,
+                                 const MaterialChoice& chooses);
 
 // Returns the sphere nodes, one per material in the editor.
 std::vector<int> ExportMaterialEditor(const Host& host, GltfBuilder& builder,
-                                      MaterialTable& materials);
+                                      MaterialTable& materials, const MaterialChoice& chooses);
 
 // The rotation of -90 degrees about x that turns z-up into y-up.
 GltfJson ZUpToYUpRotation();

@@ -29,13 +29,12 @@ int MaterialTable::Grey() {
   return *grey_;
 }
 
-std::optional<int> MaterialTable::ByName(const std::string& name,
-                                         const std::vector<Mtl*>& candidates) {
+const Mtl* FindMaterialNamed(const std::string& name, const std::vector<Mtl*>& candidates) {
   for (const Mtl* material : candidates) {
-    if (name == material->GetName().data()) return IndexOf(*material);
+    if (name == material->GetName().data()) return material;
   }
   for (const Mtl* material : candidates) {
-    if (SameIgnoringCase(name, material->GetName().data())) return IndexOf(*material);
+    if (SameIgnoringCase(name, material->GetName().data())) return material;
   }
-  return std::nullopt;
+  return nullptr;
 }

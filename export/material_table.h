@@ -12,6 +12,10 @@
 #include "export/material_mapping.h"
 #include "host/host.h"
 
+// The material of that name among `candidates`: the exact name first, then
+// without regard to case; null when none has it.
+const Mtl* FindMaterialNamed(const std::string& name, const std::vector<Mtl*>& candidates);
+
 class MaterialTable {
  public:
   MaterialTable(const Host& host, GltfBuilder& builder, TextureSource& textures)
@@ -19,9 +23,8 @@ class MaterialTable {
 
   int IndexOf(const Mtl& material);
   int Grey();
-  // Exact name first, then without regard to case; nothing when no
-  // material of `candidates` has that name.
-  std::optional<int> ByName(const std::string& name, const std::vector<Mtl*>& candidates);
+  // Host materials mapped so far.
+  uint32_t Count() const { return static_cast<uint32_t>(indexes_.size()); }
 
  private:
   const Host& host_;

@@ -1,6 +1,7 @@
 // Scene-file objects to glTF nodes, meshes and primitives.
 #include "export/scene_file_export.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "export/host_export.h"
@@ -44,7 +45,7 @@ GltfJson KeptValueToJson(const KeptValue& value) {
 
 struct ObjectContext {
   const std::string& name;
-  const std::vector<Mtl*>& materials;
+  const SceneMaterials& materials;
   MaterialTable& table;
   GltfBuilder& builder;
   std::vector<std::string>& warnings;
@@ -104,11 +105,34 @@ std::vector<FaceSet> FaceSets(const TriangleMesh& mesh, const std::vector<uint32
   return sets;
 }
 
-int MaterialOf(const TriangleMesh& mesh, const FaceSet& set, ObjectContext& context) {
-  if (!set.group) return context.table.Grey();
-  const std::string& name = mesh.groups[*set.group].material;
-  if (auto index = context.table.ByName(name, context.materials)) return *index;
-  Warn(context, "material " + TextToUtf8(name) + " is not in the file; plain grey used");
+// The delivered material a face set names, if any.
+const Mtl* NamedMaterial(const TriangleMesh& mesh, const FaceSet& set, ObjectContext& context,
+                         uint32_t& index) {
+  if (!set.group) return nullptr;
+  const Mtl* found =
+      FindMaterialNamed(mesh.groups[*set.group].material, context.materials.delivered);
+  if (found == nullptr) return nullptr;
+  const auto& delivered = context.materials.delivered;
+  index = static_cast<uint32_t>(std::find(delivered.begin(), delivered.end(), found) -
+                                delivered.begin());
+  return found;
+}
+
+// The glTF material of a face set; nothing when the choice leaves it out.
+std::optional<int> MaterialOf(const TriangleMesh& mesh, const FaceSet& set,
+                              ObjectContext& context) {
+  uint32_t index = 0;
+  const Mtl* material = NamedMaterial(mesh, set, context, index);
+  const MaterialChoice& chooses = context.materials.chooses;
+  if (material != nullptr) {
+    if (chooses && !chooses(index, material->GetName().data())) return std::nullopt;
+    return context.table.IndexOf(*material);
+  }
+  if (chooses) return std::nullopt;  // only chosen materials are exported
+  if (set.group) {
+    Warn(context, "material " + TextToUtf8(mesh.groups[*set.group].material) +
+                      " is not in the file; plain grey used");
+  }
   return context.table.Grey();
 }
 
@@ -119,8 +143,10 @@ std::optional<int> ExportMesh(const TriangleMesh& mesh, ObjectContext& context) 
   const SmoothingNormals normals(mesh, usable);
   GltfJson primitives = GltfJson::array();
   for (const FaceSet& set : FaceSets(mesh, usable, context)) {
+    const std::optional<int> material = MaterialOf(mesh, set, context);
+    if (!material) continue;
     GltfJson primitive = context.builder.AddPrimitive(PrimitiveArrays(mesh, set.faces, normals));
-    primitive["material"] = MaterialOf(mesh, set, context);
+    primitive["material"] = *material;
     primitives.push_back(std::move(primitive));
   }
   if (primitives.empty()) return std::nullopt;
@@ -161,7 +187,7 @@ GltfJson KeptChunkToJson(const KeptChunk& chunk) {
 }
 
 int ExportSceneFile(const SceneFile& scene, const std::string& rootName,
-                    const std::vector<Mtl*>& materials, MaterialTable& table, GltfBuilder& builder,
+                    const SceneMaterials& materials, MaterialTable& table, GltfBuilder& builder,
                     std::vector<std::string>& warnings) {
   std::vector<bool> matched(scene.keyframes.size(), false);
   GltfJson children = GltfJson::array();

@@ -8,14 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "export/export.h"
 #include "export/gltf_builder.h"
 #include "export/material_table.h"
 #include "scene/scene_file.h"
 
 // `materials`: the host materials converted from the file's scene data,
-// which the face groups name. Returns the root node.
+// which the face groups name. With a choice of materials, only the faces
+// of chosen materials are exported. Returns the root node.
+struct SceneMaterials {
+  const std::vector<Mtl*>& delivered;
+  const MaterialChoice& chooses;
+};
 int ExportSceneFile(const SceneFile& scene, const std::string& rootName,
-                    const std::vector<Mtl*>& materials, MaterialTable& table, GltfBuilder& builder,
+                    const SceneMaterials& materials, MaterialTable& table, GltfBuilder& builder,
                     std::vector<std::string>& warnings);
 
 // A kept chunk as JSON: {"tag": "0xB010", "record": {...}, "children": [...]}.
