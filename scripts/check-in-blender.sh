@@ -2,7 +2,8 @@
 # check-in-blender.sh FILE.glb|FILE.gltf: imports an export in Blender,
 # headless, and prints its objects, their vertex counts and their materials
 # with base colours. Blender is not installed by the set-up (it is large):
-# install the Debian package `blender` to use this.
+# install the Debian packages `blender` and `python3-numpy` (its glTF
+# importer needs numpy) to use this.
 set -euo pipefail
 if [ "$#" -ne 1 ]; then
   echo "usage: $0 FILE.glb|FILE.gltf" >&2

@@ -6,13 +6,33 @@ import sys
 
 import bpy
 
+try:
+    import numpy
+
+    # Debian's Blender 3.4 importer still names numpy.bool, which newer
+    # numpy releases dropped; the alias means the builtin bool.
+    if "bool" not in numpy.__dict__:
+        numpy.bool = bool
+except ImportError:
+    pass
+
+
+def rounded(colour):
+    return tuple(round(c, 4) for c in colour)
+
 
 def base_colour(material):
+    """The base colour, or the image that drives it."""
     if material.use_nodes:
         for node in material.node_tree.nodes:
             if node.type == "BSDF_PRINCIPLED":
-                return tuple(round(c, 4) for c in node.inputs["Base Color"].default_value)
-    return tuple(round(c, 4) for c in material.diffuse_color)
+                socket = node.inputs["Base Color"]
+                if socket.is_linked:
+                    images = [n.image.name for n in material.node_tree.nodes
+                              if n.type == "TEX_IMAGE" and n.image]
+                    return f"texture {', '.join(sorted(images))}"
+                return rounded(socket.default_value)
+    return rounded(material.diffuse_color)
 
 
 def main():
