@@ -21,6 +21,7 @@
 #include "tools/mli/library_reader.h"
 
 #if !defined(_WIN32)
+#include "host/terminal_dialog.h"
 #include "platform/win32/standin.h"
 #endif
 
@@ -69,6 +70,9 @@ void TellHelpRequest(const HelpRequest& request, void*) {
 void ScriptDialog(const ImportOptions& options) {
 #if !defined(_WIN32)
   SetHelpViewer(TellHelpRequest, nullptr);
+  // Unanswered by the flags, the dialog is the user's to answer on a terminal.
+  const bool answered = options.cancel || !options.into.empty() || options.pressHelp;
+  if (!answered && !options.json && UseTerminalForDialogs()) return;
 #endif
   ScriptOptionsDialog(ChoiceOf(options), options.pressHelp);
 }
