@@ -12,6 +12,28 @@ export MLI_ROOT MLI_JOBS
 MLI_PACKAGES=(cmake g++ make libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev libstb-dev
   tmux scdoc)
 
+# The glTF validator for the export tests: node from Debian when missing,
+# and the npm package pinned with its checksum in tests/export/validator,
+# installed into build/tools (ignored by git).
+MLI_VALIDATOR_DIR="$MLI_ROOT/build/tools"
+export MLI_VALIDATOR_DIR
+
+mli_install_validator() {
+  if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+    mli_install_packages nodejs npm
+  fi
+  local lock="$MLI_ROOT/tests/export/validator/package-lock.json"
+  if [ -f "$MLI_VALIDATOR_DIR/node_modules/gltf-validator/package.json" ] &&
+    cmp -s "$lock" "$MLI_VALIDATOR_DIR/package-lock.json"; then
+    return 0
+  fi
+  echo "installing: gltf-validator (npm, as pinned in tests/export/validator)"
+  mkdir -p "$MLI_VALIDATOR_DIR"
+  cp "$MLI_ROOT/tests/export/validator/package.json" "$lock" "$MLI_VALIDATOR_DIR/"
+  # npm ci installs exactly the locked version and checks its integrity hash.
+  (cd "$MLI_VALIDATOR_DIR" && mli_quiet "npm ci" npm ci --no-audit --no-fund)
+}
+
 mli_missing_packages() {
   local package
   for package in "$@"; do

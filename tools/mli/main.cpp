@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   AddDumpCommand(app, exitCode);
   AddImportCommand(app, exitCode);
   AddCheckCommand(app, exitCode);
+  AddExportCommand(app, exitCode);
 
   try {
     app.parse(argc, argv);
