@@ -80,10 +80,10 @@ std::string Plural(uint64_t count, const char* one, const char* many) {
   return std::to_string(count) + ' ' + (count == 1 ? one : many);
 }
 
-void TellSummary(const Totals& totals) {
+void TellSummary(const Totals& totals, const char* failedWord) {
   std::cerr << "mli: " << Plural(totals.files, "file", "files") << " read, "
             << Plural(totals.materials, "material", "materials") << ", "
-            << Plural(totals.failedFiles, "file", "files") << " with errors\n";
+            << Plural(totals.failedFiles, "file", "files") << " with " << failedWord << '\n';
 }
 
 FileResult Failure(const Input& input, const std::string& what) {
@@ -290,7 +290,8 @@ int RunBatch(const BatchOptions& options, const FileCommand& command) {
   const Totals totals = runner.Run();
   if (totals.readerGone)
     return totals.failedFiles > 0 || !problems.empty() ? kExitFailed : kExitSuccess;
-  if (!options.quiet && (count > 1 || folders || command.alwaysSummary)) TellSummary(totals);
+  if (!options.quiet && (count > 1 || folders || command.alwaysSummary))
+    TellSummary(totals, command.failedFilesWord);
   const bool failed = totals.failedFiles > 0 || totals.outputFailed || !problems.empty();
   return failed ? kExitFailed : kExitSuccess;
 }

@@ -66,7 +66,8 @@ using FileFunction = std::function<FileResult(const FileJob& job, OutputBuffer& 
 struct FileCommand {
   std::string outputExtension;  // ".json", ".txt", ".gltf", ".png"
   FileFunction run;
-  bool alwaysSummary = false;  // the summary even for one file (mli check)
+  bool alwaysSummary = false;              // the summary even for one file (mli check)
+  const char* failedFilesWord = "errors";  // "N files with errors" in the summary
 };
 
 // Exit status: 0 when every file was read cleanly, 1 otherwise or when the

@@ -22,6 +22,7 @@
 #include "tools/mli/plugin_path.h"
 
 #if !defined(_WIN32)
+#include "host/terminal_dialog.h"
 #include "platform/win32/standin.h"
 #endif
 
@@ -59,6 +60,9 @@ void TellHelpRequest(const HelpRequest& request, void*) {
 void ScriptDialog(const ImportOptions& options) {
 #if !defined(_WIN32)
   SetHelpViewer(TellHelpRequest, nullptr);
+  // Unanswered by the flags, the dialog is the user's to answer on a terminal.
+  const bool answered = options.cancel || !options.into.empty() || options.pressHelp;
+  if (!answered && !options.json && UseTerminalForDialogs()) return;
 #endif
   ScriptOptionsDialog(ChoiceOf(options), options.pressHelp);
 }
@@ -141,8 +145,10 @@ void AddImportCommand(CLI::App& app, int& exitCode) {
                     "Press Help first; tells which help file would be opened");
   command->add_option("--plugin", options->plugin,
                       "Plug-in module to load (default: the one beside mli)");
-  command->add_option("--help-dir", options->helpDirectories,
-                      "A directory the host names for the help search (repeatable)");
+  command
+      ->add_option("--help-dir", options->helpDirectories,
+                   "A directory the host names for the help search (repeatable)")
+      ->allow_extra_args(false);
   command->add_flag("--json", options->json, "Print one JSON object instead of text");
   command->callback([&exitCode, options] { exitCode = RunImportCommand(*options); });
 }
