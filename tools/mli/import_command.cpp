@@ -19,6 +19,7 @@
 #include "tools/mli/import_text.h"
 #include "tools/mli/json_values.h"
 #include "tools/mli/library_reader.h"
+#include "tools/mli/plugin_path.h"
 
 #if !defined(_WIN32)
 #include "platform/win32/standin.h"
@@ -37,17 +38,6 @@ struct ImportOptions {
   std::vector<std::string> helpDirectories;
   bool json = false;
 };
-
-// The module is built beside the executable.
-std::string DefaultPluginPath() {
-  std::filesystem::path directory;
-#if defined(__linux__)
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) directory = self.parent_path();
-#endif
-  return (directory / MLI_PLUGIN_FILE_NAME).string();
-}
 
 OptionsChoice ChoiceOf(const ImportOptions& options) {
   if (options.cancel) return OptionsChoice::PressCancel;

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
   AddMaterialsCommand(app, exitCode);
   AddDumpCommand(app, exitCode);
   AddImportCommand(app, exitCode);
+  AddPreviewCommand(app, exitCode);
 
   try {
     app.parse(argc, argv);
