@@ -42,7 +42,8 @@ p.warning { margin: 2px 0 0; font-size: 0.8em; color: #a00; }
 table.values { display: none; position: absolute; z-index: 1; left: 0; top: 100%;
   background: #fff; border: 1px solid #888; font-size: 0.8em; border-collapse: collapse; }
 table.values th, table.values td { text-align: left; padding: 1px 6px; white-space: nowrap; }
-li.swatch:focus table.values, li.swatch:hover table.values { display: table; }
+li.swatch:focus table.values, li.swatch:hover table.values, li.swatch:target table.values {
+  display: table; }
 )";
 
 void AppendSwatch(std::string& html, std::size_t i, const SwatchMaterial& m, int size) {

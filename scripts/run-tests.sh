@@ -5,5 +5,6 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/setup.sh"
 
 mli_install_packages "${MLI_PACKAGES[@]}"
+mli_install_npm_tools
 mli_build debug
 mli_test debug

@@ -9,7 +9,10 @@ export MLI_ROOT MLI_JOBS
 
 # Debian packages the build uses; each is installed only when absent.
 # shellcheck disable=SC2034  # used by the scripts that source this file
-MLI_PACKAGES=(cmake g++ make libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev libstb-dev)
+# fonts-dejavu-core gives the label font compiled into the swatch sheets;
+# chromium, python3 and npm run the library page's test.
+MLI_PACKAGES=(cmake g++ make libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev libstb-dev
+  fonts-dejavu-core python3 chromium)
 
 mli_missing_packages() {
   local package
@@ -36,6 +39,18 @@ mli_install_packages() {
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
     "${missing[@]}" >/dev/null
+}
+
+# Test tools from npm, installed into build/npm-tools when missing; the
+# tests find them there. npm comes from Debian unless a node install has it.
+MLI_NPM_TOOLS=(html-validate@9)
+mli_install_npm_tools() {
+  local prefix="$MLI_ROOT/build/npm-tools"
+  [ -x "$prefix/node_modules/.bin/html-validate" ] && return 0
+  command -v npm >/dev/null || mli_install_packages npm
+  echo "installing from npm: ${MLI_NPM_TOOLS[*]}"
+  mkdir -p "$prefix"
+  npm install --prefix "$prefix" --no-audit --no-fund --silent "${MLI_NPM_TOOLS[@]}"
 }
 
 # mli_quiet LABEL COMMAND...: runs the command with its output in a log;
