@@ -111,6 +111,20 @@ TEST(MaterialsCommand, DamagedEntryCostsThatEntryAlone) {
   EXPECT_NE(text.err.find("error: material 1: ERR_INVALID_CHUNK: "), std::string::npos) << text.err;
 }
 
+// Behind its value chunks an extended entry holds free data that may look
+// like a header with any length; the materials around it are all read.
+TEST(MaterialsCommand, FreeDataInAnExtendedEntryCostsNoMaterial) {
+  const Bytes entry = ChunkBytes(0x8001, {Bytes{0x34, 0x12, 0xF0, 0xFF, 0xFF, 0xFF}, Filled(4)});
+  TempFile file(ChunkBytes(0x3DAA, {PlainMaterial("BEFORE"), entry, PlainMaterial("AFTER")}));
+  const MliRun run = RunMli({"materials", file.path(), "--json"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const auto listing = run.Json();
+  ASSERT_EQ(listing["materials"].size(), 2u);
+  EXPECT_EQ(listing["materials"][0]["name"], "BEFORE");
+  EXPECT_EQ(listing["materials"][1]["name"], "AFTER");
+  EXPECT_TRUE(listing["errors"].empty());
+}
+
 TEST(MaterialsCommand, CutFileShowsWhatWasReadAndLoadErrorsHaveNoMaterial) {
   Bytes bytes = ChunkBytes(0x3DAA, {PlainMaterial("WHOLE"), RedMaterial()});
   bytes.resize(bytes.size() - 4);
