@@ -25,8 +25,13 @@ int DefaultColumns(std::size_t count) {
   return std::max(4, root);
 }
 
+// Appended piece by piece: GCC 12 at -O3 misreports `" " + std::string`.
 std::string LabelOf(const SwatchMaterial& material) {
-  return "#" + std::to_string(material.index) + " " + material.name;
+  std::string label = "#";
+  label += std::to_string(material.index);
+  label += ' ';
+  label += material.name;
+  return label;
 }
 
 struct Cell {

@@ -94,13 +94,19 @@ void FlattenValues(const nlohmann::json& value, const std::string& key,
                    std::vector<std::pair<std::string, std::string>>& out) {
   if (value.is_object()) {
     for (const auto& [name, inner] : value.items()) {
-      FlattenValues(inner, key.empty() ? name : key + "." + name, out);
+      std::string innerKey = key;
+      if (!innerKey.empty()) innerKey += '.';
+      innerKey += name;
+      FlattenValues(inner, innerKey, out);
     }
     return;
   }
   if (value.is_array()) {
     std::string text;
-    for (const auto& inner : value) text += (text.empty() ? "" : " ") + inner.dump();
+    for (const auto& inner : value) {
+      if (!text.empty()) text += ' ';
+      text += inner.dump();
+    }
     out.emplace_back(key, text);
     return;
   }

@@ -14,7 +14,9 @@ namespace {
 std::vector<SheetSection> SmallLibrarySections() {
   std::vector<Bytes> entries;
   for (int i = 0; i < 11; ++i) {
-    entries.push_back(Matte("M" + std::to_string(i), static_cast<uint8_t>(20 * i), 100,
+    std::string name = "M";  // appended: GCC 12 at -O3 misreports "M" + std::string
+    name += std::to_string(i);
+    entries.push_back(Matte(name, static_cast<uint8_t>(20 * i), 100,
                             static_cast<uint8_t>(200 - 15 * i),
                             {Percent(0xA050, static_cast<int16_t>(7 * i))}));
   }
