@@ -2,8 +2,6 @@
 // report, and every text is escaped.
 #include "preview/html_page.h"
 
-#include <cstdio>
-
 #include "writer/text_utf8.h"
 
 namespace {
@@ -70,9 +68,9 @@ void AppendSwatch(std::string& html, std::size_t i, const SwatchMaterial& m, int
 }  // namespace
 
 std::string SwatchImageName(std::size_t i) {
-  char name[32];
-  std::snprintf(name, sizeof name, "swatch-%04zu.png", i);
-  return name;
+  std::string number = std::to_string(i);
+  if (number.size() < 4) number.insert(0, 4 - number.size(), '0');
+  return "swatch-" + number + ".png";
 }
 
 std::string LibraryPageHtml(const std::string& title, const std::vector<SwatchMaterial>& materials,

@@ -27,6 +27,15 @@ char* FormatShortestDouble(char* buffer, double value) {
   return FormatShortest(buffer, value);
 }
 
+char* FormatReadable(char* buffer, double value) {
+  constexpr int kReadableDigits = 6;
+  if (value == 0) value = 0;  // -0 reads as 0
+  if (!std::isfinite(value)) return FormatShortest(buffer, value);
+  return std::to_chars(buffer, buffer + kNumberTextSize, value, std::chars_format::general,
+                       kReadableDigits)
+      .ptr;
+}
+
 OutputBuffer::OutputBuffer(std::FILE* stream) : stream_(stream) {}
 OutputBuffer::OutputBuffer(std::string* text) : text_(text) {}
 OutputBuffer::~OutputBuffer() {
@@ -71,6 +80,11 @@ void OutputBuffer::WriteFloat(float value) {
 void OutputBuffer::WriteDouble(double value) {
   char text[kNumberTextSize];
   Write(std::string_view(text, static_cast<std::size_t>(FormatShortestDouble(text, value) - text)));
+}
+
+void OutputBuffer::WriteReadable(double value) {
+  char text[kNumberTextSize];
+  Write(std::string_view(text, static_cast<std::size_t>(FormatReadable(text, value) - text)));
 }
 
 void OutputBuffer::Drain() {

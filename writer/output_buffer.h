@@ -32,6 +32,8 @@ class OutputBuffer {
   // and "-inf" for the values that have none.
   void WriteFloat(float value);
   void WriteDouble(double value);
+  // For people: six significant digits, no trailing zeros, -0 as 0.
+  void WriteReadable(double value);
 
   // Hands everything buffered to the stream and flushes it. False when any
   // write so far failed.
@@ -57,3 +59,5 @@ class OutputBuffer {
 constexpr std::size_t kNumberTextSize = 32;
 char* FormatShortestFloat(char* buffer, float value);
 char* FormatShortestDouble(char* buffer, double value);
+// Six significant digits as in WriteReadable.
+char* FormatReadable(char* buffer, double value);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "preview/sheet.h"
 #include "tests/tools/run_mli.h"
 #include "textures/texture_image.h"
 
@@ -45,11 +46,10 @@ double DifferingShare(const TextureImage& a, const TextureImage& b) {
 TEST_F(PreviewCommand, SampleSheetMatchesTheReferenceImage) {
   const MliRun run = RunMli({"preview", kSample.string(), "-o", Out("sheet.png").string()});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("warning: material 1 \"OAK FLOOR\": texture map file OAK_FLR.GIF"),
-            std::string::npos)
-      << run.err;
-  if (std::getenv("MLI_UPDATE_REFERENCE") != nullptr)
+  EXPECT_EQ(run.err, "");  // every texture file of the sample is found beside it
+  if (std::getenv("MLI_UPDATE_REFERENCE") != nullptr) {
     fs::copy_file(Out("sheet.png"), kReference, fs::copy_options::overwrite_existing);
+  }
   const TextureImage got = LoadPng(Out("sheet.png"));
   const TextureImage want = LoadPng(kReference);
   ASSERT_EQ(got.width, want.width);
@@ -57,6 +57,23 @@ TEST_F(PreviewCommand, SampleSheetMatchesTheReferenceImage) {
   EXPECT_LE(DifferingShare(got, want), 0.01)
       << "the sample's sheet changed; if that is intended, rerun this test with "
          "MLI_UPDATE_REFERENCE=1 and commit the new reference with the change";
+}
+
+TEST_F(PreviewCommand, MissingTexturesAreWarningsOfTheChosenMaterials) {
+  // The sample alone, without its texture files.
+  fs::copy_file(kSample, Out("alone.mli"));
+  const MliRun run = RunMli({"preview", Out("alone.mli").string(), "--select", "0", "--select",
+                             "*GLASS", "-o", Out("chosen.png").string(), "--size", "32"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("alone.mli: warning: material 2 \"STAINED GLASS\": opacity map file "
+                         "LEADING.GIF not found"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("OAK FLOOR"), std::string::npos) << run.err;
+  // Two swatches, in one row.
+  const SheetLayout two = LayOutSheet({{"alone.mli", std::vector<SwatchMaterial>(2)}}, {32, 0, 1});
+  EXPECT_EQ(two.columns, 2);
+  EXPECT_EQ(LoadPng(Out("chosen.png")).height, two.height);
 }
 
 TEST_F(PreviewCommand, SeveralFilesGiveASheetEachOrOneSheet) {
@@ -67,7 +84,14 @@ TEST_F(PreviewCommand, SeveralFilesGiveASheetEachOrOneSheet) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(fs::is_regular_file(Out("sheets") / "sample.png"));
   EXPECT_TRUE(fs::is_regular_file(Out("sheets") / "other.png"));
-  EXPECT_NE(run.err.find("2 files, 16 materials"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("2 files read, 16 materials, 0 files with errors"), std::string::npos)
+      << run.err;
+  // Worker processes give the same sheets.
+  run = RunMli({"preview", sample, Out("other.mli").string(), "-j", "2", "-o",
+                Out("workers").string(), "--size", "32"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadWholeFile((Out("workers") / "other.png").string()),
+            ReadWholeFile((Out("sheets") / "other.png").string()));
 
   run = RunMli({"preview", sample, Out("other.mli").string(), "--one-sheet", "-o",
                 Out("one.png").string(), "--size", "32"});
@@ -79,14 +103,6 @@ TEST_F(PreviewCommand, SeveralFilesGiveASheetEachOrOneSheet) {
   EXPECT_EQ(one.height, 2 * single.height);
 }
 
-TEST_F(PreviewCommand, SelectLimitsTheSwatches) {
-  const MliRun run = RunMli({"preview", kSample.string(), "--select", "0", "--select", "*GLASS",
-                             "-o", Out("chosen.png").string(), "--size", "32"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("1 files, 2 materials"), std::string::npos) << run.err;
-  EXPECT_EQ(run.err.find("OAK FLOOR"), std::string::npos) << run.err;
-}
-
 TEST_F(PreviewCommand, RefusesWhatItCannotDoWithAClearError) {
   const struct {
     std::vector<std::string> args;
@@ -95,7 +111,7 @@ TEST_F(PreviewCommand, RefusesWhatItCannotDoWithAClearError) {
   } cases[] = {
       {{"--size", "100000", "-o", "x.png"}, 2, "--size 100000 is outside 16 to 1024 pixels"},
       {{"--size", "4", "-o", "x.png"}, 2, "--size 4 is outside"},
-      {{}, 2, "give either -o SHEET.png or --html DIR"},
+      {{}, 2, "give either -o (a PNG file, or a folder for several inputs) or --html DIR"},
       {{"-o", "x.png", "--html", "dir"}, 2, "give either"},
   };
   for (const auto& c : cases) {

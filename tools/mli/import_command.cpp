@@ -22,6 +22,7 @@
 #include "tools/mli/plugin_path.h"
 
 #if !defined(_WIN32)
+#include "host/terminal_dialog.h"
 #include "platform/win32/standin.h"
 #endif
 
@@ -59,6 +60,9 @@ void TellHelpRequest(const HelpRequest& request, void*) {
 void ScriptDialog(const ImportOptions& options) {
 #if !defined(_WIN32)
   SetHelpViewer(TellHelpRequest, nullptr);
+  // Unanswered by the flags, the dialog is the user's to answer on a terminal.
+  const bool answered = options.cancel || !options.into.empty() || options.pressHelp;
+  if (!answered && !options.json && UseTerminalForDialogs()) return;
 #endif
   ScriptOptionsDialog(ChoiceOf(options), options.pressHelp);
 }
@@ -86,14 +90,13 @@ Json ImportReport(Host& host, const ImportOptions& options, const ImportRunResul
 
 // The toolkit check the plug-in does not make: load and read every material.
 bool ReadsCleanly(const std::string& file) {
-  const std::vector<LibraryError> errors = CheckLibrary(file);
-  if (errors.empty()) return true;
-  std::cerr << "mli: " << PrintableText(file) << " could not be read cleanly:\n";
-  for (const LibraryError& error : errors) {
-    std::cerr << "  ";
-    if (error.material) std::cerr << "material " << *error.material << ": ";
-    std::cerr << error.message << '\n';
-  }
+  std::error_code ignored;
+  const uint64_t size = std::filesystem::file_size(file, ignored);
+  const LibraryReadResult read = ReadLibrary(file, size, LibraryVisitor{});
+  if (read.errors.empty()) return true;
+  std::string lines;
+  AppendErrorLines(lines, file, read.errors);
+  std::cerr << lines;
   return false;
 }
 
@@ -142,8 +145,10 @@ void AddImportCommand(CLI::App& app, int& exitCode) {
                     "Press Help first; tells which help file would be opened");
   command->add_option("--plugin", options->plugin,
                       "Plug-in module to load (default: the one beside mli)");
-  command->add_option("--help-dir", options->helpDirectories,
-                      "A directory the host names for the help search (repeatable)");
+  command
+      ->add_option("--help-dir", options->helpDirectories,
+                   "A directory the host names for the help search (repeatable)")
+      ->allow_extra_args(false);
   command->add_flag("--json", options->json, "Print one JSON object instead of text");
   command->callback([&exitCode, options] { exitCode = RunImportCommand(*options); });
 }

@@ -7,15 +7,9 @@
 #include "toolkit/database.h"
 #include "toolkit/errors.h"
 #include "toolkit/file_table.h"
-#include "tools/mli/error_report.h"
+#include "tools/mli/loaded_tree.h"
 
 namespace {
-
-void CollectErrors(std::optional<uint32_t> material, std::vector<LibraryError>& out) {
-  for (const ReportedError& error : TakeRecordedErrors()) {
-    out.push_back({error.code, error.message, material});
-  }
-}
 
 // A file with no entries may be an empty library or something else
 // altogether; the entry lookup tells the two apart by checking the root.
@@ -23,60 +17,68 @@ void ProbeEmptyDatabase(ChunkDatabase* db) {
   FindMaterialEntry(db, 0);
 }
 
+void PlaceMaterialErrors(ChunkDatabase* db, uint32_t index, std::vector<Diagnostic>& errors,
+                         std::size_t first) {
+  if (first == errors.size()) return;
+  ClearErrorList();
+  const Chunk* entry = FindMaterialEntry(db, index);
+  ClearErrorList();
+  for (std::size_t i = first; i < errors.size(); ++i) {
+    errors[i].material = index;
+    if (entry != nullptr) {
+      errors[i].offset = entry->position;
+      errors[i].tag = entry->tag;
+    }
+  }
+}
+
 void ReadEachMaterial(ChunkDatabase* db, LibraryReadResult& result, const LibraryVisitor& visitor) {
   for (uint32_t i = 0; i < result.count; ++i) {
     ClearErrorList();
     MaterialRecord* record = nullptr;
     ReadMaterialByIndex(db, i, &record);
-    CollectErrors(i, result.errors);
-    if (visitor.onMaterial) visitor.onMaterial(i, record);
+    const std::size_t first = result.errors.size();
+    CollectToolkitErrors(result.errors);
+    const bool wanted = !visitor.onMaterial || visitor.onMaterial(i, record);
     FreeMaterialRecord(&record);
+    if (wanted) {
+      PlaceMaterialErrors(db, i, result.errors, first);
+    } else {
+      result.errors.resize(first);
+    }
   }
 }
 
-void ReadDatabase(ChunkFile* file, ChunkDatabase* db, LibraryReadResult& result,
-                  const LibraryVisitor& visitor) {
-  LoadChunkDatabase(file, db);
-  const bool loaded = !ErrorPending;
-  // A failed load keeps the tree read so far; its materials are still shown.
-  CollectErrors(std::nullopt, result.errors);
+void ReadDatabase(LoadedTree& tree, LibraryReadResult& result, const LibraryVisitor& visitor,
+                  LibraryReadOptions options) {
+  result.opened = tree.Opened();
+  result.loaded = tree.Loaded();
+  if (tree.Database() == nullptr || (!result.loaded && !options.recover)) {
+    if (result.opened && visitor.onCount) visitor.onCount(result);
+    return;
+  }
+  ChunkDatabase* db = tree.Database();
+  result.recovered = !result.loaded;
   ClearErrorList();
   result.count = CountMaterials(db);
-  if (loaded && result.count == 0 && !ErrorPending) ProbeEmptyDatabase(db);
-  CollectErrors(std::nullopt, result.errors);
-  if (visitor.onCount) visitor.onCount(result.count);
+  if (result.loaded && result.count == 0 && !ErrorPending) ProbeEmptyDatabase(db);
+  CollectToolkitErrors(result.errors);
+  if (visitor.onCount) visitor.onCount(result);
   ReadEachMaterial(db, result, visitor);
 }
 
 }  // namespace
 
-LibraryReadResult ReadLibrary(const std::string& path, const LibraryVisitor& visitor) {
+LibraryReadResult ReadLibrary(const std::string& path, uint64_t size, const LibraryVisitor& visitor,
+                              LibraryReadOptions options) {
   LibraryReadResult result;
-  ClearErrorList();
-  ChunkFile* file = OpenChunkFile(path.c_str(), "r");
-  if (file == nullptr || ErrorPending) {
-    CollectErrors(std::nullopt, result.errors);
-    CloseChunkFile(file);
-    return result;
-  }
-  result.opened = true;
-
-  ChunkDatabase* db = nullptr;
-  InitChunkDatabase(&db);
-  if (db == nullptr || ErrorPending) {
-    CollectErrors(std::nullopt, result.errors);
-    if (visitor.onCount) visitor.onCount(0);
-  } else {
-    ReadDatabase(file, db, result, visitor);
-  }
-
-  ClearErrorList();
-  FreeChunkDatabase(&db);
-  CloseChunkFile(file);
-  CollectErrors(std::nullopt, result.errors);
+  LoadedTree tree;
+  tree.Load(path, size);
+  result.errors = std::move(tree.Errors());
+  ReadDatabase(tree, result, visitor, options);
+  tree.Errors().clear();
+  tree.Close();
+  result.errors.insert(result.errors.end(), tree.Errors().begin(), tree.Errors().end());
+  result.warnings = std::move(tree.Warnings());
   return result;
-}
-
-std::vector<LibraryError> CheckLibrary(const std::string& path) {
-  return ReadLibrary(path, LibraryVisitor{}).errors;
 }

@@ -1,4 +1,5 @@
-// The module is built into the folder of the executable.
+// The plug-in module is built beside the executable; the executable's own
+// path is the one platform seam here.
 #include "tools/mli/plugin_path.h"
 
 #include <filesystem>

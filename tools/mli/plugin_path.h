@@ -1,4 +1,4 @@
-// Where the tool finds the plug-in module by default: beside the executable.
+// Where the tool finds the plug-in module by default: beside itself.
 #pragma once
 
 #include <string>

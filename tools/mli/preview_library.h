@@ -10,7 +10,7 @@
 
 #include "host/module_loader.h"
 #include "preview/swatch_material.h"
-#include "tools/mli/material_selection.h"
+#include "tools/mli/select.h"
 
 struct PreviewRequest {
   std::vector<std::filesystem::path> mapFolders;
@@ -18,11 +18,14 @@ struct PreviewRequest {
 };
 
 struct PreviewedLibrary {
-  bool opened = false;                    // false: nothing to show (see errors)
+  bool delivered = false;  // false: the import gave nothing (see error)
+  std::string error;
   std::vector<SwatchMaterial> materials;  // the chosen ones, in editor order
-  std::vector<std::string> errors;        // reading problems, in words
   std::vector<std::string> warnings;      // maps drawn as placeholders
 };
 
+// `file` is opened by the import; texture files are looked for beside
+// `besideFile` (the input as the user named it), then in the map folders.
 PreviewedLibrary PreviewLibrary(const PluginModule& module, const std::string& file,
+                                const std::filesystem::path& besideFile,
                                 const PreviewRequest& request);
