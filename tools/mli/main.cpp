@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   AddImportCommand(app, exitCode);
   AddCheckCommand(app, exitCode);
   AddExportCommand(app, exitCode);
+  AddPreviewCommand(app, exitCode);
 
   try {
     app.parse(argc, argv);
