@@ -178,8 +178,11 @@ class Runner {
 
   // In this process, or in a worker with `stream` the worker's output file.
   FileResult RunOne(std::size_t index, std::FILE* stream) {
+    if (!plan_.toStdout) {
+      const std::string target = plan_.TargetFor(inputs_[index]);
+      return RunToFile(command_, FileJob{inputs_[index], several_, target}, target);
+    }
     const FileJob job{inputs_[index], several_};
-    if (!plan_.toStdout) return RunToFile(command_, job, plan_.TargetFor(job.input));
     if (stream == stdout) return command_.run(job, stdout_);
     OutputBuffer out(stream);
     FileResult result = command_.run(job, out);

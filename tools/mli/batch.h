@@ -46,6 +46,9 @@ void AddBatchOptions(CLI::App& command, BatchOptions& options);
 struct FileJob {
   const Input& input;
   bool several;  // more than one input: documents on stdout are JSON Lines
+  // The -o file this input's output goes to; empty for stdout. For a
+  // command whose output has companion files (a .gltf's buffer and images).
+  std::string target = {};
   JsonWriter::Layout Layout() const {
     return several ? JsonWriter::Layout::kCompact : JsonWriter::Layout::kPretty;
   }

@@ -23,9 +23,11 @@
 #include "tools/mli/inputs.h"
 #include "tools/mli/json_values.h"
 #include "tools/mli/library_reader.h"
+#include "tools/mli/plugin_path.h"
 #include "writer/json_writer.h"
 
 #if !defined(_WIN32)
+#include "host/terminal_dialog.h"
 #include "platform/win32/standin.h"
 #endif
 
@@ -42,17 +44,6 @@ struct ImportOptions {
   std::vector<std::string> helpDirectories;
   bool json = false;
 };
-
-// The module is built beside the executable.
-std::string DefaultPluginPath() {
-  std::filesystem::path directory;
-#if defined(__linux__)
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) directory = self.parent_path();
-#endif
-  return (directory / MLI_PLUGIN_FILE_NAME).string();
-}
 
 OptionsChoice ChoiceOf(const ImportOptions& options) {
   if (options.cancel) return OptionsChoice::PressCancel;
@@ -74,6 +65,9 @@ void TellHelpRequest(const HelpRequest& request, void*) {
 void ScriptDialog(const ImportOptions& options) {
 #if !defined(_WIN32)
   SetHelpViewer(TellHelpRequest, nullptr);
+  // Unanswered by the flags, the dialog is the user's to answer on a terminal.
+  const bool answered = options.cancel || !options.into.empty() || options.pressHelp;
+  if (!answered && !options.json && UseTerminalForDialogs()) return;
 #endif
   ScriptOptionsDialog(ChoiceOf(options), options.pressHelp);
 }

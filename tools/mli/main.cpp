@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
   AddDumpCommand(app, exitCode);
   AddImportCommand(app, exitCode);
   AddCheckCommand(app, exitCode);
+  AddExportCommand(app, exitCode);
+  AddPreviewCommand(app, exitCode);
   for (CLI::App* command : app.get_subcommands({})) command->footer(kExitCodes);
 
   std::vector<std::string> args(argv + 1, argv + argc);

@@ -1,0 +1,15 @@
+// The plug-in module is built beside the executable; the executable's own
+// path is the one platform seam here.
+#include "tools/mli/plugin_path.h"
+
+#include <filesystem>
+
+std::string DefaultPluginPath() {
+  std::filesystem::path directory;
+#if defined(__linux__)
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) directory = self.parent_path();
+#endif
+  return (directory / MLI_PLUGIN_FILE_NAME).string();
+}
