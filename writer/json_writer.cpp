@@ -188,6 +188,13 @@ void JsonWriter::Null() {
   out_.Write("null");
 }
 
+void JsonWriter::Hex(const uint8_t* bytes, std::size_t count) {
+  BeforeValue();
+  out_.Put('"');
+  out_.WriteHex(bytes, count);
+  out_.Put('"');
+}
+
 void JsonWriter::Raw(std::string_view json) {
   BeforeValue();
   out_.Write(json);

@@ -45,6 +45,8 @@ class JsonWriter {
   void UInt(uint64_t value);
   void Bool(bool value);
   void Null();
+  // Bytes as a string of lower-case hex, two digits a byte.
+  void Hex(const uint8_t* bytes, std::size_t count);
   // A value already in JSON form, written as it stands.
   void Raw(std::string_view json);
 

@@ -82,6 +82,15 @@ void OutputBuffer::WriteDouble(double value) {
   Write(std::string_view(text, static_cast<std::size_t>(FormatShortestDouble(text, value) - text)));
 }
 
+void OutputBuffer::WriteHex(const uint8_t* bytes, std::size_t count) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  if (bytes == nullptr) return;
+  for (std::size_t i = 0; i < count; ++i) {
+    Put(kDigits[bytes[i] >> 4]);
+    Put(kDigits[bytes[i] & 0x0F]);
+  }
+}
+
 void OutputBuffer::WriteReadable(double value) {
   char text[kNumberTextSize];
   Write(std::string_view(text, static_cast<std::size_t>(FormatReadable(text, value) - text)));

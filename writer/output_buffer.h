@@ -32,6 +32,8 @@ class OutputBuffer {
   // and "-inf" for the values that have none.
   void WriteFloat(float value);
   void WriteDouble(double value);
+  // Lower-case hex, two digits a byte; nothing for null bytes.
+  void WriteHex(const uint8_t* bytes, std::size_t count);
   // For people: six significant digits, no trailing zeros, -0 as 0.
   void WriteReadable(double value);
 

@@ -8,20 +8,6 @@
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789abcdef";
-
-void WriteHex(JsonWriter& json, const uint8_t* bytes, uint32_t count) {
-  OutputBuffer& out = json.Output();
-  json.Raw("\"");
-  if (bytes != nullptr) {
-    for (uint32_t i = 0; i < count; ++i) {
-      out.Put(kHexDigits[bytes[i] >> 4]);
-      out.Put(kHexDigits[bytes[i] & 0x0F]);
-    }
-  }
-  out.Put('"');
-}
-
 const MapRecord& DefaultMap() {
   static const MapRecord map = [] {
     MapRecord record;
@@ -79,7 +65,7 @@ void WriteMapJson(JsonWriter& json, const MapRecord& map) {
   json.FloatArray("blueTint", map.blueTint, 3);
   json.Member("extraDataSize", map.extraDataSize);
   json.Key("extraData");
-  WriteHex(json, map.extraData, map.extraDataSize);
+  json.Hex(map.extraData, map.extraDataSize);
   json.EndObject();
 }
 

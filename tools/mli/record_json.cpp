@@ -9,16 +9,6 @@
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789abcdef";
-
-void WriteHexDigits(OutputBuffer& out, const uint8_t* bytes, uint32_t count) {
-  if (bytes == nullptr) return;
-  for (uint32_t i = 0; i < count; ++i) {
-    out.Put(kHexDigits[bytes[i] >> 4]);
-    out.Put(kHexDigits[bytes[i] & 0x0F]);
-  }
-}
-
 class JsonRecordWriter : public RecordVisitor {
  public:
   explicit JsonRecordWriter(JsonWriter& json) : json_(json) {}
@@ -41,9 +31,7 @@ class JsonRecordWriter : public RecordVisitor {
   }
   void Bytes(const char* field, const uint8_t* bytes, uint32_t count) override {
     Name(field);
-    json_.Raw("\"");
-    WriteHexDigits(json_.Output(), bytes, count);
-    json_.Output().Put('"');
+    json_.Hex(bytes, count);
   }
   void BeginList(const char* field, uint32_t) override {
     Name(field);
@@ -92,7 +80,7 @@ class TextRecordWriter : public RecordVisitor {
   void Bytes(const char* field, const uint8_t* bytes, uint32_t count) override {
     if (!Start(field)) return;
     out_.Put('"');
-    WriteHexDigits(out_, bytes, count < kTextBytes ? count : kTextBytes);
+    out_.WriteHex(bytes, count < kTextBytes ? count : kTextBytes);
     out_.Put('"');
     if (count > kTextBytes) More(count - kTextBytes, " bytes");
   }
