@@ -1,6 +1,9 @@
 // `mli materials`: the records of a library in text and JSON, damaged
 // entries, unreadable files.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "tests/tools/run_mli.h"
 
@@ -86,6 +89,28 @@ TEST(MaterialsCommand, DefaultMapRecordsAreLeftOutUnlessAllFields) {
   EXPECT_EQ(red["autoReflectionSize"], 100) << "material fields are always there";
   for (const char* map : {"texture1", "bumpMap", "reflectionMap"}) {
     EXPECT_FALSE(json["materials"][1].contains(map)) << map;
+  }
+}
+
+TEST(MaterialsCommand, JsonKeepsTheStoredFloatTextRoundsIt) {
+  // 60 % is stored as 60 x 0.01 in single precision: 0.59999996, not 0.6.
+  const Bytes entry = ChunkBytes(
+      0xAFFF, {Name("ODD"), Percent(0xA040, 60), Percent(0xA050, 150), ChunkBytes(0xA08A),
+               ChunkBytes(0xA100, {U16(7)}), ChunkBytes(0xA204, {ChunkBytes(0x0030, {U16(20)})})});
+  TempFile file(ChunkBytes(0x3DAA, {entry}));
+  const MliRun json = RunMli({"materials", file.path(), "--json"});
+  EXPECT_NE(json.out.find("\"shininess\": 0.59999996,"), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"transparency\": -1.5,"), std::string::npos) << json.out;
+
+  const MliRun text = RunMli({"materials", file.path()});
+  EXPECT_EQ(text.status, 0) << "odd values are no read errors";
+  for (const char* expected :
+       {"  shininess            60 %\n", "  transparency         -150 %\n",
+        "  shading              7 (not a known mode: the import keeps the default shading)\n",
+        "  specularMap          \"\" amount 20 %\n",
+        "  check                transparency: -150 % is outside -100 to 100 %\n",
+        "  check                specularMap: has an amount of 20 % but no file name\n"}) {
+    EXPECT_NE(text.out.find(expected), std::string::npos) << expected << text.out;
   }
 }
 
@@ -229,6 +254,16 @@ TEST(MaterialsCommand, MissingFileIsAnErrorOnStderrAndADocumentWithJson) {
   EXPECT_EQ(document["file"], path);
   EXPECT_EQ(document["errors"][0]["name"], "ERR_OPENING_FILE");
   EXPECT_EQ(document["errors"][0]["message"], "No such file or directory");
+}
+
+TEST(MaterialsCommand, UnreadableFileGivesTheSystemsReason) {
+  TempFile locked(ChunkBytes(0x3DAA));
+  std::filesystem::permissions(locked.path(), std::filesystem::perms::none);
+  if (::access(locked.path().c_str(), R_OK) == 0)
+    GTEST_SKIP() << "running as a user who reads anything";
+  const MliRun denied = RunMli({"materials", locked.path()});
+  EXPECT_EQ(denied.status, 1);
+  EXPECT_EQ(denied.err, "mli: " + locked.path() + ": Permission denied\n");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // editor. FILE may be `-` (standard input). The plug-in shows no message,
 // so the file is then checked with the toolkit on its own and any error is
 // told on stderr and in the document's errors.
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -190,10 +191,17 @@ int RunImportCommand(const ImportOptions& options) {
   if (options.json) {
     OutputBuffer out(stdout);
     WriteImportDocument(out, options, &report, read.errors, read.warnings);
-    if (!out.Flush()) return kExitReadFailed;
+    if (!out.Flush()) {
+      std::cerr << "mli: cannot write output: " << std::strerror(out.Error()) << '\n';
+      return kExitReadFailed;
+    }
   } else {
     PrintImportText(std::cout, report);
     std::cout.flush();
+    if (!std::cout) {
+      std::cerr << "mli: cannot write output\n";
+      return kExitReadFailed;
+    }
   }
   std::string lines;
   AppendErrorLines(lines, options.file, read.errors);
