@@ -29,6 +29,24 @@ TEST(CommandLine, UsageErrorsExitWithTwo) {
   }
 }
 
+TEST(CommandLine, RepeatableOptionsTakeOneValueSoFilesMayFollow) {
+  const chunkwriter::TempFile file(chunkwriter::ChunkBytes(
+      0x3DAA, {chunkwriter::ChunkBytes(
+                  0xAFFF, {chunkwriter::ChunkBytes(0xA000, {chunkwriter::Str("RED")})})}));
+  const std::string out = file.dir() + "/out";
+  const std::vector<std::vector<std::string>> cases = {
+      {"materials", "--select", "RED", "--select", "0", file.path()},
+      {"dump", "--tag", "0xA000", "--tag", "0xAFFF", file.path()},
+      {"check", "--maps", file.dir(), "--maps", "/tmp", file.path()},
+      {"export", "--maps", file.dir(), "--select", "0", file.path(), "-o", out + ".glb"},
+      {"preview", "--maps", file.dir(), "--select", "0", file.path(), "-o", out + ".png"},
+  };
+  for (const auto& args : cases) {
+    const MliRun run = RunMli(args);
+    EXPECT_EQ(run.status, 0) << ::testing::PrintToString(args) << run.err;
+  }
+}
+
 TEST(CommandLine, UnknownCommandIsNamedAndHelpCommandIsCommandHelp) {
   const MliRun unknown = RunMli({"foo", "x.mli"});
   EXPECT_EQ(unknown.status, 2);

@@ -190,11 +190,7 @@ void AddCheckCommand(CLI::App& app, int& exitCode) {
   auto batch = std::make_shared<BatchOptions>();
   auto options = std::make_shared<CheckOptions>();
   AddBatchOptions(*command, *batch);
-  command
-      ->add_option("--maps", options->mapFolders,
-                   "A folder where map files are looked for after the input's own "
-                   "(repeatable)")
-      ->allow_extra_args(false);
+  AddMapsOption(*command, options->mapFolders);
   command->add_flag("--json", options->json,
                     "Print one JSON document per file (JSON Lines for several files)");
   command->callback([&exitCode, batch, options] {

@@ -141,13 +141,8 @@ void AddExportCommand(CLI::App& app, int& exitCode) {
                    "scene: the dummy and its wedges (a scene file: its geometry); editor: the "
                    "materials on spheres in a grid")
       ->check(CLI::IsMember({"scene", "editor"}));
-  command->add_option("--maps", options->maps,
-                      "A folder searched for texture files after the input's own (repeatable)");
-  command
-      ->add_option("--select", options->select,
-                   "Only these materials: a NAME, an INDEX from 0 or a shell-style PATTERN "
-                   "(repeatable)")
-      ->allow_extra_args(false);
+  AddMapsOption(*command, options->maps);
+  AddSelectOption(*command, options->select);
   command->add_option("--format", options->format, "Kind of the outputs in an -o folder")
       ->check(CLI::IsMember({"glb", "gltf"}));
   command->add_option("--plugin", options->plugin,

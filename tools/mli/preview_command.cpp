@@ -219,15 +219,8 @@ void AddPreviewCommand(CLI::App& app, int& exitCode) {
                       "Write a library page (index.html and the swatch images) into this folder");
   command->add_option("--size", options->size, "Swatch size in pixels (16 to 1024, default 128)");
   command->add_option("--columns", options->columns, "Swatches per row (default: from the count)");
-  command
-      ->add_option("--maps", options->maps,
-                   "A folder searched for texture files after the input's own (repeatable)")
-      ->allow_extra_args(false);
-  command
-      ->add_option("--select", options->select,
-                   "Only these materials: a NAME, an INDEX from 0 or a shell-style PATTERN "
-                   "(repeatable)")
-      ->allow_extra_args(false);
+  AddMapsOption(*command, options->maps);
+  AddSelectOption(*command, options->select);
   command->add_flag("--one-sheet", options->oneSheet,
                     "One sheet for every file, a heading per file");
   command->add_option("--threads", options->threads, "Rendering threads (default: all)");
