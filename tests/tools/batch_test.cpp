@@ -127,6 +127,28 @@ TEST(Batch, FoldersGiveTheirLibrariesInOrderWithASummary) {
   EXPECT_EQ(deep.err.find("files read"), std::string::npos) << "-q silences the summary";
 }
 
+TEST(Batch, ProgressShowsOnATerminalForManyFiles) {
+  LibraryFolder folder;
+  std::vector<std::string> args = {"check"};
+  for (int i = 0; i < 101; ++i) args.push_back(folder.File("a.mli"));
+  std::string line = ShellQuoted(MLI_EXECUTABLE);
+  for (const std::string& arg : args) line += " " + ShellQuoted(arg);
+  // script gives the command a terminal; stdout goes to a file.
+  const TempFile capture({}, "terminal.txt");
+  const std::string command = "script -qec " + ShellQuoted(line + " >/dev/null") + " " +
+                              ShellQuoted(capture.path()) + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string terminal = ReadWholeFile(capture.path());
+  EXPECT_NE(terminal.find("\rmli: 101/101 files"), std::string::npos) << terminal;
+  EXPECT_NE(terminal.find("\r\033[K"), std::string::npos) << "the line is cleared at the end";
+
+  EXPECT_NE(terminal.find("mli: 101 files read"), std::string::npos) << terminal;
+
+  const MliRun piped = RunMli(args);
+  EXPECT_EQ(piped.err, "mli: 101 files read, 202 materials, 0 files with problems\n")
+      << "no progress when stderr is no terminal";
+}
+
 TEST(Batch, WorkersKeepTheOrderOfTheArguments) {
   LibraryFolder folder;
   std::vector<std::string> args = {"materials", "--json"};

@@ -22,6 +22,7 @@ constexpr int kExitSuccess = 0;
 constexpr int kExitFailed = 1;
 constexpr std::size_t kProgressAfterFiles = 100;
 constexpr auto kProgressAfterTime = std::chrono::seconds(1);
+constexpr auto kRedrawEvery = std::chrono::milliseconds(100);
 
 // Where each input's output goes.
 struct OutputPlan {
@@ -52,6 +53,10 @@ class Progress {
     const bool long_run = total_ > kProgressAfterFiles ||
                           std::chrono::steady_clock::now() - start_ > kProgressAfterTime;
     if (!long_run) return;
+    // A few redraws a second are enough to read, and cost the terminal little.
+    const auto now = std::chrono::steady_clock::now();
+    if (shown_ && done < total_ && now - drawn_ < kRedrawEvery) return;
+    drawn_ = now;
     std::cerr << "\rmli: " << done << '/' << total_ << " files" << std::flush;
     shown_ = true;
   }
@@ -66,6 +71,7 @@ class Progress {
   bool enabled_;
   bool shown_ = false;
   std::chrono::steady_clock::time_point start_;
+  std::chrono::steady_clock::time_point drawn_;
 };
 
 struct Totals {
