@@ -100,7 +100,7 @@ TEST_F(AllocationFailureTest, LoadingRecordsNoMemAndLeaksNothing) {
       }
     } else {
       EXPECT_TRUE(codes.empty());
-      EXPECT_GE(failAt, 15);  // at least the database and its 13 chunks were made
+      EXPECT_GE(failAt, 4);  // at least the database, its root and a block for 12 chunks
     }
     FreeChunkDatabase(&database);
     EXPECT_EQ(allocator.liveBlocks(), 0u) << failAt;

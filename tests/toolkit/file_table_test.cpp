@@ -221,6 +221,7 @@ TEST_F(FileTableTest, ReadsFromTheWindowMatchTheFile) {
   std::string bytes(3 * FileWindowSize + 123, '\0');
   for (char& byte : bytes) byte = static_cast<char>(random());
   TempFile temp(Raw(bytes));
+  OpenedFile warmUp(Raw("a"));  // the table itself is made once and kept
   for (const bool spare : {false, true}) {
     TestAllocator allocator;
     if (spare) allocator.FailSize(FileWindowSize, 1);
