@@ -47,14 +47,15 @@ commands_for() {
     if has_command check; then echo "check|$mli check -q @"; fi
     echo "materials|$mli materials @"
     echo "materials --json|$mli materials --json @"
-  fi
-  echo "dump|$mli dump @"
-  if [[ $1 == *.mli ]]; then
+    echo "dump|$mli dump @"
     echo "import --into editor|$mli import --into editor @"
+    echo "import --into scene|$mli import --into scene @"
+    echo "import --json|$mli import --json --into editor @"
+  else
+    echo "dump|$mli dump @"
+    echo "dump --json|$mli dump --json @"
+    if has_command export; then echo "export|$mli export -o $work/export.glb @"; fi
   fi
-  echo "import --into scene|$mli import --into scene @"
-  echo "import --json|$mli import --json --into scene @"
-  if has_command export; then echo "export|$mli export -o $work/export.glb @"; fi
 }
 
 # One timed run: prints seconds and peak memory in KB.
@@ -75,14 +76,14 @@ for input in "${inputs[@]}"; do
   # Each command's output once, so that `cat` of the same bytes is timed too.
   for i in "${!lines[@]}"; do
     line=${lines[$i]#*|}
-    eval "${line//@/\"$input\"}" >"$work/out.$i" 2>/dev/null || true
+    eval "${line//@/\"$input\"}" >"$work/out.$(basename "$input").$i" 2>/dev/null || true
   done
   for ((run = 0; run < runs; ++run)); do
     for i in "${!lines[@]}"; do
       line=${lines[$i]#*|}
       read -r -a argv <<<"${line//@/$input}"
       echo "$input|$i|cmd|$(timed "${argv[@]}")" >>"$results"
-      echo "$input|$i|out|$(timed cat "$work/out.$i")" >>"$results"
+      echo "$input|$i|out|$(timed cat "$work/out.$(basename "$input").$i")" >>"$results"
     done
   done
 done
@@ -97,7 +98,7 @@ for input in "${inputs[@]}"; do
     t=$(grep "^$input|$i|cmd|" "$results" | cut -d'|' -f4 | cut -d' ' -f1 | median)
     peak=$(grep "^$input|$i|cmd|" "$results" | cut -d'|' -f4 | cut -d' ' -f2 | median)
     c=$(grep "^$input|$i|out|" "$results" | cut -d'|' -f4 | cut -d' ' -f1 | median)
-    bytes=$(stat -c %s "$work/out.$i")
+    bytes=$(stat -c %s "$work/out.$(basename "$input").$i")
     printf '| %s | %s | %.3f s | %.1f | %.0f MB | %.1f MB | %.3f s |\n' "$(basename "$input")" "$label" \
       "$t" "$(echo "$t / $floor" | bc -l)" "$(echo "$peak / 1024" | bc -l)" \
       "$(echo "$bytes / 1048576" | bc -l)" "$c"
