@@ -56,7 +56,7 @@ void ImportInto(OptionsChoice choice, const std::string& path) {
   if (report.empty()) std::abort();
   // And each material the editor received, drawn as a small swatch.
   for (const Mtl* material : host.MaterialEditorContents()) {
-    if (const auto swatch = DescribeHostMaterial(host, *material)) RenderSwatch(*swatch, 16);
+    if (const auto swatch = DescribeHostMaterial(host, *material)) RenderSwatch(*swatch, 8);
   }
 }
 
