@@ -30,8 +30,29 @@ float Safe(float value) {
   return value == value ? std::clamp(value, 0.0f, 1.0f) : 0.0f;
 }
 
+// The shortest decimal that reads back as the same float, as in the report.
 GltfJson Number(float value) {
-  return GltfJson::parse(FloatToJson(value).dump());
+  const nlohmann::json number = FloatToJson(value);
+  return number.is_null() ? GltfJson(nullptr) : GltfJson(number.get<double>());
+}
+
+// The report's JSON in the document's ordered form, member order kept.
+GltfJson Ordered(const nlohmann::json& value) {
+  if (value.is_object()) {
+    GltfJson out = GltfJson::object();
+    for (const auto& [key, member] : value.items()) out[key] = Ordered(member);
+    return out;
+  }
+  if (value.is_array()) {
+    GltfJson out = GltfJson::array();
+    for (const nlohmann::json& item : value) out.push_back(Ordered(item));
+    return out;
+  }
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_boolean()) return value.get<bool>();
+  if (value.is_number_integer()) return value.get<int64_t>();
+  if (value.is_number()) return value.get<double>();
+  return nullptr;
 }
 
 GltfJson Color(HostColor color, float scale = 1.0f) {
@@ -145,9 +166,7 @@ GltfJson MapMaterial(const Host& host, const Mtl& material, GltfBuilder& builder
   if (calls.twoSided.value_or(false)) out["doubleSided"] = true;
   PutEmissive(out, calls, builder, textures);
   PutSpecular(out, calls, builder, textures);
-  out["extras"] =
-      GltfJson::parse(MaterialToJson(host, material)
-                          .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  out["extras"] = Ordered(MaterialToJson(host, material));
   return out;
 }
 
