@@ -39,7 +39,7 @@ struct ImportOptions {
   bool json = false;
 };
 
-// The module is built beside the executable.
+// The module is built beside the executable, and installed with the libraries.
 std::string DefaultPluginPath() {
   std::filesystem::path directory;
 #if defined(__linux__)
@@ -47,7 +47,13 @@ std::string DefaultPluginPath() {
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (!error) directory = self.parent_path();
 #endif
-  return (directory / MLI_PLUGIN_FILE_NAME).string();
+  const std::filesystem::path beside = directory / MLI_PLUGIN_FILE_NAME;
+  const std::filesystem::path installed =
+      directory / MLI_PLUGIN_INSTALLED_DIR / MLI_PLUGIN_FILE_NAME;
+  std::error_code missing;
+  const bool useInstalled =
+      !std::filesystem::exists(beside, missing) && std::filesystem::exists(installed, missing);
+  return (useInstalled ? installed.lexically_normal() : beside).string();
 }
 
 OptionsChoice ChoiceOf(const ImportOptions& options) {
