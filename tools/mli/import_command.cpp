@@ -19,6 +19,7 @@
 #include "tools/mli/import_text.h"
 #include "tools/mli/json_values.h"
 #include "tools/mli/library_reader.h"
+#include "tools/mli/plugin_path.h"
 
 #if !defined(_WIN32)
 #include "host/terminal_dialog.h"
@@ -38,23 +39,6 @@ struct ImportOptions {
   std::vector<std::string> helpDirectories;
   bool json = false;
 };
-
-// The module is built beside the executable, and installed with the libraries.
-std::string DefaultPluginPath() {
-  std::filesystem::path directory;
-#if defined(__linux__)
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) directory = self.parent_path();
-#endif
-  const std::filesystem::path beside = directory / MLI_PLUGIN_FILE_NAME;
-  const std::filesystem::path installed =
-      directory / MLI_PLUGIN_INSTALLED_DIR / MLI_PLUGIN_FILE_NAME;
-  std::error_code missing;
-  const bool useInstalled =
-      !std::filesystem::exists(beside, missing) && std::filesystem::exists(installed, missing);
-  return (useInstalled ? installed.lexically_normal() : beside).string();
-}
 
 OptionsChoice ChoiceOf(const ImportOptions& options) {
   if (options.cancel) return OptionsChoice::PressCancel;
@@ -161,8 +145,10 @@ void AddImportCommand(CLI::App& app, int& exitCode) {
                     "Press Help first; tells which help file would be opened");
   command->add_option("--plugin", options->plugin,
                       "Plug-in module to load (default: the one beside mli)");
-  command->add_option("--help-dir", options->helpDirectories,
-                      "A directory the host names for the help search (repeatable)");
+  command
+      ->add_option("--help-dir", options->helpDirectories,
+                   "A directory the host names for the help search (repeatable)")
+      ->allow_extra_args(false);
   command->add_flag("--json", options->json, "Print one JSON object instead of text");
   command->callback([&exitCode, options] { exitCode = RunImportCommand(*options); });
 }

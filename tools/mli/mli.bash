@@ -3,7 +3,7 @@
 # is one entry in _mli_options (and a line in _mli_value when an option takes
 # a value that is not a file).
 
-_mli_commands="materials dump import"
+_mli_commands="materials dump import check export preview"
 
 # One candidate per line, so that file names with spaces stay whole.
 _mli_reply() {
@@ -12,13 +12,16 @@ _mli_reply() {
 
 # The options of one command.
 _mli_options() {
+  local batch="-h --help -r --recursive -o --output -j --jobs -q --quiet"
   case "$1" in
-    materials)
-      echo "-h --help -r --recursive -o --output -j --jobs -q --quiet --json --all-fields" \
-        "--recover --select"
-      ;;
-    dump) echo "-h --help --json --data" ;;
+    materials) echo "$batch --json --all-fields --recover --select" ;;
+    dump) echo "$batch --json --data --depth --tag" ;;
     import) echo "-h --help --into --cancel --press-help --plugin --help-dir --json" ;;
+    check) echo "$batch --maps --json" ;;
+    export) echo "$batch --into --maps --select --format --plugin" ;;
+    preview)
+      echo "$batch --html --size --columns --maps --select --one-sheet --threads --plugin"
+      ;;
   esac
 }
 
@@ -26,8 +29,10 @@ _mli_options() {
 _mli_value() {
   case "$1" in
     --into) _mli_reply -W "scene editor" -- "$2" ;;
-    -j | --jobs | --select) COMPREPLY=() ;;
-    --help-dir) _mli_reply -d -- "$2" ;;
+    --format) _mli_reply -W "glb gltf" -- "$2" ;;
+    --tag) _mli_reply -W "0x3DAA 0xAFFF MATERIAL_ENTRY" -- "$2" ;;
+    -j | --jobs | --select | --depth | --size | --columns | --threads) COMPREPLY=() ;;
+    --help-dir | --maps | --html) _mli_reply -d -- "$2" ;;
     -o | --output | --plugin) _mli_reply -f -- "$2" ;;
     *) return 1 ;;
   esac
