@@ -3,6 +3,7 @@
 #include "tools/mli/plugin_path.h"
 
 #include <filesystem>
+#include <iostream>
 
 std::string DefaultPluginPath() {
   std::filesystem::path directory;
@@ -12,4 +13,12 @@ std::string DefaultPluginPath() {
   if (!error) directory = self.parent_path();
 #endif
   return (directory / MLI_PLUGIN_FILE_NAME).string();
+}
+
+std::unique_ptr<PluginModule> LoadPluginOrTell(const std::string& path) {
+  std::string error;
+  std::unique_ptr<PluginModule> module =
+      PluginModule::Load(path.empty() ? DefaultPluginPath() : path, error);
+  if (module == nullptr) std::cerr << "mli: " << error << '\n';
+  return module;
 }
