@@ -3,6 +3,7 @@
 #include "tools/mli/plugin_path.h"
 
 #include <filesystem>
+#include <iostream>
 
 std::string DefaultPluginPath() {
   std::filesystem::path directory;
@@ -18,4 +19,12 @@ std::string DefaultPluginPath() {
   const bool useInstalled =
       !std::filesystem::exists(beside, missing) && std::filesystem::exists(installed, missing);
   return (useInstalled ? installed.lexically_normal() : beside).string();
+}
+
+std::unique_ptr<PluginModule> LoadPluginOrTell(const std::string& path) {
+  std::string error;
+  std::unique_ptr<PluginModule> module =
+      PluginModule::Load(path.empty() ? DefaultPluginPath() : path, error);
+  if (module == nullptr) std::cerr << "mli: " << error << '\n';
+  return module;
 }
