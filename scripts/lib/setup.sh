@@ -9,7 +9,46 @@ export MLI_ROOT MLI_JOBS
 
 # Debian packages the build uses; each is installed only when absent.
 # shellcheck disable=SC2034  # used by the scripts that source this file
-MLI_PACKAGES=(cmake g++ make libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev libstb-dev)
+# fonts-dejavu-core gives the label font compiled into the swatch sheets;
+# chromium and python3 run the library page's test.
+MLI_PACKAGES=(cmake g++ make libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev libstb-dev
+  tmux scdoc fonts-dejavu-core python3 chromium)
+
+# Test tools from npm, each pinned with its checksums in a folder of tests/
+# (package.json and package-lock.json) and installed with `npm ci` into a
+# folder of build/ (ignored by git); node from Debian when missing.
+# mli_install_npm_pinned SOURCE DIR FILE: installs unless DIR/FILE exists and
+# the lock is unchanged.
+mli_install_npm_pinned() {
+  local source="$MLI_ROOT/$1" dir="$2" file="$3"
+  if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+    mli_install_packages nodejs npm
+  fi
+  if [ -e "$dir/$file" ] && cmp -s "$source/package-lock.json" "$dir/package-lock.json"; then
+    return 0
+  fi
+  echo "installing: npm packages as pinned in $1"
+  mkdir -p "$dir"
+  cp "$source/package.json" "$source/package-lock.json" "$dir/"
+  # npm ci installs exactly the locked versions and checks their integrity hashes.
+  (cd "$dir" && mli_quiet "npm ci" npm ci --no-audit --no-fund)
+}
+
+# The glTF validator for the export tests.
+MLI_VALIDATOR_DIR="$MLI_ROOT/build/tools"
+export MLI_VALIDATOR_DIR
+mli_install_validator() {
+  mli_install_npm_pinned tests/export/validator "$MLI_VALIDATOR_DIR" \
+    node_modules/gltf-validator/package.json
+}
+
+# html-validate for the library page's test.
+MLI_PAGE_VALIDATOR_DIR="$MLI_ROOT/build/page-validator"
+export MLI_PAGE_VALIDATOR_DIR
+mli_install_page_validator() {
+  mli_install_npm_pinned tests/preview/page_validator "$MLI_PAGE_VALIDATOR_DIR" \
+    node_modules/.bin/html-validate
+}
 
 mli_missing_packages() {
   local package

@@ -19,8 +19,10 @@
 #include "tools/mli/import_text.h"
 #include "tools/mli/json_values.h"
 #include "tools/mli/library_reader.h"
+#include "tools/mli/plugin_path.h"
 
 #if !defined(_WIN32)
+#include "host/terminal_dialog.h"
 #include "platform/win32/standin.h"
 #endif
 
@@ -37,17 +39,6 @@ struct ImportOptions {
   std::vector<std::string> helpDirectories;
   bool json = false;
 };
-
-// The module is built beside the executable.
-std::string DefaultPluginPath() {
-  std::filesystem::path directory;
-#if defined(__linux__)
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) directory = self.parent_path();
-#endif
-  return (directory / MLI_PLUGIN_FILE_NAME).string();
-}
 
 OptionsChoice ChoiceOf(const ImportOptions& options) {
   if (options.cancel) return OptionsChoice::PressCancel;
@@ -69,6 +60,9 @@ void TellHelpRequest(const HelpRequest& request, void*) {
 void ScriptDialog(const ImportOptions& options) {
 #if !defined(_WIN32)
   SetHelpViewer(TellHelpRequest, nullptr);
+  // Unanswered by the flags, the dialog is the user's to answer on a terminal.
+  const bool answered = options.cancel || !options.into.empty() || options.pressHelp;
+  if (!answered && !options.json && UseTerminalForDialogs()) return;
 #endif
   ScriptOptionsDialog(ChoiceOf(options), options.pressHelp);
 }
@@ -107,13 +101,8 @@ bool ReadsCleanly(const std::string& file) {
 }
 
 int RunImportCommand(const ImportOptions& options) {
-  std::string error;
-  const std::string pluginPath = options.plugin.empty() ? DefaultPluginPath() : options.plugin;
-  std::unique_ptr<PluginModule> module = PluginModule::Load(pluginPath, error);
-  if (module == nullptr) {
-    std::cerr << "mli: " << error << '\n';
-    return kExitReadFailed;
-  }
+  std::unique_ptr<PluginModule> module = LoadPluginOrTell(options.plugin);
+  if (module == nullptr) return kExitReadFailed;
   Host host;
   host.HelpDirectories() = options.helpDirectories;
   ScriptDialog(options);
@@ -151,8 +140,10 @@ void AddImportCommand(CLI::App& app, int& exitCode) {
                     "Press Help first; tells which help file would be opened");
   command->add_option("--plugin", options->plugin,
                       "Plug-in module to load (default: the one beside mli)");
-  command->add_option("--help-dir", options->helpDirectories,
-                      "A directory the host names for the help search (repeatable)");
+  command
+      ->add_option("--help-dir", options->helpDirectories,
+                   "A directory the host names for the help search (repeatable)")
+      ->allow_extra_args(false);
   command->add_flag("--json", options->json, "Print one JSON object instead of text");
   command->callback([&exitCode, options] { exitCode = RunImportCommand(*options); });
 }
