@@ -271,14 +271,6 @@ void AddBatchOptions(CLI::App& command, BatchOptions& options) {
   command.add_flag("-q,--quiet", options.quiet, "No summary line and no progress");
 }
 
-void AddSelectOption(CLI::App& command, std::vector<std::string>& choices) {
-  command
-      .add_option("--select", choices,
-                  "Only these materials: a NAME, an INDEX from 0 or a shell-style PATTERN "
-                  "(repeatable)")
-      ->allow_extra_args(false);
-}
-
 void AddMapsOption(CLI::App& command, std::vector<std::string>& folders) {
   command
       .add_option("--maps", folders,

@@ -42,10 +42,9 @@ struct BatchOptions {
 
 // FILE... (required), -r, -o PATH, -j N, -q.
 void AddBatchOptions(CLI::App& command, BatchOptions& options);
-// The options that several commands share, each taking one value per use
-// so that a FILE after them stays a FILE: --select (select.h) and --maps
-// (the folders of the texture lookup after the input's own).
-void AddSelectOption(CLI::App& command, std::vector<std::string>& choices);
+// --maps, the folders of the texture lookup after the input's own, shared
+// by the commands that look up map files; one value a use, so that a FILE
+// after it stays a FILE (as --select, select.h).
 void AddMapsOption(CLI::App& command, std::vector<std::string>& folders);
 
 struct FileJob {

@@ -102,13 +102,8 @@ int RunExportCommand(const BatchOptions& batch, const ExportOptions& options) {
     std::cerr << "mli: export needs -o: an output file, or a folder for several inputs\n";
     return kExitUsage;
   }
-  std::string error;
-  const std::string pluginPath = options.plugin.empty() ? DefaultPluginPath() : options.plugin;
-  std::unique_ptr<PluginModule> module = PluginModule::Load(pluginPath, error);
-  if (module == nullptr) {
-    std::cerr << "mli: " << error << '\n';
-    return kExitReadFailed;
-  }
+  std::unique_ptr<PluginModule> module = LoadPluginOrTell(options.plugin);
+  if (module == nullptr) return kExitReadFailed;
   ExportSettings settings{{}, *module};
   settings.request.into = options.into == "editor" ? ExportInto::Editor : ExportInto::Scene;
   for (const std::string& folder : options.maps) settings.request.mapFolders.emplace_back(folder);

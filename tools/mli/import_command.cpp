@@ -73,13 +73,17 @@ void ScriptDialog(const ImportOptions& options) {
   ScriptOptionsDialog(ChoiceOf(options), options.pressHelp);
 }
 
+const char* Destination(Host& host, const ImportRunResult& run) {
+  if (run.result != 1) return nullptr;
+  return host.SceneRoot().Children().empty() ? "editor" : "scene";
+}
+
 Json ImportReport(Host& host, const ImportOptions& options, const ImportRunResult& run) {
   Json report;
   report["file"] = TextToUtf8(options.file);
   report["result"] = run.result;
-  const bool delivered = run.result == 1;
-  const bool toScene = !host.SceneRoot().Children().empty();
-  report["destination"] = delivered ? Json(toScene ? "scene" : "editor") : Json(nullptr);
+  const char* destination = Destination(host, run);
+  report["destination"] = destination != nullptr ? Json(destination) : Json(nullptr);
   report["scene"] = Json(SceneToJson(host));
   Json materials = Json::array();
   for (const Mtl* material : host.Materials()) {
@@ -96,55 +100,35 @@ Json ImportReport(Host& host, const ImportOptions& options, const ImportRunResul
 
 constexpr const char* kImportFormat = "mli-import/1";
 
-// The host still builds its report pieces as JSON values; they are handed
-// to the streaming writer member by member.
-void WriteValue(JsonWriter& json, const Json& value) {
-  switch (value.type()) {
-    case Json::value_t::object:
-      json.BeginObject();
-      for (const auto& [key, member] : value.items()) {
-        json.Key(key);
-        WriteValue(json, member);
-      }
-      json.EndObject();
-      return;
-    case Json::value_t::array: {
-      bool plain = true;
-      for (const Json& element : value) plain = plain && !element.is_structured();
-      plain ? json.BeginInlineArray() : json.BeginArray();
-      for (const Json& element : value) WriteValue(json, element);
-      json.EndArray();
-      return;
-    }
-    case Json::value_t::string:
-      return json.String(value.get_ref<const std::string&>());
-    case Json::value_t::boolean:
-      return json.Bool(value.get<bool>());
-    case Json::value_t::number_integer:
-      return json.Int(value.get<int64_t>());
-    case Json::value_t::number_unsigned:
-      return json.UInt(value.get<uint64_t>());
-    case Json::value_t::number_float:
-      return json.Double(value.get<double>());
-    default:
-      return json.Null();
+// The host's scene and materials are streamed by the host's own writers.
+void WriteHostReport(JsonWriter& json, Host& host, const ImportRunResult& run) {
+  json.Member("result", run.result);
+  json.Key("destination");
+  if (const char* destination = Destination(host, run)) {
+    json.String(destination);
+  } else {
+    json.Null();
   }
+  json.Key("scene");
+  WriteSceneJson(json, host);
+  json.Key("materials");
+  json.BeginArray();
+  for (const Mtl* material : host.Materials()) WriteMaterialJson(json, host, *material);
+  json.EndArray();
+  json.Key("materialEditor");
+  json.BeginInlineArray();
+  for (const Mtl* material : host.MaterialEditorContents()) json.Int(host.MaterialIndex(material));
+  json.EndArray();
 }
 
-void WriteImportDocument(OutputBuffer& out, const ImportOptions& options, const Json* report,
-                         const std::vector<Diagnostic>& errors,
+void WriteImportDocument(OutputBuffer& out, const ImportOptions& options, Host* host,
+                         const ImportRunResult* run, const std::vector<Diagnostic>& errors,
                          const std::vector<Warning>& warnings) {
   JsonWriter json(out);
   json.BeginObject();
   json.Member("format", kImportFormat);
   json.Member("file", std::string_view(options.file));
-  if (report != nullptr) {
-    for (const auto& [key, member] : report->items()) {
-      if (key == "file") continue;
-      json.Key(key);
-      WriteValue(json, member);
-    }
-  }
+  if (host != nullptr && run != nullptr) WriteHostReport(json, *host, *run);
   WriteDiagnostics(json, errors, warnings);
   json.EndDocument();
 }
@@ -153,7 +137,7 @@ void WriteImportDocument(OutputBuffer& out, const ImportOptions& options, const 
 int Refuse(const ImportOptions& options, const Diagnostic& error) {
   if (options.json) {
     OutputBuffer out(stdout);
-    WriteImportDocument(out, options, nullptr, {error}, {});
+    WriteImportDocument(out, options, nullptr, nullptr, {error}, {});
   }
   std::string lines;
   AppendErrorLines(lines, options.file, {error});
@@ -187,16 +171,15 @@ int RunImportCommand(const ImportOptions& options) {
   // The toolkit check the plug-in does not make, on a delivered import.
   LibraryReadResult read;
   if (run.result == 1) read = ReadLibrary(ready.Path(), ready.Size(), LibraryVisitor{});
-  const Json report = ImportReport(host, options, run);
   if (options.json) {
     OutputBuffer out(stdout);
-    WriteImportDocument(out, options, &report, read.errors, read.warnings);
+    WriteImportDocument(out, options, &host, &run, read.errors, read.warnings);
     if (!out.Flush()) {
       std::cerr << "mli: cannot write output: " << std::strerror(out.Error()) << '\n';
       return kExitReadFailed;
     }
   } else {
-    PrintImportText(std::cout, report);
+    PrintImportText(std::cout, ImportReport(host, options, run));
     std::cout.flush();
     if (!std::cout) {
       std::cerr << "mli: cannot write output\n";
