@@ -86,22 +86,25 @@ const char* TintMeaning(int32_t mode) {
   }
 }
 
+// `text` then the numbers, one space between them.
+void Numbers(OutputBuffer& out, const char* text, std::initializer_list<float> values) {
+  out.Write(text);
+  bool first = true;
+  for (const float value : values) {
+    if (!first) out.Put(' ');
+    out.WriteReadable(value);
+    first = false;
+  }
+}
+
 void MapSettings(OutputBuffer& out, const MapRecord& map) {
   Label(out, "");
   out.Write("tiling ");
   out.WriteInt(map.tiling);
-  out.Write(", blur ");
-  out.WriteReadable(map.blur);
-  out.Write(", scale ");
-  out.WriteReadable(map.uScale);
-  out.Put(' ');
-  out.WriteReadable(map.vScale);
-  out.Write(", offset ");
-  out.WriteReadable(map.uOffset);
-  out.Put(' ');
-  out.WriteReadable(map.vOffset);
-  out.Write(", rotation ");
-  out.WriteReadable(map.rotation);
+  Numbers(out, ", blur ", {map.blur});
+  Numbers(out, ", scale ", {map.uScale, map.vScale});
+  Numbers(out, ", offset ", {map.uOffset, map.vOffset});
+  Numbers(out, ", rotation ", {map.rotation});
   if (map.ignoreAlpha || map.summedArea != 0 || map.mirror || map.negative) {
     out.Write(", ");
     Words(out, {{map.ignoreAlpha, "ignoreAlpha"},
