@@ -150,7 +150,11 @@ TEST_F(FileTableTest, MoveAsideFailsCleanlyWhenTheTemporaryPathIsTooLong) {
   EXPECT_EQ(reader->stream, nullptr);  // closed for the move; not to be read again
   CloseChunkFile(reader);
   EXPECT_EQ(FileText(path), "KEEP");
+#if !defined(_WIN32)
+  // Windows cannot list a folder this deep; there the too-long name is
+  // refused before any file is made.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+#endif
 }
 
 TEST_F(FileTableTest, ReaderOnAPathOpenForWritingClosesTheWriterFirst) {

@@ -2,7 +2,15 @@
 // standard output and standard error.
 #pragma once
 
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <sys/wait.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -41,10 +49,66 @@ inline std::string ReadWholeFile(const std::string& path) {
   return text.str();
 }
 
-inline MliRun RunMli(const std::vector<std::string>& args) {
-  const chunkwriter::TempFile capture({}, "stdout.txt");
-  const std::string outPath = capture.path();
-  const std::string errPath = capture.dir() + "/stderr.txt";
+#if defined(_WIN32)
+
+// One argument as the C runtime's command-line parser reads it back.
+inline std::string CommandLineArgument(const std::string& text) {
+  std::string out = "\"";
+  std::size_t backslashes = 0;
+  for (const char c : text) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes before a quote are doubled, and the quote escaped.
+    out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+    backslashes = 0;
+    out.push_back(c);
+  }
+  out.append(backslashes * 2, '\\');
+  return out + "\"";
+}
+
+inline HANDLE InheritableFile(const std::string& path, DWORD access, DWORD disposition) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                     disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// No shell: the program is started directly with its output in the files.
+inline int RunCaptured(const std::vector<std::string>& args, const std::string& outPath,
+                       const std::string& errPath) {
+  std::string line = CommandLineArgument(MLI_EXECUTABLE);
+  for (const std::string& arg : args) {
+    line += ' ';
+    line += CommandLineArgument(arg);
+  }
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = InheritableFile("NUL", GENERIC_READ, OPEN_EXISTING);
+  startup.hStdOutput = InheritableFile(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+  startup.hStdError = InheritableFile(errPath, GENERIC_WRITE, CREATE_ALWAYS);
+  PROCESS_INFORMATION process{};
+  int status = -1;
+  if (CreateProcessA(MLI_EXECUTABLE, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                     &startup, &process)) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    if (GetExitCodeProcess(process.hProcess, &code)) status = static_cast<int>(code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+  return status;
+}
+
+#else
+
+inline int RunCaptured(const std::vector<std::string>& args, const std::string& outPath,
+                       const std::string& errPath) {
   std::string command = ShellQuoted(MLI_EXECUTABLE);
   // Appended piece by piece: GCC 12 at -O3 misreports `" " + std::string`.
   for (const std::string& arg : args) {
@@ -55,9 +119,18 @@ inline MliRun RunMli(const std::vector<std::string>& args) {
   command += ShellQuoted(outPath);
   command += " 2>";
   command += ShellQuoted(errPath);
-  MliRun run;
   const int raw = std::system(command.c_str());
-  run.status = (raw != -1 && WIFEXITED(raw)) ? WEXITSTATUS(raw) : -1;
+  return (raw != -1 && WIFEXITED(raw)) ? WEXITSTATUS(raw) : -1;
+}
+
+#endif
+
+inline MliRun RunMli(const std::vector<std::string>& args) {
+  const chunkwriter::TempFile capture({}, "stdout.txt");
+  const std::string outPath = capture.path();
+  const std::string errPath = capture.dir() + "/stderr.txt";
+  MliRun run;
+  run.status = RunCaptured(args, outPath, errPath);
   run.out = ReadWholeFile(outPath);
   run.err = ReadWholeFile(errPath);
   return run;

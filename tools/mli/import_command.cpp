@@ -20,8 +20,10 @@
 #include "tools/mli/json_values.h"
 #include "tools/mli/library_reader.h"
 
-#if !defined(_WIN32)
 #include "platform/win32/standin.h"
+
+#if defined(_WIN32)
+#include <windows.h>
 #endif
 
 namespace {
@@ -41,7 +43,11 @@ struct ImportOptions {
 // The module is built beside the executable.
 std::string DefaultPluginPath() {
   std::filesystem::path directory;
-#if defined(__linux__)
+#if defined(_WIN32)
+  char self[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
+  if (length > 0 && length < MAX_PATH) directory = std::filesystem::path(self).parent_path();
+#elif defined(__linux__)
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (!error) directory = self.parent_path();
@@ -56,20 +62,31 @@ OptionsChoice ChoiceOf(const ImportOptions& options) {
   return OptionsChoice::PressImport;
 }
 
-#if !defined(_WIN32)
-// There is no help viewer here: the user is told which file it would open.
+// A scripted Help press opens no viewer: the user is told which file it
+// would open.
 void TellHelpRequest(const HelpRequest& request, void*) {
   std::error_code error;
   const bool exists = std::filesystem::is_regular_file(request.file, error);
   std::cerr << "help: " << (exists ? "would open " : "no help file at ")
             << PrintableText(request.file) << '\n';
 }
+
+// On Windows a user at a console answers the real dialog unless a choice
+// was given; elsewhere, and without a console, Import is pressed for them.
+bool UserAnswers(const ImportOptions& options) {
+#if defined(_WIN32)
+  DWORD mode = 0;
+  const bool console = GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+  return console && options.into.empty() && !options.cancel && !options.pressHelp;
+#else
+  (void)options;
+  return false;
 #endif
+}
 
 void ScriptDialog(const ImportOptions& options) {
-#if !defined(_WIN32)
+  if (UserAnswers(options)) return;
   SetHelpViewer(TellHelpRequest, nullptr);
-#endif
   ScriptOptionsDialog(ChoiceOf(options), options.pressHelp);
 }
 
