@@ -5,8 +5,10 @@
 
 #include <windows.h>
 
+#include "platform/win32/standin.h"
+
 // Points the module's import of `function` from `dll` (case-insensitive) at
 // `replacement` and gives the previous target; false when the module does
 // not import it by name.
-bool ReplaceModuleImport(HMODULE module, const char* dll, const char* function, void* replacement,
-                         void** previous);
+MLI_WIN32_API bool ReplaceModuleImport(HMODULE module, const char* dll, const char* function,
+                                       void* replacement, void** previous);

@@ -134,6 +134,7 @@ void Watch() {
       if (dialog == nullptr) continue;
     }
     InterceptHelpOf(dialog);
+    WaitForActiveDialog(dialog, script.thread, kEndWaitMs);
     const DialogReport report = Observe(dialog, script.thread);
     {
       std::lock_guard<std::mutex> lock(mutex);
@@ -200,6 +201,16 @@ HWND WaitForThreadDialog(DWORD thread, DWORD timeoutMs, HWND other) {
     DialogSearch search{other, nullptr};
     EnumThreadWindows(thread, CheckThreadWindow, reinterpret_cast<LPARAM>(&search));
     if (search.found != nullptr || waited >= timeoutMs) return search.found;
+    Sleep(kPollMs);
+  }
+}
+
+bool WaitForActiveDialog(HWND dialog, DWORD thread, DWORD timeoutMs) {
+  for (DWORD waited = 0;; waited += kPollMs) {
+    GUITHREADINFO input{};
+    input.cbSize = sizeof input;
+    if (GetGUIThreadInfo(thread, &input) && input.hwndActive == dialog) return true;
+    if (waited >= timeoutMs || !IsWindow(dialog)) return false;
     Sleep(kPollMs);
   }
 }

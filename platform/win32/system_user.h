@@ -11,6 +11,9 @@
 // The visible dialog box of the thread, waiting up to `timeoutMs` for one
 // that is not `other`; null when none came.
 MLI_WIN32_API HWND WaitForThreadDialog(DWORD thread, DWORD timeoutMs, HWND other = nullptr);
+// The box is shown first and activated after; a user meets it active. False
+// when it was not activated within `timeoutMs`.
+MLI_WIN32_API bool WaitForActiveDialog(HWND dialog, DWORD thread, DWORD timeoutMs);
 // The dialog resource of the box's module whose caption the box shows; 0 when
 // none matches.
 MLI_WIN32_API int DialogResourceIdOf(HWND dialog);
