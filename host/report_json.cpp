@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/json_text.h"
+#include "writer/text_utf8.h"
 
 #include "host/host.h"
 #include "host/materials.h"

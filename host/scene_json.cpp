@@ -2,7 +2,7 @@
 // written in a loop.
 #include "host/scene_json.h"
 
-#include "host/json_text.h"
+#include "writer/text_utf8.h"
 #include "host/report_json.h"
 
 namespace {

@@ -41,11 +41,15 @@ void FillWedgeMesh(Mesh& mesh, int32_t index, int32_t count) {
 ImportNode* AddDummy(const char* fileName, ImportInterface* import, CoreInterface* core) {
   ImportNode* node = import->CreateNode();
   auto* dummy = static_cast<DummyObject*>(core->CreateObject(kHelperSuperClass, kDummyClassId));
-  node->SetObject(dummy);
+  // A host without the dummy class makes none: the node still names the
+  // file and carries the wedges, only without an object of its own.
+  if (dummy != nullptr) node->SetObject(dummy);
   node->SetName(fileName);
-  Box3 box({-kDummyHalfSize, -kDummyHalfSize, -kDummyHalfSize},
-           {kDummyHalfSize, kDummyHalfSize, kDummyHalfSize});
-  dummy->SetBox(box);
+  if (dummy != nullptr) {
+    Box3 box({-kDummyHalfSize, -kDummyHalfSize, -kDummyHalfSize},
+             {kDummyHalfSize, kDummyHalfSize, kDummyHalfSize});
+    dummy->SetBox(box);
+  }
   import->AddNodeToScene(node);
   return node;
 }

@@ -137,7 +137,7 @@ bool IsSoundChunk(const Chunk* chunk, int depth) {
 
 // Creates the next chunk at the current position and reads its header;
 // null, with the error recorded, when that fails.
-Chunk* ReadChildChunk(int depth) {
+Chunk* ReadChildHeader() {
   Chunk* child = nullptr;
   CreateChunk(&child);
   if (ErrorPending) {
@@ -147,10 +147,15 @@ Chunk* ReadChildChunk(int depth) {
   child->position = static_cast<uint32_t>(TellCurrentFile());
   child->readSlot = CurrentFileSlot();
   ReadChunkHeader(&child->tag, &child->length);
-  if (!ErrorPending && !IsSoundChunk(child, depth)) PushError(ERR_INVALID_CHUNK);
-  if (ErrorPending) {
+  if (ErrorPending) FreeChunkTree(&child);
+  return child;
+}
+
+// The child if it is sound to load; otherwise null, released and recorded.
+Chunk* KeptIfSound(Chunk* child, int depth) {
+  if (child != nullptr && !IsSoundChunk(child, depth)) {
+    PushError(ERR_INVALID_CHUNK);
     FreeChunkTree(&child);
-    return nullptr;
   }
   return child;
 }
@@ -203,7 +208,7 @@ void LoadChunkChildren(Chunk* chunk, int depth) {
   const uint32_t end = ChunkEnd(chunk);
   Chunk** link = LastLink(chunk);
   while (BeforeEnd(end)) {
-    Chunk* child = ReadChildChunk(depth + 1);
+    Chunk* child = KeptIfSound(ReadChildHeader(), depth + 1);
     if (child == nullptr) {
       PushError(ERR_READING_DATABASE);
       return;
@@ -228,21 +233,30 @@ void LoadExtendedChildren(Chunk* entry, int depth) {
   const uint32_t end = ChunkEnd(entry);
   Chunk** link = LastLink(entry);
   while (BeforeEnd(end)) {
-    Chunk* child = ReadChildChunk(depth + 1);
+    Chunk* child = ReadChildHeader();
     if (child == nullptr) {
       PushError(ERR_READING_DATABASE);
       return;
     }
-    // Only the value chunks belong to an entry; anything else ends it.
+    // Only the value chunks belong to an entry; anything else ends it,
+    // whatever length its header claims: the bytes behind the values are
+    // free for other tools' use.
     if (!IsExtendedValueTag(child->tag)) {
       FreeChunkTree(&child);
       SeekCurrentFile(static_cast<int32_t>(end));
       return;
     }
-    // One that overruns the entry is dropped; reading goes on behind its header.
-    if (ChunkEnd(child) > end) {
+    // One that overruns the entry, or whose end wraps past 32 bits, is
+    // dropped; reading goes on behind its header.
+    if (uint64_t{child->position} + child->length > end) {
       FreeChunkTree(&child);
       continue;
+    }
+    // Only a value chunk that is kept must be sound.
+    child = KeptIfSound(child, depth + 1);
+    if (child == nullptr) {
+      PushError(ERR_READING_DATABASE);
+      return;
     }
     *link = child;
     link = &child->next;

@@ -9,7 +9,7 @@ export MLI_ROOT MLI_JOBS
 
 # Debian packages the build uses; each is installed only when absent.
 # shellcheck disable=SC2034  # used by the scripts that source this file
-MLI_PACKAGES=(cmake g++ make libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev)
+MLI_PACKAGES=(cmake g++ make libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev libstb-dev)
 
 mli_missing_packages() {
   local package

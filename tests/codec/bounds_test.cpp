@@ -1,5 +1,6 @@
 // Counts and sizes from a damaged file are refused before anything is
-// allocated when the chunk's bytes in the file cannot hold them.
+// allocated when the bytes up to the nearer of the chunk's end and the
+// file's end cannot hold them.
 #include "tests/codec/codec_support.h"
 
 namespace codectest {

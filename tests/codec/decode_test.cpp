@@ -98,6 +98,13 @@ TEST_F(DecodeTest, TextsOverTheirLimitFailAndStayNull) {
       {0xB026, Cat({I16(0), U32(0), U32(0), U32(1), U32(0), I16(0), Raw("TENCHARSXX"), U8(0)}),
        "Track={TrackBits=0,TrackWord1=0,TrackWord2=0,KeyCount=1},"
        "Keys=[{KeyStamp=0,KeyBits=0,Params=[0,0,0,0,0]}],Values=[\"TENCHARSXX\"]"},
+      // The next key is read from where the failed value left the stream.
+      {0xB026,
+       Cat({I16(0), U32(0), U32(0), U32(2), U32(1), I16(0), Raw("TENCHARSXX"), U32(2), I16(0),
+            Str("NEXT")}),
+       "Track={TrackBits=0,TrackWord1=0,TrackWord2=0,KeyCount=2},"
+       "Keys=[{KeyStamp=1,KeyBits=0,Params=[0,0,0,0,0]},{KeyStamp=2,KeyBits=0,"
+       "Params=[0,0,0,0,0]}],Values=[\"TENCHARSXX\",\"NEXT\"]"},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(TagName(row.tag));
@@ -116,6 +123,43 @@ TEST_F(DecodeTest, TruncatedChunkKeepsZerosAfterTheCut) {
   EXPECT_TRUE(ErrorPending);
   EXPECT_EQ(RecordedCodes().front(), ERR_READING_FILE);
   EXPECT_EQ(Render(*file.chunk), "Values=[1,2,0],Long=0");
+}
+
+// The count was bounded by the file's size when it was opened; a file cut
+// short since then fails inside the list, and every face behind the failed
+// one is still read: a failed value reads as 0 and the values behind it keep
+// the face's defaults (0, 1, 2 and 0). More faces than the stream buffers at once, so that a
+// read meets the cut.
+TEST_F(DecodeTest, FacesBehindAFailedFaceAreStillRead) {
+  constexpr uint16_t kFaces = 1100;
+  constexpr uint16_t kCutFace = 1050;
+  Bytes faces;
+  for (uint16_t i = 0; i < kFaces; ++i) {
+    const Bytes face = Cat({I16(3), I16(4), I16(5), I16(7)});
+    faces.insert(faces.end(), face.begin(), face.end());
+  }
+  const Bytes whole = ChunkBytes(0x4120, {U16(kFaces), faces});
+  TempFile temp(whole);
+  ChunkFile* file = OpenChunkFile(temp.path().c_str(), "r");
+  ASSERT_NE(file, nullptr);
+  Chunk* chunk = NewChunk(0x4120, static_cast<uint32_t>(whole.size()), 0, file->slot);
+  // The cut face keeps its first corner and one byte of its second.
+  temp.Write(Bytes(whole.begin(), whole.begin() + 6 + 2 + 8 * kCutFace + 3));
+
+  const auto* list = static_cast<const FaceListData*>(DecodeChunkData(chunk));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(RecordedCodes().front(), ERR_READING_FILE);
+  ASSERT_EQ(list->Count, kFaces);
+  auto values = [list](uint16_t i) {
+    const FaceEntry& face = list->Faces[i];
+    return std::vector<int>{face.Corners[0], face.Corners[1], face.Corners[2], face.Bits};
+  };
+  EXPECT_EQ(values(kCutFace - 1), (std::vector<int>{3, 4, 5, 7}));
+  EXPECT_EQ(values(kCutFace), (std::vector<int>{3, 0, 2, 0}));
+  EXPECT_EQ(values(kCutFace + 1), (std::vector<int>{0, 1, 2, 0}));
+  EXPECT_EQ(values(kFaces - 1), (std::vector<int>{0, 1, 2, 0}));
+  FreeChunkTree(&chunk);
+  CloseChunkFile(file);
 }
 
 TEST_F(DecodeTest, TrackWithUnreadableHeaderHasNoKeys) {

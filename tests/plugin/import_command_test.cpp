@@ -91,8 +91,9 @@ TEST(ImportCommand, DamagedFileIsStillImportedAndItsErrorsAreTold) {
   const MliRun run = RunMli({"import", library.path()});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.out.find("node \"GREEN\""), std::string::npos) << run.out;
-  EXPECT_NE(run.err.find("could not be read cleanly"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("material 1: ERR_INVALID_CHUNK"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(": could not be read (material 1, at offset "), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("\n  ERR_INVALID_CHUNK: "), std::string::npos) << run.err;
 }
 
 TEST(ImportCommand, PressingHelpTellsWhichFileWouldOpen) {

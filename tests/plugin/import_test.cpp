@@ -130,6 +130,27 @@ TEST_F(PluginTest, MissingFileStillDeliversTheEmptyDummy) {
   ExpectEmptyDummyNamed(TopNodes(), missing);
 }
 
+// A host that refuses the dummy's class makes no object: the import still
+// succeeds, and the file's node, without an object, carries the wedges.
+TEST_F(PluginTest, HostWithoutTheDummyClassStillGetsTheNamedNodeAndItsWedges) {
+  host_->DisableClass(kHelperSuperClass, kDummyClassId);
+  TempFile library(Library({"RED", "GREEN"}));
+  ASSERT_EQ(ImportOnce(library.path(), OptionsChoice::ChooseScene), 1);
+  ASSERT_EQ(TopNodes().size(), 1u);
+  const HostSceneNode& node = *TopNodes()[0];
+  EXPECT_EQ(node.Name(), library.path());
+  EXPECT_FALSE(node.ObjectWasSet());
+  EXPECT_EQ(node.GetObject(), nullptr);
+  ASSERT_EQ(node.Children().size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    const HostSceneNode& wedge = *node.Children()[i];
+    EXPECT_EQ(wedge.Name(), i == 0 ? "RED" : "GREEN");
+    ASSERT_TRUE(wedge.Material().has_value());
+    EXPECT_EQ(host_->MaterialIndex(*wedge.Material()), i);
+    EXPECT_NE(AsTriObject(wedge.GetObject()), nullptr);
+  }
+}
+
 TEST_F(PluginTest, TruncatedFileDeliversNoMaterials) {
   Bytes bytes = Library({"RED", "GREEN", "BLUE"});
   bytes.resize(bytes.size() - 4);

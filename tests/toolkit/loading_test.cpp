@@ -11,6 +11,7 @@
 namespace {
 
 using chunkwriter::Bytes;
+using chunkwriter::Cat;
 using chunkwriter::ChunkBytes;
 using chunkwriter::ChunkWithLength;
 using chunkwriter::Filled;
@@ -297,6 +298,47 @@ TEST_F(LoadingTest, ExtendedEntryKeepsOnlyValueChunksThatFitInside) {
   EXPECT_EQ(Shape(loaded.root()), "3DAA[8000[8001[8002,8003],8001[8002],A000]]");
   const Chunk* second = NthChild(loaded.root()->firstChild, 1);
   EXPECT_EQ(second->firstChild->position, second->position + 12);
+}
+
+// The bytes behind an entry's value chunks are free data, so a header there
+// is tested for its tag first, then for overrunning the entry, and only a
+// value chunk that is kept must have a sound length.
+TEST_F(LoadingTest, ExtendedEntryTestsTagAndOverrunBeforeLength) {
+  const Bytes value = ChunkBytes(0x8003, {Str("kept")});
+  struct Case {
+    const char* name;
+    Bytes entryData;
+    const char* entryShape;
+  };
+  const Case cases[] = {
+      {"foreign tag of length 0", Cat({ChunkWithLength(0x1234, 0, {}), value}), "8001"},
+      {"foreign tag of length 5", Cat({ChunkWithLength(0x1234, 5, {}), value}), "8001"},
+      {"foreign tag of length 0xFFFFFFF0", Bytes{0x34, 0x12, 0xF0, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4},
+       "8001"},
+      {"value chunk past the entry, then one inside",
+       Cat({ChunkWithLength(0x8002, 0x7FFFFF00, {}), value}), "8001[8003]"},
+      {"value chunk whose end wraps, then one inside",
+       Cat({ChunkWithLength(0x8002, 0xFFFFFFFF, {}), value}), "8001[8003]"},
+      {"nested entry of length 0", Cat({value, ChunkWithLength(0x8001, 0, {}), value}),
+       "8001[8003]"},
+      {"value chunk whose data holds a header of length 0",
+       Cat({ChunkBytes(0x8002, {ChunkWithLength(0x1234, 0, {})}), value}), "8001[8002,8003]"},
+  };
+  for (const Case& c : cases) {
+    ClearErrorList();
+    Loaded loaded(
+        ChunkBytes(0x3DAA, {Entry("BEFORE"), ChunkBytes(0x8001, {c.entryData}), Entry("AFTER")}));
+    EXPECT_EQ(RecordedCodes(), kNone) << c.name;
+    EXPECT_EQ(Shape(loaded.root()),
+              std::string("3DAA[AFFF[A000,A010[0011]],") + c.entryShape + ",AFFF[A000,A010[0011]]]")
+        << c.name;
+  }
+  // The kept value chunk is the one right behind the dropped header.
+  Loaded loaded(
+      ChunkBytes(0x3DAA, {ChunkBytes(0x8001, {ChunkWithLength(0x8002, 0xFFFFFFFF, {}), value})}));
+  const Chunk* entry = loaded.root()->firstChild;
+  ASSERT_NE(entry->firstChild, nullptr);
+  EXPECT_EQ(entry->firstChild->position, entry->position + 12);
 }
 
 TEST_F(LoadingTest, ReleasingFreesTreeAndIndexesWhateverIsPending) {

@@ -20,12 +20,7 @@ TEST(CommandLine, HelpAndVersionSucceedOnStdout) {
 
 TEST(CommandLine, UsageErrorsExitWithTwo) {
   const std::vector<std::vector<std::string>> cases = {
-      {},
-      {"frobnicate"},
-      {"materials"},
-      {"materials", "a.mli", "b.mli"},
-      {"materials", "a.mli", "--colour"},
-      {"dump"},
+      {}, {"frobnicate"}, {"materials"}, {"materials", "a.mli", "--colour"}, {"dump"},
   };
   for (const auto& args : cases) {
     const MliRun run = RunMli(args);

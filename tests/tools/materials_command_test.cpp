@@ -35,9 +35,10 @@ Bytes PlainMaterial(const char* name) {
 
 TEST(MaterialsCommand, JsonListsEveryFieldInRecordOrder) {
   TempFile file(ChunkBytes(0x3DAA, {RedMaterial(), PlainMaterial("BLUE")}));
-  const MliRun run = RunMli({"materials", file.path(), "--json"});
+  const MliRun run = RunMli({"materials", file.path(), "--json", "--all-fields"});
   ASSERT_EQ(run.status, 0) << run.err;
   const auto json = run.Json();
+  EXPECT_EQ(json["format"], "mli-materials/2");
   EXPECT_EQ(json["file"], file.path());
   EXPECT_EQ(json["count"], 2);
   ASSERT_EQ(json["materials"].size(), 2u);
@@ -46,11 +47,12 @@ TEST(MaterialsCommand, JsonListsEveryFieldInRecordOrder) {
   const auto& red = json["materials"][0];
   std::vector<std::string> keys;
   for (const auto& [key, value] : red.items()) keys.push_back(key);
-  ASSERT_EQ(keys.size(), 42u);
-  EXPECT_EQ(keys.front(), "name");
-  EXPECT_EQ(keys[21], "texture1");
-  EXPECT_EQ(keys[35], "reflectionMap");
-  EXPECT_EQ(keys[36], "autoReflection");
+  ASSERT_EQ(keys.size(), 43u);
+  EXPECT_EQ(keys[0], "index");
+  EXPECT_EQ(keys[1], "name");
+  EXPECT_EQ(keys[22], "texture1");
+  EXPECT_EQ(keys[36], "reflectionMap");
+  EXPECT_EQ(keys[37], "autoReflection");
   EXPECT_EQ(keys.back(), "reflectionMask");
 
   EXPECT_EQ(red["name"], "RED");
@@ -71,13 +73,56 @@ TEST(MaterialsCommand, JsonListsEveryFieldInRecordOrder) {
   EXPECT_EQ(json["materials"][1]["name"], "BLUE");
 }
 
+TEST(MaterialsCommand, DefaultMapRecordsAreLeftOutUnlessAllFields) {
+  TempFile file(ChunkBytes(0x3DAA, {RedMaterial(), PlainMaterial("BLUE")}));
+  const MliRun run = RunMli({"materials", file.path(), "--json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto json = run.Json();
+  const auto& red = json["materials"][0];
+  EXPECT_TRUE(red.contains("texture1"));
+  EXPECT_TRUE(red.contains("bumpMap")) << "extra data makes it differ from the default";
+  EXPECT_FALSE(red.contains("texture2"));
+  EXPECT_FALSE(red.contains("reflectionMask"));
+  EXPECT_EQ(red["autoReflectionSize"], 100) << "material fields are always there";
+  for (const char* map : {"texture1", "bumpMap", "reflectionMap"}) {
+    EXPECT_FALSE(json["materials"][1].contains(map)) << map;
+  }
+}
+
+TEST(MaterialsCommand, SelectChoosesByNameIndexOrPattern) {
+  TempFile file(ChunkBytes(0x3DAA, {PlainMaterial("RED WOOD"), PlainMaterial("BLUE"),
+                                    PlainMaterial("RED GLASS"), PlainMaterial("GREEN")}));
+  const std::vector<std::pair<std::vector<std::string>, std::vector<int>>> cases = {
+      {{"--select", "BLUE"}, {1}},
+      {{"--select", "3"}, {3}},
+      {{"--select", "RED*"}, {0, 2}},
+      {{"--select", "*E*", "--select", "0"}, {0, 1, 2, 3}},
+      {{"--select", "?REEN", "--select", "[AB]LUE"}, {1, 3}},
+      {{"--select", "[!R]*"}, {1, 3}},
+      {{"--select", "red*"}, {}},
+      {{"--select", "9"}, {}},
+  };
+  for (const auto& [select, indexes] : cases) {
+    std::vector<std::string> args = {"materials", file.path(), "--json"};
+    args.insert(args.end(), select.begin(), select.end());
+    const MliRun run = RunMli(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto json = run.Json();
+    EXPECT_EQ(json["count"], 4);
+    std::vector<int> got;
+    for (const auto& material : json["materials"]) got.push_back(material["index"]);
+    EXPECT_EQ(got, indexes) << ::testing::PrintToString(select);
+  }
+}
+
 TEST(MaterialsCommand, TextShowsEachMaterialWithItsMapsAndFlags) {
   TempFile file(ChunkBytes(0x3DAA, {RedMaterial(), PlainMaterial("BLUE")}));
   const MliRun run = RunMli({"materials", file.path()});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   for (const char* expected :
-       {": 2 materials\n", "material 0: \"RED\"\n", "  ambient              1.000 0.000 0.000\n",
+       {": 2 materials\n", "material 0: \"RED\"\n", "  ambient              1 0 0\n",
+        "  diffuse              0 0.2 1\n", "  shading              3\n",
         "  shininess            50 %\n", "  flags                twoSided\n",
         "  texture1             \"WOOD.GIF\" amount 60 %\n", ", mirror\n", "extra data 3 bytes\n",
         "material 1: \"BLUE\"\n", "  flags                (none)\n"}) {
@@ -101,27 +146,62 @@ TEST(MaterialsCommand, DamagedEntryCostsThatEntryAlone) {
   EXPECT_EQ(listing["materials"][2]["name"], "RED");
   EXPECT_EQ(listing["materials"][2]["twoSided"], true);
   ASSERT_FALSE(listing["errors"].empty());
-  EXPECT_EQ(listing["errors"][0]["code"], 4);
-  EXPECT_EQ(listing["errors"][0]["message"].get<std::string>().rfind("ERR_INVALID_CHUNK: ", 0), 0u);
-  for (const auto& error : listing["errors"]) EXPECT_EQ(error["material"], 1);
+  const auto& error = listing["errors"][0];
+  EXPECT_EQ(error["code"], 4);
+  EXPECT_EQ(error["name"], "ERR_INVALID_CHUNK");
+  EXPECT_EQ(error["message"].get<std::string>().rfind("ERR_INVALID_CHUNK: ", 0), 0u);
+  const int entryOffset = 6 + static_cast<int>(PlainMaterial("FIRST").size());
+  EXPECT_EQ(error["offset"], entryOffset);
+  EXPECT_EQ(error["tag"], "0xAFFF");
+  EXPECT_EQ(error["tagName"], "MATERIAL_ENTRY");
+  for (const auto& each : listing["errors"]) EXPECT_EQ(each["material"], 1);
 
   const MliRun text = RunMli({"materials", file.path()});
   EXPECT_EQ(text.status, 1);
   EXPECT_NE(text.out.find("material 2: \"RED\""), std::string::npos);
-  EXPECT_NE(text.err.find("error: material 1: ERR_INVALID_CHUNK: "), std::string::npos) << text.err;
+  EXPECT_EQ(text.err, "mli: " + file.path() + ": could not be read (material 1, at offset " +
+                          std::to_string(entryOffset) +
+                          " in chunk 0xAFFF MATERIAL_ENTRY)\n  ERR_INVALID_CHUNK: An invalid "
+                          "chunk structure was encountered while reading the database. Usually "
+                          "caused by a corrupt database or file\n");
 }
 
-TEST(MaterialsCommand, CutFileShowsWhatWasReadAndLoadErrorsHaveNoMaterial) {
+// Behind its value chunks an extended entry holds free data that may look
+// like a header with any length; the materials around it are all read.
+TEST(MaterialsCommand, FreeDataInAnExtendedEntryCostsNoMaterial) {
+  const Bytes entry = ChunkBytes(0x8001, {Bytes{0x34, 0x12, 0xF0, 0xFF, 0xFF, 0xFF}, Filled(4)});
+  TempFile file(ChunkBytes(0x3DAA, {PlainMaterial("BEFORE"), entry, PlainMaterial("AFTER")}));
+  const MliRun run = RunMli({"materials", file.path(), "--json"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const auto listing = run.Json();
+  ASSERT_EQ(listing["materials"].size(), 2u);
+  EXPECT_EQ(listing["materials"][0]["name"], "BEFORE");
+  EXPECT_EQ(listing["materials"][1]["name"], "AFTER");
+  EXPECT_TRUE(listing["errors"].empty());
+}
+
+TEST(MaterialsCommand, CutFileGivesNoMaterialUnlessRecovered) {
   Bytes bytes = ChunkBytes(0x3DAA, {PlainMaterial("WHOLE"), RedMaterial()});
   bytes.resize(bytes.size() - 4);
   TempFile file(bytes);
   const MliRun run = RunMli({"materials", file.path(), "--json"});
   EXPECT_EQ(run.status, 1);
   const auto listing = run.Json();
-  ASSERT_FALSE(listing["materials"].empty());
-  EXPECT_EQ(listing["materials"][0]["name"], "WHOLE");
+  EXPECT_TRUE(listing["materials"].empty()) << "the import reads none of a failed load";
+  EXPECT_EQ(listing["recovered"], false);
   ASSERT_FALSE(listing["errors"].empty());
-  EXPECT_TRUE(listing["errors"][0]["material"].is_null()) << "the load failed, not an entry";
+  EXPECT_FALSE(listing["errors"][0].contains("material")) << "the load failed, not an entry";
+  EXPECT_TRUE(listing["errors"][0].contains("offset"));
+
+  const MliRun recovered = RunMli({"materials", file.path(), "--json", "--recover"});
+  EXPECT_EQ(recovered.status, 1);
+  const auto partial = recovered.Json();
+  EXPECT_EQ(partial["recovered"], true);
+  ASSERT_FALSE(partial["materials"].empty());
+  EXPECT_EQ(partial["materials"][0]["name"], "WHOLE");
+
+  const MliRun text = RunMli({"materials", file.path(), "--recover"});
+  EXPECT_NE(text.out.find("(recovered from a partly loaded file)"), std::string::npos) << text.out;
 }
 
 TEST(MaterialsCommand, FileThatIsNoLibraryIsReported) {
@@ -136,17 +216,19 @@ TEST(MaterialsCommand, FileThatIsNoLibraryIsReported) {
   EXPECT_EQ(wrong.Json()["errors"][0]["code"], 6);  // ERR_WRONG_DATABASE
 }
 
-TEST(MaterialsCommand, MissingFileIsAnErrorOnStderr) {
+TEST(MaterialsCommand, MissingFileIsAnErrorOnStderrAndADocumentWithJson) {
   const std::string path = "/nonexistent/dir/none.mli";
-  for (const char* json : {"", "--json"}) {
-    std::vector<std::string> args = {"materials", path};
-    if (*json != '\0') args.push_back(json);
-    const MliRun run = RunMli(args);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err,
-              "cannot read " + path + ": ERR_OPENING_FILE: Could not open requested file\n");
-  }
+  const MliRun text = RunMli({"materials", path});
+  EXPECT_EQ(text.status, 1);
+  EXPECT_EQ(text.out, "");
+  EXPECT_EQ(text.err, "mli: " + path + ": No such file or directory\n");
+
+  const MliRun json = RunMli({"materials", path, "--json"});
+  EXPECT_EQ(json.status, 1);
+  const auto document = json.Json();
+  EXPECT_EQ(document["file"], path);
+  EXPECT_EQ(document["errors"][0]["name"], "ERR_OPENING_FILE");
+  EXPECT_EQ(document["errors"][0]["message"], "No such file or directory");
 }
 
 }  // namespace

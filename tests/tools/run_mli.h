@@ -105,33 +105,58 @@ inline int RunCaptured(const std::vector<std::string>& args, const std::string& 
   return status;
 }
 
-#else
-
-inline int RunCaptured(const std::vector<std::string>& args, const std::string& outPath,
-                       const std::string& errPath) {
-  std::string command = ShellQuoted(MLI_EXECUTABLE);
-  // Appended piece by piece: GCC 12 at -O3 misreports `" " + std::string`.
-  for (const std::string& arg : args) {
-    command += ' ';
-    command += ShellQuoted(arg);
+// There is no POSIX shell there: shell text around the command is refused.
+inline MliRun RunMli(const std::vector<std::string>& args, const std::string& before = "",
+                     const std::string& after = "") {
+  MliRun run;
+  if (!before.empty() || !after.empty()) {
+    run.err = "shell text around the command needs a POSIX shell";
+    return run;
   }
-  command += " </dev/null >";
-  command += ShellQuoted(outPath);
-  command += " 2>";
-  command += ShellQuoted(errPath);
-  const int raw = std::system(command.c_str());
-  return (raw != -1 && WIFEXITED(raw)) ? WEXITSTATUS(raw) : -1;
-}
-
-#endif
-
-inline MliRun RunMli(const std::vector<std::string>& args) {
   const chunkwriter::TempFile capture({}, "stdout.txt");
   const std::string outPath = capture.path();
   const std::string errPath = capture.dir() + "/stderr.txt";
-  MliRun run;
   run.status = RunCaptured(args, outPath, errPath);
   run.out = ReadWholeFile(outPath);
   run.err = ReadWholeFile(errPath);
   return run;
 }
+
+#else
+
+// `before` and `after` are shell text around the command, as in
+// RunMli(args, "cat lib.mli |", "| head -c 1"); the status is mli's own.
+inline MliRun RunMli(const std::vector<std::string>& args, const std::string& before = "",
+                     const std::string& after = "") {
+  const chunkwriter::TempFile capture({}, "stdout.txt");
+  const std::string outPath = capture.path();
+  const std::string errPath = capture.dir() + "/stderr.txt";
+  std::string line = before;
+  line += ' ';
+  line += ShellQuoted(MLI_EXECUTABLE);
+  // Appended piece by piece: GCC 12 at -O3 misreports `" " + std::string`.
+  for (const std::string& arg : args) {
+    line += ' ';
+    line += ShellQuoted(arg);
+  }
+  line += " 2>";
+  line += ShellQuoted(errPath);
+  if (before.find('|') == std::string::npos) line += " </dev/null";
+  line += ' ';
+  line += after;
+  if (after.find('>') == std::string::npos) {
+    line += " >";
+    line += ShellQuoted(outPath);
+  }
+  line +=
+      before.find('|') == std::string::npos ? "; exit ${PIPESTATUS[0]}" : "; exit ${PIPESTATUS[1]}";
+  const std::string command = "bash -c " + ShellQuoted(line);
+  MliRun run;
+  const int raw = std::system(command.c_str());
+  run.status = (raw != -1 && WIFEXITED(raw)) ? WEXITSTATUS(raw) : -1;
+  run.out = ReadWholeFile(outPath);
+  run.err = ReadWholeFile(errPath);
+  return run;
+}
+
+#endif

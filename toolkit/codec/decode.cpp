@@ -1,9 +1,10 @@
 // DecodeChunkData: reads a chunk's data bytes from its file into the record
 // its tag calls for, once, and leaves the record attached to the chunk.
 //
-// Counts and sizes taken from the file are checked against the bytes the
-// chunk can still hold in the file before anything is allocated, so a
-// damaged count costs an error, never a huge block or a long loop.
+// Counts and sizes taken from the file are checked, before anything is
+// allocated, against the bytes from the current position to the nearer of
+// the chunk's end and the file's end, so a damaged count costs an error,
+// never a huge block or a long loop.
 #include <algorithm>
 #include <cstdint>
 
@@ -38,6 +39,20 @@ uint64_t BytesLeft(const Chunk& chunk) {
 // Whether count elements of at least elementSize file bytes each can be there.
 bool Fits(const Chunk& chunk, uint64_t count, uint32_t elementSize) {
   return count * elementSize <= BytesLeft(chunk);
+}
+
+// Reads count items in turn, each from where the stream then stands, and a
+// failed item does not stop the ones after it. Each starts with a clear flag,
+// since the readers stop on a pending error; the flag ends set if any failed.
+template <typename ReadItem>
+void ReadEach(uint32_t count, ReadItem readItem) {
+  bool failed = false;
+  for (uint32_t i = 0; i < count; ++i) {
+    ErrorPending = false;
+    readItem(i);
+    failed = failed || ErrorPending;
+  }
+  ErrorPending = failed;
 }
 
 void ReadScalars(void* record, const FieldLayout& field) {
@@ -76,9 +91,7 @@ void ReadScalars(void* record, const FieldLayout& field) {
 void ReadTexts(const Chunk& chunk, const TagEntry& entry, void* record, const FieldLayout& field) {
   uint32_t limit = field.limit != 0 ? field.limit : entry.textLimit;
   if (limit == kTextLimitIsChunkLength) limit = chunk.length;
-  bool failed = false;
-  for (uint32_t i = 0; i < field.repeat; ++i) {
-    ErrorPending = false;
+  ReadEach(field.repeat, [&](uint32_t i) {
     char* text = nullptr;
     if (field.type == FieldType::FixedText) {
       ReadFixedStringCopy(&text, limit - 1);
@@ -86,9 +99,7 @@ void ReadTexts(const Chunk& chunk, const TagEntry& entry, void* record, const Fi
       ReadBoundedStringCopy(&text, limit);
     }
     StorePointer(record, PointerOffset(field, i), text);
-    failed = failed || ErrorPending;
-  }
-  ErrorPending = failed;
+  });
 }
 
 void ReadBlob(const Chunk& chunk, void* record, const FieldLayout& field) {
@@ -154,9 +165,7 @@ void ReadList(const Chunk& chunk, void* record, const FieldLayout& field) {
   }
   StoreCount(record, field, count);
   StorePointer(record, field.offset, array);
-  for (uint32_t i = 0; i < count && !ErrorPending; ++i) {
-    ReadElement(field.element, FieldAt(array, i * size));
-  }
+  ReadEach(count, [&](uint32_t i) { ReadElement(field.element, FieldAt(array, i * size)); });
 }
 
 void ReadKeyValue(KeyValue kind, void* values, uint32_t index) {
@@ -194,15 +203,15 @@ void ReadKeyTrack(const Chunk& chunk, const TagEntry& entry, KeyTrackData* track
   track->Track.KeyCount = count;
   track->Keys = keys;
   track->Values = values;
-  for (uint32_t i = 0; i < count && !ErrorPending; ++i) {
+  ReadEach(count, [&](uint32_t i) {
     ReadKeyInfo(&keys[i]);
     if (!ErrorPending && values != nullptr) ReadKeyValue(entry.keyValue, values, i);
-  }
+  });
 }
 
 // Fields are read in file order and a failed field does not stop the ones
-// after it; only lists stop at their first failed element. Each field starts
-// with a clear flag, since the readers and list loops test it.
+// after it, as a failed element does not stop the rest of its list or track.
+// Each field starts with a clear flag, since the readers test it.
 void DecodeFields(Chunk* chunk, const TagEntry& entry) {
   void* record = AllocChunkData(chunk);
   if (record == nullptr) return;

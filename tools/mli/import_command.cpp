@@ -113,14 +113,13 @@ Json ImportReport(Host& host, const ImportOptions& options, const ImportRunResul
 
 // The toolkit check the plug-in does not make: load and read every material.
 bool ReadsCleanly(const std::string& file) {
-  const std::vector<LibraryError> errors = CheckLibrary(file);
-  if (errors.empty()) return true;
-  std::cerr << "mli: " << PrintableText(file) << " could not be read cleanly:\n";
-  for (const LibraryError& error : errors) {
-    std::cerr << "  ";
-    if (error.material) std::cerr << "material " << *error.material << ": ";
-    std::cerr << error.message << '\n';
-  }
+  std::error_code ignored;
+  const uint64_t size = std::filesystem::file_size(file, ignored);
+  const LibraryReadResult read = ReadLibrary(file, size, LibraryVisitor{});
+  if (read.errors.empty()) return true;
+  std::string lines;
+  AppendErrorLines(lines, file, read.errors);
+  std::cerr << lines;
   return false;
 }
 

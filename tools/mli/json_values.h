@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/json_text.h"  // TextToUtf8
+#include "writer/text_utf8.h"  // TextToUtf8
 
 using Json = nlohmann::ordered_json;
 

@@ -1,36 +1,42 @@
 // Reads every material of a library the way an import does, one entry at a
-// time, and gathers each error with the material it belongs to. The
-// materials command prints what it reads; a check only wants the errors.
+// time, and gathers each error with where it happened: the offset and chunk
+// where loading broke, or the material entry being read. A failed load
+// gives no material, as the importer reads none; with `recover` the
+// partly loaded tree is read anyway and its materials are marked so.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "materials/material_record.h"
+#include "tools/mli/diagnostics.h"
 
-struct LibraryError {
-  int32_t code;
-  const char* message;               // static text of the toolkit
-  std::optional<uint32_t> material;  // empty for opening, loading, counting and closing
+struct LibraryReadOptions {
+  bool recover = false;
 };
 
 struct LibraryReadResult {
   bool opened = false;
+  bool loaded = false;     // the whole file loaded
+  bool recovered = false;  // the materials come from a partly loaded tree
   uint32_t count = 0;
-  std::vector<LibraryError> errors;
+  std::vector<Diagnostic> errors;
+  std::vector<Warning> warnings;
 };
 
 struct LibraryVisitor {
-  std::function<void(uint32_t count)> onCount;
-  // The record is shown as far as it was read; null when none could be made.
-  std::function<void(uint32_t index, const MaterialRecord* record)> onMaterial;
+  // After loading: whether it loaded, the count, whether materials are recovered.
+  std::function<void(const LibraryReadResult& soFar)> onCount;
+  // The record as far as it was read; null when none could be made. Returns
+  // false when the material is not wanted: its errors are then dropped.
+  std::function<bool(uint32_t index, const MaterialRecord* record)> onMaterial;
 };
 
-LibraryReadResult ReadLibrary(const std::string& path, const LibraryVisitor& visitor);
+// `size`: the file's size, for the data after the root.
+LibraryReadResult ReadLibrary(const std::string& path, uint64_t size, const LibraryVisitor& visitor,
+                              LibraryReadOptions options = {});
 
-// Loads the file, reads every material and returns what went wrong (an
-// empty list for a clean library).
-std::vector<LibraryError> CheckLibrary(const std::string& path);
+// The toolkit's recorded errors, taken out of its list.
+void CollectToolkitErrors(std::vector<Diagnostic>& out);

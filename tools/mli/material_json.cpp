@@ -1,82 +1,135 @@
 // Writes MaterialRecord and MapRecord field by field.
 #include "tools/mli/material_json.h"
 
+#include <cstring>
+
+#include "tools/mli/json_values.h"
 #include "tools/mli/material_fields.h"
 
 namespace {
 
-Json Colour(const float (&rgb)[3]) {
-  return Json::array({JsonFloat(rgb[0]), JsonFloat(rgb[1]), JsonFloat(rgb[2])});
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+void WriteHex(JsonWriter& json, const uint8_t* bytes, uint32_t count) {
+  OutputBuffer& out = json.Output();
+  json.Raw("\"");
+  if (bytes != nullptr) {
+    for (uint32_t i = 0; i < count; ++i) {
+      out.Put(kHexDigits[bytes[i] >> 4]);
+      out.Put(kHexDigits[bytes[i] & 0x0F]);
+    }
+  }
+  out.Put('"');
+}
+
+const MapRecord& DefaultMap() {
+  static const MapRecord map = [] {
+    MapRecord record;
+    std::memset(&record, 0, sizeof record);
+    InitMapRecord(&record);
+    return record;
+  }();
+  return map;
+}
+
+bool SameFloats(const float* a, const float* b, std::size_t count) {
+  return std::memcmp(a, b, count * sizeof(float)) == 0;
 }
 
 }  // namespace
 
-Json MapToJson(const MapRecord& map) {
-  Json out = Json::object();
-  out["fileName"] = TextToUtf8(FieldText(map.fileName, sizeof map.fileName));
-  out["amount"] = JsonFloat(map.amount);
-  out["tiling"] = map.tiling;
-  out["ignoreAlpha"] = map.ignoreAlpha;
-  out["summedArea"] = map.summedArea;
-  out["blur"] = JsonFloat(map.blur);
-  out["mirror"] = map.mirror;
-  out["negative"] = map.negative;
-  out["uScale"] = JsonFloat(map.uScale);
-  out["vScale"] = JsonFloat(map.vScale);
-  out["uOffset"] = JsonFloat(map.uOffset);
-  out["vOffset"] = JsonFloat(map.vOffset);
-  out["rotation"] = JsonFloat(map.rotation);
-  out["tintMode"] = map.tintMode;
-  out["tintColor1"] = Colour(map.tintColor1);
-  out["tintColor2"] = Colour(map.tintColor2);
-  out["redTint"] = Colour(map.redTint);
-  out["greenTint"] = Colour(map.greenTint);
-  out["blueTint"] = Colour(map.blueTint);
-  out["extraDataSize"] = map.extraDataSize;
-  out["extraData"] = HexString(map.extraData, map.extraDataSize);
-  return out;
+bool IsDefaultMap(const MapRecord& map) {
+  const MapRecord& d = DefaultMap();
+  // The bytes after a name's NUL are whatever the record held before.
+  return map.fileName[0] == '\0' && SameFloats(&map.amount, &d.amount, 1) &&
+         map.tiling == d.tiling && map.ignoreAlpha == d.ignoreAlpha &&
+         map.summedArea == d.summedArea && SameFloats(&map.blur, &d.blur, 1) &&
+         map.mirror == d.mirror && map.negative == d.negative &&
+         SameFloats(&map.uScale, &d.uScale, 1) && SameFloats(&map.vScale, &d.vScale, 1) &&
+         SameFloats(&map.uOffset, &d.uOffset, 1) && SameFloats(&map.vOffset, &d.vOffset, 1) &&
+         SameFloats(&map.rotation, &d.rotation, 1) && map.tintMode == d.tintMode &&
+         SameFloats(map.tintColor1, d.tintColor1, 3) &&
+         SameFloats(map.tintColor2, d.tintColor2, 3) && SameFloats(map.redTint, d.redTint, 3) &&
+         SameFloats(map.greenTint, d.greenTint, 3) && SameFloats(map.blueTint, d.blueTint, 3) &&
+         map.extraDataSize == 0 && map.extraData == nullptr;
 }
 
-Json MaterialToJson(const MaterialRecord& m) {
-  Json out = Json::object();
-  out["name"] = TextToUtf8(FieldText(m.name, sizeof m.name));
-  out["ambient"] = Colour(m.ambient);
-  out["diffuse"] = Colour(m.diffuse);
-  out["specular"] = Colour(m.specular);
-  out["shininess"] = JsonFloat(m.shininess);
-  out["shininessStrength"] = JsonFloat(m.shininessStrength);
-  out["reflectionBlur"] = JsonFloat(m.reflectionBlur);
-  out["transparency"] = JsonFloat(m.transparency);
-  out["falloff"] = JsonFloat(m.falloff);
-  out["selfIllumination"] = JsonFloat(m.selfIllumination);
-  out["wireSize"] = JsonFloat(m.wireSize);
-  out["shading"] = m.shading;
-  out["useReflectionBlur"] = m.useReflectionBlur;
-  out["useFalloff"] = m.useFalloff;
-  out["twoSided"] = m.twoSided;
-  out["selfIlluminated"] = m.selfIlluminated;
-  out["additive"] = m.additive;
-  out["wireFrame"] = m.wireFrame;
-  out["wireInUnits"] = m.wireInUnits;
-  out["faceMap"] = m.faceMap;
-  out["soften"] = m.soften;
+void WriteMapJson(JsonWriter& json, const MapRecord& map) {
+  json.BeginObject();
+  json.Member("fileName", FieldText(map.fileName, sizeof map.fileName));
+  json.Member("amount", map.amount);
+  json.Member("tiling", map.tiling);
+  json.Member("ignoreAlpha", map.ignoreAlpha);
+  json.Member("summedArea", map.summedArea);
+  json.Member("blur", map.blur);
+  json.Member("mirror", map.mirror);
+  json.Member("negative", map.negative);
+  json.Member("uScale", map.uScale);
+  json.Member("vScale", map.vScale);
+  json.Member("uOffset", map.uOffset);
+  json.Member("vOffset", map.vOffset);
+  json.Member("rotation", map.rotation);
+  json.Member("tintMode", map.tintMode);
+  json.FloatArray("tintColor1", map.tintColor1, 3);
+  json.FloatArray("tintColor2", map.tintColor2, 3);
+  json.FloatArray("redTint", map.redTint, 3);
+  json.FloatArray("greenTint", map.greenTint, 3);
+  json.FloatArray("blueTint", map.blueTint, 3);
+  json.Member("extraDataSize", map.extraDataSize);
+  json.Key("extraData");
+  WriteHex(json, map.extraData, map.extraDataSize);
+  json.EndObject();
+}
+
+namespace {
+
+void WriteMap(JsonWriter& json, const char* name, const MapRecord& map,
+              MaterialJsonOptions options) {
+  if (!options.allFields && IsDefaultMap(map)) return;
+  json.Key(name);
+  WriteMapJson(json, map);
+}
+
+void WriteScalars(JsonWriter& json, const MaterialRecord& m) {
+  json.Member("name", FieldText(m.name, sizeof m.name));
+  json.FloatArray("ambient", m.ambient, 3);
+  json.FloatArray("diffuse", m.diffuse, 3);
+  json.FloatArray("specular", m.specular, 3);
+  json.Member("shininess", m.shininess);
+  json.Member("shininessStrength", m.shininessStrength);
+  json.Member("reflectionBlur", m.reflectionBlur);
+  json.Member("transparency", m.transparency);
+  json.Member("falloff", m.falloff);
+  json.Member("selfIllumination", m.selfIllumination);
+  json.Member("wireSize", m.wireSize);
+  json.Member("shading", m.shading);
+  json.Member("useReflectionBlur", m.useReflectionBlur);
+  json.Member("useFalloff", m.useFalloff);
+  json.Member("twoSided", m.twoSided);
+  json.Member("selfIlluminated", m.selfIlluminated);
+  json.Member("additive", m.additive);
+  json.Member("wireFrame", m.wireFrame);
+  json.Member("wireInUnits", m.wireInUnits);
+  json.Member("faceMap", m.faceMap);
+  json.Member("soften", m.soften);
+}
+
+}  // namespace
+
+void WriteMaterialJson(JsonWriter& json, uint32_t index, const MaterialRecord& m,
+                       MaterialJsonOptions options) {
+  json.BeginObject();
+  json.Member("index", index);
+  WriteScalars(json, m);
   for (const NamedMap& entry : kMaterialMaps) {
     if (entry.map == &MaterialRecord::reflectionMask) break;
-    out[entry.name] = MapToJson(m.*entry.map);
+    WriteMap(json, entry.name, m.*entry.map, options);
   }
-  out["autoReflection"] = m.autoReflection;
-  out["autoReflectionFrameFlag"] = m.autoReflectionFrameFlag;
-  out["autoReflectionMirror"] = m.autoReflectionMirror;
-  out["autoReflectionSize"] = m.autoReflectionSize;
-  out["autoReflectionFrameStep"] = m.autoReflectionFrameStep;
-  out["reflectionMask"] = MapToJson(m.reflectionMask);
-  return out;
-}
-
-Json LibraryErrorToJson(const LibraryError& error) {
-  Json out = Json::object();
-  out["code"] = error.code;
-  out["message"] = error.message;
-  out["material"] = error.material ? Json(*error.material) : Json(nullptr);
-  return out;
+  json.Member("autoReflection", m.autoReflection);
+  json.Member("autoReflectionFrameFlag", m.autoReflectionFrameFlag);
+  json.Member("autoReflectionMirror", m.autoReflectionMirror);
+  json.Member("autoReflectionSize", m.autoReflectionSize);
+  json.Member("autoReflectionFrameStep", m.autoReflectionFrameStep);
+  WriteMap(json, "reflectionMask", m.reflectionMask, options);
+  json.EndObject();
 }

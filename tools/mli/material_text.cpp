@@ -1,116 +1,212 @@
 // Text blocks for `mli materials`.
 #include "tools/mli/material_text.h"
 
-#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "tools/mli/json_values.h"
+#include "tools/mli/material_checks.h"
 #include "tools/mli/material_fields.h"
 
 namespace {
 
-constexpr int kLabelWidth = 20;
+constexpr std::size_t kLabelWidth = 20;
 
-void Line(std::ostream& out, const char* label, const std::string& value) {
-  std::string padded = label;
-  if (padded.size() < kLabelWidth) padded.resize(kLabelWidth, ' ');
-  out << "  " << padded << ' ' << value << '\n';
+void Label(OutputBuffer& out, std::string_view label) {
+  out.Write("  ");
+  out.Write(label);
+  for (std::size_t i = label.size(); i < kLabelWidth; ++i) out.Put(' ');
+  out.Put(' ');
 }
 
-std::string Colour(const float (&rgb)[3]) {
-  char buffer[96];
-  std::snprintf(buffer, sizeof buffer, "%.3f %.3f %.3f", double(rgb[0]), double(rgb[1]),
-                double(rgb[2]));
-  return buffer;
+void Colour(OutputBuffer& out, const float (&rgb)[3]) {
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) out.Put(' ');
+    out.WriteReadable(rgb[i]);
+  }
 }
 
-// Four significant digits: integer percentages stored as fractions do not
-// come back exactly (60 is 0.59999996), and a reader wants "60 %".
-std::string Percent(float fraction) {
-  char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%.4g %%", double(fraction) * 100.0);
-  return buffer;
+void Percent(OutputBuffer& out, float fraction) {
+  out.WriteReadable(double(fraction) * 100.0);
+  out.Write(" %");
 }
 
-std::string Quoted(const char* field, std::size_t size) {
-  return QuotedText(TextToUtf8(FieldText(field, size)));
+void PercentLine(OutputBuffer& out, const char* label, float fraction) {
+  Label(out, label);
+  Percent(out, fraction);
+  out.Put('\n');
 }
 
-void AddWord(std::string& words, bool set, const char* word) {
-  if (!set) return;
-  if (!words.empty()) words += ' ';
-  words += word;
+void ColourLine(OutputBuffer& out, const char* label, const float (&rgb)[3]) {
+  Label(out, label);
+  Colour(out, rgb);
+  out.Put('\n');
 }
 
-std::string MaterialFlags(const MaterialRecord& m) {
-  std::string flags;
-  AddWord(flags, m.useReflectionBlur, "useReflectionBlur");
-  AddWord(flags, m.useFalloff, "useFalloff");
-  AddWord(flags, m.twoSided, "twoSided");
-  AddWord(flags, m.selfIlluminated, "selfIlluminated");
-  AddWord(flags, m.additive, "additive");
-  AddWord(flags, m.wireFrame, "wireFrame");
-  AddWord(flags, m.wireInUnits, "wireInUnits");
-  AddWord(flags, m.faceMap, "faceMap");
-  AddWord(flags, m.soften, "soften");
-  return flags.empty() ? "(none)" : flags;
+void Quoted(OutputBuffer& out, const char* field, std::size_t size) {
+  out.Write(QuotedText(TextToUtf8(FieldText(field, size))));
 }
 
-std::string MapSettings(const MapRecord& map) {
-  std::string text = "tiling " + std::to_string(map.tiling) + ", blur " + FormatFloat(map.blur) +
-                     ", scale " + FormatFloat(map.uScale) + " " + FormatFloat(map.vScale) +
-                     ", offset " + FormatFloat(map.uOffset) + " " + FormatFloat(map.vOffset) +
-                     ", rotation " + FormatFloat(map.rotation);
-  std::string flags;
-  AddWord(flags, map.ignoreAlpha, "ignoreAlpha");
-  AddWord(flags, map.summedArea != 0, "summedArea");
-  AddWord(flags, map.mirror, "mirror");
-  AddWord(flags, map.negative, "negative");
-  if (!flags.empty()) text += ", " + flags;
-  return text;
+void Words(OutputBuffer& out, std::initializer_list<std::pair<bool, const char*>> words) {
+  bool any = false;
+  for (const auto& [set, word] : words) {
+    if (!set) continue;
+    if (any) out.Put(' ');
+    out.Write(word);
+    any = true;
+  }
+  if (!any) out.Write("(none)");
 }
 
-void PrintMap(std::ostream& out, const char* name, const MapRecord& map) {
+const char* ShadingMeaning(int32_t shading) {
+  switch (shading) {
+    case 0:
+      return " (the lowest mode; also stands for wire frame)";
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+      return "";
+    default:
+      return " (not a known mode: the import keeps the default shading)";
+  }
+}
+
+const char* TintMeaning(int32_t mode) {
+  switch (mode) {
+    case 1:
+      return "alpha from the image";
+    case 2:
+    case 4:
+      return "tinted by the red, green and blue tints";
+    case 3:
+      return "alpha from the image, mixed between the two tint colours";
+    default:
+      return "not a known mode";
+  }
+}
+
+void MapSettings(OutputBuffer& out, const MapRecord& map) {
+  Label(out, "");
+  out.Write("tiling ");
+  out.WriteInt(map.tiling);
+  out.Write(", blur ");
+  out.WriteReadable(map.blur);
+  out.Write(", scale ");
+  out.WriteReadable(map.uScale);
+  out.Put(' ');
+  out.WriteReadable(map.vScale);
+  out.Write(", offset ");
+  out.WriteReadable(map.uOffset);
+  out.Put(' ');
+  out.WriteReadable(map.vOffset);
+  out.Write(", rotation ");
+  out.WriteReadable(map.rotation);
+  if (map.ignoreAlpha || map.summedArea != 0 || map.mirror || map.negative) {
+    out.Write(", ");
+    Words(out, {{map.ignoreAlpha, "ignoreAlpha"},
+                {map.summedArea != 0, "summedArea"},
+                {map.mirror, "mirror"},
+                {map.negative, "negative"}});
+  }
+  out.Put('\n');
+}
+
+void Tint(OutputBuffer& out, const MapRecord& map) {
+  Label(out, "");
+  out.Write("tint mode ");
+  out.WriteInt(map.tintMode);
+  out.Write(" (");
+  out.Write(TintMeaning(map.tintMode));
+  out.Write("): ");
+  Colour(out, map.tintColor1);
+  out.Write(" / ");
+  Colour(out, map.tintColor2);
+  out.Write(", red ");
+  Colour(out, map.redTint);
+  out.Write(", green ");
+  Colour(out, map.greenTint);
+  out.Write(", blue ");
+  Colour(out, map.blueTint);
+  out.Put('\n');
+}
+
+void PrintMap(OutputBuffer& out, const char* name, const MapRecord& map) {
   const bool named = map.fileName[0] != '\0';
-  if (!named && map.extraData == nullptr) return;  // not in use
-  Line(out, name, Quoted(map.fileName, sizeof map.fileName) + " amount " + Percent(map.amount));
-  Line(out, "", MapSettings(map));
-  if (map.tintMode != 0) {
-    Line(out, "",
-         "tint mode " + std::to_string(map.tintMode) + ": " + Colour(map.tintColor1) + " / " +
-             Colour(map.tintColor2) + ", red " + Colour(map.redTint) + ", green " +
-             Colour(map.greenTint) + ", blue " + Colour(map.blueTint));
-  }
+  if (!named && map.extraData == nullptr && map.amount == 0.0f) return;  // not in use
+  Label(out, name);
+  Quoted(out, map.fileName, sizeof map.fileName);
+  out.Write(" amount ");
+  Percent(out, map.amount);
+  out.Put('\n');
+  MapSettings(out, map);
+  if (map.tintMode != 0) Tint(out, map);
   if (map.extraData != nullptr) {
-    Line(out, "", "extra data " + std::to_string(map.extraDataSize) + " bytes");
+    Label(out, "");
+    out.Write("extra data ");
+    out.WriteUInt(map.extraDataSize);
+    out.Write(" bytes\n");
   }
 }
 
-void PrintAutoReflection(std::ostream& out, const MaterialRecord& m) {
+void PrintAutoReflection(OutputBuffer& out, const MaterialRecord& m) {
   if (!m.autoReflection) return;
-  std::string text = "size " + std::to_string(m.autoReflectionSize) + ", frame step " +
-                     std::to_string(m.autoReflectionFrameStep);
-  if (m.autoReflectionMirror) text += ", mirror";
-  if (m.autoReflectionFrameFlag) text += ", frame flag";
-  Line(out, "autoReflection", text);
+  Label(out, "autoReflection");
+  out.Write("size ");
+  out.WriteInt(m.autoReflectionSize);
+  out.Write(", frame step ");
+  out.WriteInt(m.autoReflectionFrameStep);
+  if (m.autoReflectionMirror) out.Write(", mirror");
+  if (m.autoReflectionFrameFlag) out.Write(", frame flag");
+  out.Put('\n');
+}
+
+void PrintProblems(OutputBuffer& out, const MaterialRecord& m) {
+  for (const MaterialProblem& problem : FindMaterialProblems(m)) {
+    Label(out, "check");
+    out.Write(problem.field);
+    out.Write(": ");
+    out.Write(problem.message);
+    out.Put('\n');
+  }
 }
 
 }  // namespace
 
-void PrintMaterialText(std::ostream& out, uint32_t index, const MaterialRecord& m) {
-  out << "material " << index << ": " << Quoted(m.name, sizeof m.name) << '\n';
-  Line(out, "ambient", Colour(m.ambient));
-  Line(out, "diffuse", Colour(m.diffuse));
-  Line(out, "specular", Colour(m.specular));
-  Line(out, "shininess", Percent(m.shininess));
-  Line(out, "shininessStrength", Percent(m.shininessStrength));
-  Line(out, "reflectionBlur", Percent(m.reflectionBlur));
-  Line(out, "transparency", Percent(m.transparency));
-  Line(out, "falloff", Percent(m.falloff));
-  Line(out, "selfIllumination", Percent(m.selfIllumination));
-  Line(out, "wireSize", FormatFloat(m.wireSize));
-  Line(out, "shading", std::to_string(m.shading));
-  Line(out, "flags", MaterialFlags(m));
+void PrintMaterialText(OutputBuffer& out, uint32_t index, const MaterialRecord& m) {
+  out.Write("material ");
+  out.WriteUInt(index);
+  out.Write(": ");
+  Quoted(out, m.name, sizeof m.name);
+  out.Put('\n');
+  ColourLine(out, "ambient", m.ambient);
+  ColourLine(out, "diffuse", m.diffuse);
+  ColourLine(out, "specular", m.specular);
+  PercentLine(out, "shininess", m.shininess);
+  PercentLine(out, "shininessStrength", m.shininessStrength);
+  PercentLine(out, "reflectionBlur", m.reflectionBlur);
+  PercentLine(out, "transparency", m.transparency);
+  PercentLine(out, "falloff", m.falloff);
+  PercentLine(out, "selfIllumination", m.selfIllumination);
+  Label(out, "wireSize");
+  out.WriteReadable(m.wireSize);
+  out.Put('\n');
+  Label(out, "shading");
+  out.WriteInt(m.shading);
+  out.Write(ShadingMeaning(m.shading));
+  out.Put('\n');
+  Label(out, "flags");
+  Words(out, {{m.useReflectionBlur, "useReflectionBlur"},
+              {m.useFalloff, "useFalloff"},
+              {m.twoSided, "twoSided"},
+              {m.selfIlluminated, "selfIlluminated"},
+              {m.additive, "additive"},
+              {m.wireFrame, "wireFrame"},
+              {m.wireInUnits, "wireInUnits"},
+              {m.faceMap, "faceMap"},
+              {m.soften, "soften"}});
+  out.Put('\n');
   for (const NamedMap& entry : kMaterialMaps) PrintMap(out, entry.name, m.*entry.map);
   PrintAutoReflection(out, m);
+  PrintProblems(out, m);
 }

@@ -1,102 +1,157 @@
-// `mli materials FILE [--json]`: every material of a library as the import
-// would read it, printed even when an entry is damaged, with each recorded
-// error and the material it belongs to.
-#include <iostream>
+// `mli materials FILE... [--json] [--all-fields] [--recover] [--select X]`:
+// every material of each library as the import would read it, with each
+// recorded error and where it happened. Materials are streamed one at a
+// time, so a library of any size costs the memory of one record.
+#include <memory>
 #include <string>
 
+#include "tools/mli/batch.h"
 #include "tools/mli/commands.h"
+#include "tools/mli/json_values.h"
 #include "tools/mli/library_reader.h"
 #include "tools/mli/material_json.h"
 #include "tools/mli/material_text.h"
+#include "tools/mli/select.h"
 
 namespace {
 
-// Materials are streamed one at a time, so a library of any size costs the
-// memory of one record.
-class JsonListing {
- public:
-  explicit JsonListing(const std::string& path) : path_(path) {}
+constexpr const char* kMaterialsFormat = "mli-materials/2";
 
-  void Count(uint32_t count) {
-    std::cout << "{\n  \"file\": " << CompactJson(TextToUtf8(path_)) << ",\n  \"count\": " << count
-              << ",\n  \"materials\": [";
-  }
-  void Material(const MaterialRecord* record) {
-    std::cout << (first_ ? "\n" : ",\n") << "    " << Indented(record);
-    first_ = false;
-  }
-  void Finish(const std::vector<LibraryError>& errors) {
-    std::cout << (first_ ? "]" : "\n  ]") << ",\n  \"errors\": [";
-    for (std::size_t i = 0; i < errors.size(); ++i) {
-      std::cout << (i == 0 ? "\n    " : ",\n    ") << CompactJson(LibraryErrorToJson(errors[i]));
-    }
-    std::cout << (errors.empty() ? "]" : "\n  ]") << "\n}\n";
-  }
-
- private:
-  static std::string Indented(const MaterialRecord* record) {
-    return record == nullptr ? "null" : PrettyJson(MaterialToJson(*record), 4);
-  }
-
-  std::string path_;
-  bool first_ = true;
+struct MaterialsOptions {
+  bool json = false;
+  bool allFields = false;
+  bool recover = false;
+  std::vector<std::string> select;
 };
 
-void PrintErrors(const std::vector<LibraryError>& errors) {
-  std::cout.flush();  // the listing first, then what went wrong
-  for (const LibraryError& error : errors) {
-    std::cerr << "error: ";
-    if (error.material) std::cerr << "material " << *error.material << ": ";
-    std::cerr << error.message << '\n';
-  }
+void BeginDocument(JsonWriter& json, const Input& input) {
+  json.BeginObject();
+  json.Member("format", kMaterialsFormat);
+  json.Member("file", std::string_view(input.name));
 }
 
-int ReportUnreadable(const std::string& path, const std::vector<LibraryError>& errors) {
-  std::cerr << "cannot read " << path << ": "
-            << (errors.empty() ? "unknown error" : errors.front().message) << '\n';
-  for (std::size_t i = 1; i < errors.size(); ++i) {
-    std::cerr << "  then " << errors[i].message << '\n';
-  }
-  return kExitReadFailed;
-}
-
-int RunMaterials(const std::string& path, bool json) {
-  JsonListing listing(path);
+LibraryVisitor JsonVisitor(JsonWriter& json, const Input& input, const MaterialsOptions& options,
+                           const MaterialSelection& selection, FileResult& result) {
   LibraryVisitor visitor;
+  visitor.onCount = [&json, &input](const LibraryReadResult& soFar) {
+    BeginDocument(json, input);
+    json.Member("count", soFar.count);
+    json.Member("recovered", soFar.recovered);
+    json.Key("materials");
+    json.BeginArray();
+  };
+  visitor.onMaterial = [&json, &options, &selection, &result](uint32_t index,
+                                                              const MaterialRecord* record) {
+    const std::string_view name =
+        record != nullptr ? FieldText(record->name, sizeof record->name) : std::string_view();
+    if (!selection.Chooses(index, name)) return false;
+    ++result.materials;
+    if (record != nullptr) {
+      WriteMaterialJson(json, index, *record, {options.allFields});
+    } else {
+      json.BeginObject();
+      json.Member("index", index);
+      json.EndObject();
+    }
+    return true;
+  };
+  return visitor;
+}
+
+LibraryVisitor TextVisitor(OutputBuffer& out, const Input& input,
+                           const MaterialSelection& selection, FileResult& result) {
+  LibraryVisitor visitor;
+  visitor.onCount = [&out, &input](const LibraryReadResult& soFar) {
+    out.Write(PrintableText(input.name));
+    if (!soFar.loaded && !soFar.recovered) {
+      out.Write(": could not be loaded, no materials (--recover shows what was read)\n");
+      return;
+    }
+    out.Write(": ");
+    out.WriteUInt(soFar.count);
+    out.Write(soFar.count == 1 ? " material" : " materials");
+    out.Write(soFar.recovered ? " (recovered from a partly loaded file)\n" : "\n");
+  };
+  visitor.onMaterial = [&out, &selection, &result](uint32_t index, const MaterialRecord* record) {
+    const std::string_view name =
+        record != nullptr ? FieldText(record->name, sizeof record->name) : std::string_view();
+    if (!selection.Chooses(index, name)) return false;
+    ++result.materials;
+    out.Put('\n');
+    if (record != nullptr) {
+      PrintMaterialText(out, index, *record);
+    } else {
+      out.Write("material ");
+      out.WriteUInt(index);
+      out.Write(": could not be read\n");
+    }
+    return true;
+  };
+  return visitor;
+}
+
+FileResult Unreadable(const FileJob& job, OutputBuffer& out, const Diagnostic& error, bool json) {
+  FileResult result;
+  result.failed = true;
+  AppendErrorLines(result.messages, job.input.name, {error});
   if (json) {
-    visitor.onCount = [&](uint32_t count) { listing.Count(count); };
-    visitor.onMaterial = [&](uint32_t, const MaterialRecord* record) { listing.Material(record); };
-  } else {
-    visitor.onCount = [&path](uint32_t count) {
-      std::cout << PrintableText(path) << ": " << count << (count == 1 ? " material" : " materials")
-                << '\n';
-    };
-    visitor.onMaterial = [](uint32_t index, const MaterialRecord* record) {
-      std::cout << '\n';
-      if (record != nullptr) {
-        PrintMaterialText(std::cout, index, *record);
-      } else {
-        std::cout << "material " << index << ": could not be read\n";
-      }
-    };
+    JsonWriter writer(out, job.Layout());
+    BeginDocument(writer, job.input);
+    WriteDiagnostics(writer, {error}, {});
+    writer.EndDocument();
   }
-  const LibraryReadResult result = ReadLibrary(path, visitor);
-  if (!result.opened) return ReportUnreadable(path, result.errors);
-  if (json) {
-    listing.Finish(result.errors);
-  } else {
-    PrintErrors(result.errors);
+  return result;
+}
+
+FileResult RunMaterialsFile(const FileJob& job, OutputBuffer& out,
+                            const MaterialsOptions& options) {
+  ReadyInput ready;
+  if (std::optional<Diagnostic> problem = ready.Prepare(job.input)) {
+    return Unreadable(job, out, *problem, options.json);
   }
-  return result.errors.empty() ? kExitSuccess : kExitReadFailed;
+  FileResult result;
+  const MaterialSelection selection(options.select);
+  JsonWriter json(out, job.Layout());
+  const LibraryVisitor visitor = options.json
+                                     ? JsonVisitor(json, job.input, options, selection, result)
+                                     : TextVisitor(out, job.input, selection, result);
+  const LibraryReadResult read =
+      ReadLibrary(ready.Path(), ready.Size(), visitor, {options.recover});
+  if (options.json) {
+    if (!read.opened) BeginDocument(json, job.input);
+    if (read.opened) json.EndArray();
+    WriteDiagnostics(json, read.errors, read.warnings);
+    json.EndDocument();
+  }
+  result.failed = !read.errors.empty() || read.recovered;
+  AppendErrorLines(result.messages, job.input.name, read.errors);
+  AppendWarningLines(result.messages, job.input.name, read.warnings);
+  return result;
 }
 
 }  // namespace
 
 void AddMaterialsCommand(CLI::App& app, int& exitCode) {
-  CLI::App* command = app.add_subcommand("materials", "List the materials of a library");
-  auto path = std::make_shared<std::string>();
-  auto json = std::make_shared<bool>(false);
-  command->add_option("FILE", *path, "Material library (.mli)")->required();
-  command->add_flag("--json", *json, "Print one JSON object instead of text");
-  command->callback([&exitCode, path, json] { exitCode = RunMaterials(*path, *json); });
+  CLI::App* command = app.add_subcommand("materials", "List the materials of libraries");
+  auto batch = std::make_shared<BatchOptions>();
+  auto options = std::make_shared<MaterialsOptions>();
+  AddBatchOptions(*command, *batch);
+  command->add_flag("--json", options->json,
+                    "Print one JSON document per file (JSON Lines for several files)");
+  command->add_flag("--all-fields", options->allFields,
+                    "Print every map record, also those equal to the default record");
+  command->add_flag("--recover", options->recover,
+                    "On a failed load, show what the partly loaded file holds (exit 1)");
+  command
+      ->add_option("--select", options->select,
+                   "Only these materials: a NAME, an INDEX from 0 or a shell-style PATTERN "
+                   "(repeatable)")
+      ->allow_extra_args(false);
+  command->callback([&exitCode, batch, options] {
+    const FileCommand run{options->json ? ".json" : ".txt",
+                          [options](const FileJob& job, OutputBuffer& out) {
+                            return RunMaterialsFile(job, out, *options);
+                          }};
+    exitCode = RunBatch(*batch, run);
+  });
 }

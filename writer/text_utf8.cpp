@@ -1,5 +1,5 @@
 // UTF-8 validation and the Latin-1 fallback for file texts.
-#include "host/json_text.h"
+#include "writer/text_utf8.h"
 
 #include <cstddef>
 
@@ -30,6 +30,8 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
   return length;
 }
 
+}  // namespace
+
 bool IsValidUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t length = Utf8SequenceLength(text, i);
@@ -38,8 +40,6 @@ bool IsValidUtf8(std::string_view text) {
   }
   return true;
 }
-
-}  // namespace
 
 std::string TextToUtf8(std::string_view text) {
   if (IsValidUtf8(text)) return std::string(text);

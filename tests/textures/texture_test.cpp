@@ -1,0 +1,78 @@
+// The texture lookup (names written on other systems, case, search order)
+// and the image decoder's limits.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "textures/texture_image.h"
+#include "textures/texture_lookup.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TextureLookupTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("mli-textures-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "lib");
+    fs::create_directories(root_ / "maps");
+    Touch(root_ / "lib" / "wood.gif");
+    Touch(root_ / "maps" / "Marble.PNG");
+    Touch(root_ / "maps" / "wood.gif");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  static void Touch(const fs::path& file) { std::ofstream(file) << "x"; }
+
+  fs::path root_;
+};
+
+TEST(TextureBaseName, TakesTheLastComponentOfAnySystem) {
+  EXPECT_EQ(TextureBaseName("D:\\MAPS\\WOOD.GIF"), "WOOD.GIF");
+  EXPECT_EQ(TextureBaseName("maps/wood.gif"), "wood.gif");
+  EXPECT_EQ(TextureBaseName("C:WOOD.GIF"), "WOOD.GIF");
+  EXPECT_EQ(TextureBaseName("WOOD.GIF"), "WOOD.GIF");
+  EXPECT_EQ(TextureBaseName("D:\\MAPS\\"), "");
+}
+
+TEST_F(TextureLookupTest, LooksBesideTheInputFirstThenInEachFolderIgnoringCase) {
+  const TextureLookup lookup(root_ / "lib" / "sample.mli", {root_ / "maps"});
+  EXPECT_EQ(lookup.Find("D:\\MAPS\\WOOD.GIF"), root_ / "lib" / "wood.gif");
+  EXPECT_EQ(lookup.Find("marble.png"), root_ / "maps" / "Marble.PNG");
+  EXPECT_EQ(lookup.Find("missing.tga"), std::nullopt);
+  EXPECT_EQ(lookup.Find(""), std::nullopt);
+  EXPECT_EQ(lookup.Find("D:\\..\\"), std::nullopt);
+  EXPECT_EQ(lookup.Find(".."), std::nullopt);
+}
+
+TEST(TextureImage, DecodesWhatItEncodes) {
+  const uint8_t pixels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 128};
+  const std::vector<uint8_t> png = EncodePng(pixels, 2, 2);
+  ASSERT_FALSE(png.empty());
+  const TextureLoad load = DecodeTextureImage(png);
+  ASSERT_TRUE(load.ok) << load.error;
+  EXPECT_EQ(load.image.width, 2u);
+  EXPECT_EQ(load.image.height, 2u);
+  EXPECT_EQ(load.image.format, "png");
+  EXPECT_EQ(load.image.rgba, std::vector<uint8_t>(pixels, pixels + sizeof pixels));
+}
+
+TEST(TextureImage, RefusesHugeClaimedSizesAndJunk) {
+  // A GIF header claiming 65535 x 65535 pixels and nothing else.
+  const std::vector<uint8_t> hugeGif = {'G',  'I',  'F',  '8', '9', 'a', 0xFF,
+                                        0xFF, 0xFF, 0xFF, 0,   0,   0};
+  const TextureLoad huge = DecodeTextureImage(hugeGif);
+  EXPECT_FALSE(huge.ok);
+  EXPECT_NE(huge.error.find("larger than"), std::string::npos) << huge.error;
+  const TextureLoad junk = DecodeTextureImage({1, 2, 3, 4, 5});
+  EXPECT_FALSE(junk.ok);
+  EXPECT_FALSE(junk.error.empty());
+  EXPECT_FALSE(DecodeTextureImage({}).ok);
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// Error and warning records and lines.
+#include "tools/mli/diagnostics.h"
+
+#include <cstring>
+
+#include "toolkit/errors.h"
+#include "tools/mli/json_values.h"
+#include "tools/mli/tag_names.h"
+#include "writer/json_writer.h"
+
+namespace {
+
+// "ERR_X: text" gives "text"; the tool's own messages stand as they are.
+std::string_view MessageText(const Diagnostic& error) {
+  std::string_view text = error.message;
+  const std::string_view name = ErrorName(error.code);
+  if (error.fromToolkit && text.size() > name.size() + 2 && text.substr(0, name.size()) == name &&
+      text.substr(name.size(), 2) == ": ") {
+    text.remove_prefix(name.size() + 2);
+  }
+  return text;
+}
+
+std::string Place(const Diagnostic& error) {
+  std::string place;
+  if (error.material) place += "material " + std::to_string(*error.material);
+  if (error.offset) {
+    if (!place.empty()) place += ", ";
+    place += "at offset " + std::to_string(*error.offset);
+  }
+  if (error.tag) place += " in chunk " + TagWithName(*error.tag);
+  return place;
+}
+
+bool SameLine(const Diagnostic& a, const Diagnostic& b) {
+  return a.code == b.code && a.message == b.message && a.material == b.material &&
+         a.offset == b.offset && a.tag == b.tag;
+}
+
+void AppendLine(std::string& out, std::string_view file, const Diagnostic& error,
+                std::size_t repeats) {
+  out += "mli: ";
+  out += PrintableText(file);
+  out += ": ";
+  const std::string place = Place(error);
+  if (error.fromToolkit) {
+    out += place.empty() ? std::string("could not be read") : "could not be read (" + place + ")";
+    out += "\n  ";
+    out += ErrorName(error.code);
+    out += ": ";
+    out += MessageText(error);
+  } else {
+    out += error.message;
+    if (!place.empty()) out += " (" + place + ")";
+  }
+  if (repeats > 1) out += " (" + std::to_string(repeats) + " times)";
+  out += '\n';
+}
+
+}  // namespace
+
+std::string_view ErrorName(int32_t code) {
+  const char* message = ErrorMessage(code);
+  const char* colon = std::strchr(message, ':');
+  if (colon == nullptr) return "ERR_UNKNOWN";
+  return std::string_view(message, static_cast<std::size_t>(colon - message));
+}
+
+void WriteErrorRecord(JsonWriter& json, const Diagnostic& error) {
+  json.BeginObject();
+  json.Member("code", error.code);
+  json.Member("name", ErrorName(error.code));
+  json.Member("message", std::string_view(error.message));
+  if (error.offset) json.Member("offset", *error.offset);
+  if (error.tag) {
+    json.Member("tag", std::string_view(TagText(*error.tag)));
+    if (const char* name = TagName(*error.tag)) json.Member("tagName", name);
+  }
+  if (error.material) json.Member("material", *error.material);
+  json.EndObject();
+}
+
+void WriteWarningRecord(JsonWriter& json, const Warning& warning) {
+  json.BeginObject();
+  json.Member("code", std::string_view(warning.code));
+  json.Member("message", std::string_view(warning.message));
+  if (warning.offset) json.Member("offset", *warning.offset);
+  if (warning.size) json.Member("size", *warning.size);
+  json.EndObject();
+}
+
+void WriteDiagnostics(JsonWriter& json, const std::vector<Diagnostic>& errors,
+                      const std::vector<Warning>& warnings) {
+  json.Key("errors");
+  json.BeginArray();
+  for (const Diagnostic& error : errors) WriteErrorRecord(json, error);
+  json.EndArray();
+  json.Key("warnings");
+  json.BeginArray();
+  for (const Warning& warning : warnings) WriteWarningRecord(json, warning);
+  json.EndArray();
+}
+
+void AppendErrorLines(std::string& out, std::string_view file,
+                      const std::vector<Diagnostic>& errors) {
+  for (std::size_t i = 0; i < errors.size();) {
+    std::size_t repeats = 1;
+    while (i + repeats < errors.size() && SameLine(errors[i], errors[i + repeats])) ++repeats;
+    AppendLine(out, file, errors[i], repeats);
+    i += repeats;
+  }
+}
+
+void AppendWarningLines(std::string& out, std::string_view file,
+                        const std::vector<Warning>& warnings) {
+  for (const Warning& warning : warnings) {
+    out += "mli: ";
+    out += PrintableText(file);
+    out += ": warning: ";
+    out += warning.message;
+    out += '\n';
+  }
+}

@@ -1,0 +1,228 @@
+// Expanding arguments into inputs, spooling unseekable ones, and the first
+// look at a file's bytes.
+#include "tools/mli/inputs.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "toolkit/errors.h"
+#include "toolkit/tags.h"
+#include "tools/mli/process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// File offsets of the toolkit are signed 32-bit.
+constexpr uint64_t kLargestInput = 0x7FFFFFFF;
+constexpr std::size_t kHeaderSize = 6;
+constexpr std::size_t kSniffSize = 16;
+
+bool HasLibraryExtension(const fs::path& path) {
+  std::string extension = path.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension == kLibraryExtension;
+}
+
+void AddFolder(const std::string& arg, bool recursive, std::vector<Input>& out,
+               std::vector<std::string>& problems) {
+  std::vector<fs::path> files;
+  std::error_code error;
+  auto take = [&](const fs::directory_entry& entry) {
+    std::error_code ignored;
+    if (entry.is_regular_file(ignored) && HasLibraryExtension(entry.path())) {
+      files.push_back(entry.path());
+    }
+  };
+  if (recursive) {
+    for (fs::recursive_directory_iterator
+             it(arg, fs::directory_options::skip_permission_denied, error),
+         end;
+         !error && it != end; it.increment(error)) {
+      take(*it);
+    }
+  } else {
+    for (fs::directory_iterator it(arg, error), end; !error && it != end; it.increment(error)) {
+      take(*it);
+    }
+  }
+  if (error) problems.push_back("mli: " + arg + ": " + error.message());
+  std::sort(files.begin(), files.end());
+  if (files.empty() && !error) {
+    problems.push_back("mli: " + arg + ": no library files (*" + kLibraryExtension + ") in it");
+  }
+  for (const fs::path& file : files) {
+    out.push_back({file.string(), file.string(), fs::relative(file, arg).string()});
+  }
+}
+
+Diagnostic ToolError(int32_t code, std::string message) {
+  Diagnostic error;
+  error.code = code;
+  error.message = std::move(message);
+  error.fromToolkit = false;
+  return error;
+}
+
+uint16_t Word(const unsigned char* bytes) {
+  return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+uint32_t Long(const unsigned char* bytes) {
+  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+bool StartsWith(const unsigned char* bytes, std::size_t count, std::string_view prefix) {
+  return count >= prefix.size() && std::memcmp(bytes, prefix.data(), prefix.size()) == 0;
+}
+
+bool LooksLikeText(const unsigned char* bytes, std::size_t count) {
+  if (count == 0) return false;
+  for (std::size_t i = 0; i < count; ++i) {
+    const unsigned char c = bytes[i];
+    if (c < 0x20 && c != '\n' && c != '\r' && c != '\t') return false;
+  }
+  return true;
+}
+
+// Copies the stream whole into a new private temporary file.
+std::optional<Diagnostic> Spool(std::FILE* in, const unsigned char* head, std::size_t headSize,
+                                std::string& temporary, uint64_t& size) {
+  std::error_code ignored;
+  const fs::path folder = fs::temp_directory_path(ignored);
+  std::FILE* out = CreateUniqueFile((folder / "mli-input-").string(), temporary);
+  if (out == nullptr) {
+    return ToolError(ERR_OPENING_FILE,
+                     std::string("cannot make a temporary copy: ") + std::strerror(errno));
+  }
+  static char buffer[64 * 1024];
+  size = headSize;
+  bool written = std::fwrite(head, 1, headSize, out) == headSize;
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;) {
+    size += got;
+    if (size > kLargestInput) break;
+    written = written && std::fwrite(buffer, 1, got, out) == got;
+  }
+  const bool readFailed = std::ferror(in) != 0;
+  written = std::fclose(out) == 0 && written;
+  if (size > kLargestInput) {
+    return ToolError(ERR_READING_FILE, "input larger than " + std::to_string(kLargestInput) +
+                                           " bytes, the largest file that can be read");
+  }
+  if (readFailed) return ToolError(ERR_READING_FILE, std::strerror(errno));
+  if (!written) {
+    return ToolError(ERR_READING_FILE,
+                     std::string("cannot make a temporary copy: ") + std::strerror(errno));
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<Input> ExpandInputs(const std::vector<std::string>& args, bool recursive,
+                                std::vector<std::string>& problems) {
+  std::vector<Input> inputs;
+  for (const std::string& arg : args) {
+    std::error_code error;
+    if (arg != "-" && fs::is_directory(arg, error)) {
+      AddFolder(arg, recursive, inputs, problems);
+    } else if (arg == "-") {
+      inputs.push_back({arg, "", "stdin"});
+    } else {
+      inputs.push_back({arg, arg, fs::path(arg).filename().string()});
+    }
+  }
+  return inputs;
+}
+
+std::string RecognisedKind(const unsigned char* bytes, std::size_t count) {
+  if (StartsWith(bytes, count, "\x89PNG\r\n\x1a\n")) return "a PNG image";
+  if (StartsWith(bytes, count, "\xFF\xD8\xFF")) return "a JPEG image";
+  if (StartsWith(bytes, count, "GIF87a") || StartsWith(bytes, count, "GIF89a")) {
+    return "a GIF image";
+  }
+  if (StartsWith(bytes, count, "PK\x03\x04") || StartsWith(bytes, count, "PK\x05\x06")) {
+    return "a ZIP archive";
+  }
+  if (StartsWith(bytes, count, "\xEF\xBB\xBF") || LooksLikeText(bytes, count)) return "text";
+  return "";
+}
+
+ReadyInput::~ReadyInput() {
+  if (!temporary_.empty()) {
+    std::error_code ignored;
+    fs::remove(temporary_, ignored);
+  }
+}
+
+std::optional<Diagnostic> ReadyInput::Prepare(const Input& input) {
+  std::error_code error;
+  const bool regular = !input.path.empty() && fs::is_regular_file(input.path, error);
+  if (regular) {
+    path_ = input.path;
+    const uintmax_t size = fs::file_size(input.path, error);
+    if (error) return ToolError(ERR_OPENING_FILE, error.message());
+    size_ = size;
+    if (size_ > kLargestInput) {
+      return ToolError(ERR_READING_FILE, "larger than " + std::to_string(kLargestInput) +
+                                             " bytes, the largest file that can be read");
+    }
+    return CheckHeader();
+  }
+  if (!input.path.empty() && fs::is_directory(input.path, error)) {
+    return ToolError(ERR_OPENING_FILE, std::strerror(EISDIR));
+  }
+  errno = 0;
+  std::FILE* in = input.path.empty() ? stdin : std::fopen(input.path.c_str(), "rb");
+  if (in == nullptr) return ToolError(ERR_OPENING_FILE, std::strerror(errno != 0 ? errno : EIO));
+  // The header first, so that an endless device of another kind is refused
+  // at once rather than read up to the size limit.
+  unsigned char head[kSniffSize] = {};
+  const std::size_t headSize = std::fread(head, 1, sizeof head, in);
+  std::optional<Diagnostic> failure = CheckBytes(head, headSize);
+  if (!failure) failure = Spool(in, head, headSize, temporary_, size_);
+  if (in != stdin) std::fclose(in);
+  path_ = temporary_;
+  return failure;
+}
+
+std::optional<Diagnostic> ReadyInput::CheckHeader() {
+  errno = 0;
+  std::FILE* file = std::fopen(path_.c_str(), "rb");
+  if (file == nullptr) {
+    return ToolError(ERR_OPENING_FILE, std::strerror(errno != 0 ? errno : EIO));
+  }
+  unsigned char bytes[kSniffSize] = {};
+  const std::size_t count = std::fread(bytes, 1, sizeof bytes, file);
+  std::fclose(file);
+  return CheckBytes(bytes, count);
+}
+
+std::optional<Diagnostic> ReadyInput::CheckBytes(const unsigned char* bytes, std::size_t count) {
+  if (count == 0) return ToolError(ERR_WRONG_DATABASE, "empty file, not a chunk file");
+  const uint32_t tag = count >= 2 ? Word(bytes) : 0;
+  const bool root =
+      tag == MATERIAL_LIBRARY_ROOT || tag == SCENE_FILE_ROOT || tag == PROJECT_FILE_ROOT;
+  if (!root) {
+    const std::string kind = RecognisedKind(bytes, count);
+    return ToolError(ERR_WRONG_DATABASE,
+                     kind.empty() ? "not a chunk file (no library, scene or project root)"
+                                  : "not a chunk file (looks like " + kind + ")");
+  }
+  rootTag_ = tag;
+  if (count < kHeaderSize) {
+    return ToolError(ERR_INVALID_CHUNK, "damaged root header: the file ends after " +
+                                            std::to_string(count) + " bytes");
+  }
+  rootLength_ = Long(bytes + 2);
+  if (rootLength_ < kHeaderSize) {
+    return ToolError(ERR_INVALID_CHUNK,
+                     "damaged root header: length " + std::to_string(rootLength_));
+  }
+  return std::nullopt;
+}

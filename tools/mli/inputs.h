@@ -1,0 +1,62 @@
+// The inputs of a reading command: arguments expanded into files (a folder
+// gives its library files, every level with -r; `-` is standard input), and
+// each input made ready for the toolkit, which reads by path and seeks: a
+// pipe, a terminal or a device is read whole first (up to the largest file
+// the toolkit can address) into a private temporary file, so that it loads
+// with the same results as a file of the same bytes. Before loading, the
+// first bytes are checked: a file of another kind is named, a root that is
+// none of the three accepted roots or a damaged root header is an error.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/mli/diagnostics.h"
+
+struct Input {
+  std::string name;      // as given, "-" for standard input; for messages and documents
+  std::string path;      // what to open; empty for standard input
+  std::string relative;  // output name stem: the file name, or the path below the folder given
+};
+
+// Files in a folder are taken when their name ends in this (any case).
+inline constexpr const char* kLibraryExtension = ".mli";
+
+// Arguments in order; a folder's files sorted by path. `problems` gets a
+// line for an argument that gives nothing (a folder without library files).
+std::vector<Input> ExpandInputs(const std::vector<std::string>& args, bool recursive,
+                                std::vector<std::string>& problems);
+
+// An input ready to be opened by path. Removes its temporary copy, if any.
+class ReadyInput {
+ public:
+  ReadyInput() = default;
+  ~ReadyInput();
+  ReadyInput(const ReadyInput&) = delete;
+  ReadyInput& operator=(const ReadyInput&) = delete;
+
+  const std::string& Path() const { return path_; }
+  uint64_t Size() const { return size_; }
+  uint32_t RootTag() const { return rootTag_; }
+  uint32_t RootLength() const { return rootLength_; }
+
+  // Makes the input ready; on failure, the reason as an error record.
+  std::optional<Diagnostic> Prepare(const Input& input);
+
+ private:
+  std::optional<Diagnostic> CheckHeader();
+  std::optional<Diagnostic> CheckBytes(const unsigned char* bytes, std::size_t count);
+
+  std::string path_;
+  std::string temporary_;
+  uint64_t size_ = 0;
+  uint32_t rootTag_ = 0;
+  uint32_t rootLength_ = 0;
+};
+
+// "a PNG image" for a file starting with the PNG signature; empty when the
+// bytes say nothing.
+std::string RecognisedKind(const unsigned char* bytes, std::size_t count);

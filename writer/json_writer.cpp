@@ -1,0 +1,197 @@
+// The streaming JSON writer: layout, escaping and number forms.
+#include "writer/json_writer.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "writer/text_utf8.h"
+
+namespace {
+
+constexpr std::size_t kIndent = 2;
+
+bool IsPlainText(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\') return false;
+  }
+  return true;
+}
+
+void WriteEscaped(OutputBuffer& out, char c) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  switch (c) {
+    case '"':
+      return out.Write("\\\"");
+    case '\\':
+      return out.Write("\\\\");
+    case '\b':
+      return out.Write("\\b");
+    case '\f':
+      return out.Write("\\f");
+    case '\n':
+      return out.Write("\\n");
+    case '\r':
+      return out.Write("\\r");
+    case '\t':
+      return out.Write("\\t");
+    default:
+      break;
+  }
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte >= 0x20) return out.Put(c);
+  const char escape[] = {'\\', 'u', '0', '0', kDigits[byte >> 4], kDigits[byte & 0x0F]};
+  out.Write(std::string_view(escape, sizeof escape));
+}
+
+// A file text that is not UTF-8 is Latin-1: each high byte is the code
+// point of the same value.
+void WriteLatin1(OutputBuffer& out, char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte < 0x80) return WriteEscaped(out, c);
+  out.Put(static_cast<char>(0xC0 | (byte >> 6)));
+  out.Put(static_cast<char>(0x80 | (byte & 0x3F)));
+}
+
+template <class Format, class T>
+void WriteNumber(OutputBuffer& out, Format format, T value) {
+  if (!std::isfinite(value)) return out.Write("null");
+  char text[kNumberTextSize + 2];
+  char* end = format(text, value);
+  if (std::memchr(text, '.', static_cast<std::size_t>(end - text)) == nullptr &&
+      std::memchr(text, 'e', static_cast<std::size_t>(end - text)) == nullptr) {
+    *end++ = '.';
+    *end++ = '0';
+  }
+  out.Write(std::string_view(text, static_cast<std::size_t>(end - text)));
+}
+
+}  // namespace
+
+void WriteJsonString(OutputBuffer& out, std::string_view text) {
+  out.Put('"');
+  if (IsPlainText(text)) {
+    out.Write(text);
+  } else if (IsValidUtf8(text)) {
+    for (const char c : text) WriteEscaped(out, c);
+  } else {
+    for (const char c : text) WriteLatin1(out, c);
+  }
+  out.Put('"');
+}
+
+JsonWriter::JsonWriter(OutputBuffer& out, Layout layout, int margin)
+    : out_(out), layout_(layout), margin_(margin < 0 ? 0 : margin) {}
+
+void JsonWriter::NewLine(std::size_t depth) {
+  out_.Put('\n');
+  for (std::size_t i = 0; i < static_cast<std::size_t>(margin_) + depth * kIndent; ++i)
+    out_.Put(' ');
+}
+
+void JsonWriter::BeforeValue() {
+  if (afterKey_) {
+    afterKey_ = false;
+    return;
+  }
+  if (levels_.empty()) return;
+  Level& level = levels_.back();
+  if (level.count++ > 0) out_.Put(',');
+  if (layout_ == Layout::kCompact) return;
+  if (level.inlined) {
+    if (level.count > 1) out_.Put(' ');
+  } else {
+    NewLine(levels_.size());
+  }
+}
+
+void JsonWriter::Begin(char bracket, bool object, bool inlined) {
+  BeforeValue();
+  out_.Put(bracket);
+  levels_.push_back(Level{object, inlined || layout_ == Layout::kCompact, 0});
+}
+
+void JsonWriter::End(char bracket) {
+  if (levels_.empty()) return;
+  const Level level = levels_.back();
+  levels_.pop_back();
+  if (level.count > 0 && !level.inlined) NewLine(levels_.size());
+  out_.Put(bracket);
+}
+
+void JsonWriter::BeginObject() {
+  Begin('{', true, false);
+}
+void JsonWriter::EndObject() {
+  End('}');
+}
+void JsonWriter::BeginArray() {
+  Begin('[', false, false);
+}
+void JsonWriter::BeginInlineArray() {
+  Begin('[', false, true);
+}
+void JsonWriter::EndArray() {
+  End(']');
+}
+
+void JsonWriter::Key(std::string_view key) {
+  BeforeValue();
+  WriteJsonString(out_, key);
+  out_.Write(layout_ == Layout::kCompact ? ":" : ": ");
+  afterKey_ = true;
+}
+
+void JsonWriter::String(std::string_view text) {
+  BeforeValue();
+  WriteJsonString(out_, text);
+}
+
+void JsonWriter::Float(float value) {
+  BeforeValue();
+  WriteNumber(out_, FormatShortestFloat, value);
+}
+
+void JsonWriter::Double(double value) {
+  BeforeValue();
+  WriteNumber(out_, FormatShortestDouble, value);
+}
+
+void JsonWriter::Int(int64_t value) {
+  BeforeValue();
+  out_.WriteInt(value);
+}
+
+void JsonWriter::UInt(uint64_t value) {
+  BeforeValue();
+  out_.WriteUInt(value);
+}
+
+void JsonWriter::Bool(bool value) {
+  BeforeValue();
+  out_.Write(value ? "true" : "false");
+}
+
+void JsonWriter::Null() {
+  BeforeValue();
+  out_.Write("null");
+}
+
+void JsonWriter::Raw(std::string_view json) {
+  BeforeValue();
+  out_.Write(json);
+}
+
+void JsonWriter::FloatArray(std::string_view key, const float* values, std::size_t count) {
+  Key(key);
+  BeginInlineArray();
+  for (std::size_t i = 0; i < count; ++i) Float(values[i]);
+  EndArray();
+}
+
+bool JsonWriter::EndDocument() {
+  while (!levels_.empty()) End(levels_.back().object ? '}' : ']');
+  afterKey_ = false;
+  out_.Put('\n');
+  return !out_.Failed();
+}

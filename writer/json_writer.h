@@ -1,0 +1,92 @@
+// A streaming JSON writer: each value goes to the output as it is produced,
+// so a document of any size costs the memory of its nesting, not of its
+// text. One writer serves every document of the tools and the host.
+//
+// Pretty layout: two spaces a level, each member on its own line, except in
+// inline arrays (BeginInlineArray), which keep plain values on one line so
+// that a colour reads [1.0, 0.0, 0.0]. Compact layout: no spaces at all, as
+// one line of JSON Lines needs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "writer/output_buffer.h"
+
+class JsonWriter {
+ public:
+  enum class Layout { kPretty, kCompact };
+
+  // `margin`: spaces before every line after the first, so that a document
+  // can be embedded in an indented one.
+  explicit JsonWriter(OutputBuffer& out, Layout layout = Layout::kPretty, int margin = 0);
+
+  void BeginObject();
+  void EndObject();
+  void BeginArray();
+  void BeginInlineArray();
+  void EndArray();
+
+  void Key(std::string_view key);
+  // Texts from files: valid UTF-8 is kept, anything else read as Latin-1.
+  void String(std::string_view text);
+  // Numbers as the shortest text that reads back to the same value, with
+  // ".0" on whole numbers so that a float stays a float; NaN and infinities
+  // have no JSON form and are written as null.
+  void Float(float value);
+  void Double(double value);
+  void Int(int64_t value);
+  void UInt(uint64_t value);
+  void Bool(bool value);
+  void Null();
+  // A value already in JSON form, written as it stands.
+  void Raw(std::string_view json);
+
+  // Key and value at once.
+  void Member(std::string_view key, std::string_view text) { Key(key), String(text); }
+  void Member(std::string_view key, const char* text) { Key(key), String(text); }
+  void Member(std::string_view key, float value) { Key(key), Float(value); }
+  void Member(std::string_view key, double value) { Key(key), Double(value); }
+  void Member(std::string_view key, bool value) { Key(key), Bool(value); }
+  template <class T>
+  void Member(std::string_view key, T value) requires std::is_integral_v<T> {
+    Key(key);
+    if constexpr (std::is_signed_v<T>) {
+      Int(value);
+    } else {
+      UInt(value);
+    }
+  }
+  // An inline array of floats (colours, points).
+  void FloatArray(std::string_view key, const float* values, std::size_t count);
+
+  // Ends the document with a newline; the writer can then start another
+  // (JSON Lines). Returns false when the output has failed.
+  bool EndDocument();
+
+  OutputBuffer& Output() { return out_; }
+
+ private:
+  struct Level {
+    bool object;
+    bool inlined;
+    std::size_t count;
+  };
+
+  void BeforeValue();
+  void Begin(char bracket, bool object, bool inlined);
+  void End(char bracket);
+  void NewLine(std::size_t depth);
+
+  OutputBuffer& out_;
+  Layout layout_;
+  int margin_;
+  bool afterKey_ = false;
+  std::vector<Level> levels_;
+};
+
+// Writes `text` as a JSON string with its quotes.
+void WriteJsonString(OutputBuffer& out, std::string_view text);
