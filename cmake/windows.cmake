@@ -53,3 +53,26 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh ${ML
 file(WRITE ${CMAKE_BINARY_DIR}/CTestCustom.cmake
      "set(CTEST_CUSTOM_PRE_TEST \"${PROJECT_SOURCE_DIR}/scripts/wine-session.sh start ${MLI_WINE_STATE}\")\n"
      "set(CTEST_CUSTOM_POST_TEST \"${PROJECT_SOURCE_DIR}/scripts/wine-session.sh stop ${MLI_WINE_STATE}\")\n")
+
+# mli_install_windows(): called once every folder is read. `cmake --install`
+# gives one folder to copy as it is: the DLLs, mli.exe and a note; the
+# runtime is linked in. A test installs it and runs the installed mli.exe.
+function(mli_install_windows)
+  set(files)
+  foreach(target mli mli_host mli_win32 mli_plugin)
+    if(TARGET ${target})
+      list(APPEND files $<TARGET_FILE:${target}>)
+    endif()
+  endforeach()
+  install(PROGRAMS ${files} DESTINATION .)
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/windows-install-note.txt DESTINATION .
+          RENAME README.txt)
+  if(BUILD_TESTING AND TARGET mli AND TARGET mli_plugin)
+    add_test(NAME windows.install_folder
+             COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR}
+                     -DPREFIX=${CMAKE_BINARY_DIR}/install-check
+                     "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
+                     -DSAMPLE=${PROJECT_SOURCE_DIR}/examples/sample.mli -P
+                     ${PROJECT_SOURCE_DIR}/cmake/check_install.cmake)
+  endif()
+endfunction()

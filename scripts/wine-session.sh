@@ -37,6 +37,8 @@ start() {
       >>"$state/wineboot.log" 2>&1 9>&- </dev/null
     wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f \
       >>"$state/wineboot.log" 2>&1 9>&- </dev/null
+    # The desktop of the first start had no such setting: start anew.
+    wineserver -k >>"$state/wineboot.log" 2>&1 9>&- </dev/null || true
     touch "$state/prefix.ready"
   fi
   # The background processes must not hold the lock or the caller's output.
