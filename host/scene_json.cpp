@@ -2,8 +2,8 @@
 // written in a loop.
 #include "host/scene_json.h"
 
-#include "writer/text_utf8.h"
 #include "host/report_json.h"
+#include "writer/text_utf8.h"
 
 namespace {
 

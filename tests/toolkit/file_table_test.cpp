@@ -46,6 +46,23 @@ TEST_F(FileTableTest, SamePathAndModeGivesTheSameHandle) {
   EXPECT_FALSE(ErrorPending);
 }
 
+// "r" opens for reading bytes: on Windows a text-mode stream would turn
+// CR LF into LF and stop at the first 0x1A.
+TEST_F(FileTableTest, ReadModeKeepsLineEndsAndEndOfTextBytes) {
+  const Bytes bytes = {'A', '\r', '\n', 0x1A, 'B', '\n'};
+  TempFile temp(bytes);
+  ChunkFile* file = OpenChunkFile(temp.path().c_str(), "r");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->size, bytes.size());
+  SelectChunkFile(file);
+  Bytes read;
+  for (std::size_t i = 0; i < bytes.size(); ++i) read.push_back(ReadU8());
+  EXPECT_EQ(read, bytes);
+  EXPECT_EQ(TellCurrentFile(), 6);
+  EXPECT_FALSE(ErrorPending);
+  CloseChunkFile(file);
+}
+
 TEST_F(FileTableTest, PathsDifferingInCaseAreDifferentFiles) {
   TempFile lower(Raw("a"), "lib.mli");
   const std::string upperPath = lower.dir() + "/LIB.mli";
