@@ -6,17 +6,17 @@
 
 # Header-only packages: their Debian headers are usable as they are, but
 # the host's /usr/include must not reach the cross compiler's search path.
-set(MLI_HOST_HEADERS ${CMAKE_BINARY_DIR}/host-headers)
+# A search root of their own holds just them, so find_path in any folder
+# finds them as on a native build.
+set(MLI_HOST_ROOT ${CMAKE_BINARY_DIR}/host-root)
+set(MLI_HOST_HEADERS ${MLI_HOST_ROOT}/usr/include)
 file(MAKE_DIRECTORY ${MLI_HOST_HEADERS})
 foreach(header_dir nlohmann CLI stb)
   if(NOT EXISTS ${MLI_HOST_HEADERS}/${header_dir} AND EXISTS /usr/include/${header_dir})
     file(CREATE_LINK /usr/include/${header_dir} ${MLI_HOST_HEADERS}/${header_dir} SYMBOLIC)
   endif()
 endforeach()
-# Folders that look a header-only package up by path find it here.
-if(EXISTS ${MLI_HOST_HEADERS}/stb AND NOT MLI_STB_INCLUDE_DIR)
-  set(MLI_STB_INCLUDE_DIR ${MLI_HOST_HEADERS} CACHE PATH "" FORCE)
-endif()
+list(APPEND CMAKE_FIND_ROOT_PATH ${MLI_HOST_ROOT})
 # find_package(NAME) in the folders finds these stand-in package files.
 foreach(package_target nlohmann_json:nlohmann_json CLI11:CLI11)
   string(REPLACE ":" ";" parts ${package_target})

@@ -21,6 +21,10 @@ Description format (one JSON object per file):
 
 A chunk's length is its 6 header bytes plus its data and sub-chunks.
 
+Besides the chunk files, the script makes the small texture images that the
+sample library's maps name (TEXTURES below): GIF images with a two-colour
+pattern, and one baseline JPEG whose 8 x 8 blocks are each of one grey.
+
 Usage: make_examples.py [--check] [--out DIR] [DESCRIPTION.json ...]
   default   writes every examples/*.json output next to its description
   --out     writes into DIR instead
@@ -154,6 +158,136 @@ def build(description_path):
     return output, data
 
 
+# name: (width, height, colour A, colour B, pattern)
+TEXTURES = {
+    "OAK_FLR.GIF": (16, 16, (180, 120, 60), (120, 75, 35), "stripes"),
+    "OAK_BMP.GIF": (16, 16, (200, 200, 200), (60, 60, 60), "stripes"),
+    "LEADING.GIF": (16, 16, (40, 40, 45), (220, 230, 255), "grid"),
+    "LEADMASK.GIF": (16, 16, (255, 255, 255), (0, 0, 0), "grid"),
+    "BRICK.GIF": (16, 16, (170, 60, 40), (210, 200, 190), "bricks"),
+    "BRKMASK.GIF": (16, 16, (255, 255, 255), (0, 0, 0), "bricks"),
+    "GRIME.GIF": (16, 16, (90, 80, 60), (150, 140, 120), "checker"),
+    "GRIMEMSK.GIF": (16, 16, (255, 255, 255), (0, 0, 0), "checker"),
+    "POLISH.GIF": (16, 16, (230, 230, 230), (100, 100, 100), "checker"),
+    "SPECKLE.GIF": (16, 16, (255, 255, 255), (30, 30, 30), "dots"),
+    "SPECMASK.GIF": (16, 16, (255, 255, 255), (0, 0, 0), "dots"),
+    "GLOWLINE.GIF": (16, 16, (0, 0, 0), (80, 255, 120), "grid"),
+}
+JPEG_TEXTURES = {"CHROMIC.JPG": (16, 16, [[40, 200], [160, 90]])}
+
+
+def pattern_index(pattern, x, y):
+    if pattern == "stripes":
+        return (x // 2) % 2
+    if pattern == "grid":
+        return 1 if x % 8 == 0 or y % 8 == 0 else 0
+    if pattern == "bricks":
+        shift = 4 if (y // 4) % 2 else 0
+        return 1 if y % 4 == 0 or (x + shift) % 8 == 0 else 0
+    if pattern == "dots":
+        return 1 if x % 4 == 1 and y % 4 == 1 else 0
+    return ((x // 4) + (y // 4)) % 2  # checker
+
+
+def encode_gif(width, height, colour_a, colour_b, pattern):
+    """A GIF with a 4-colour palette and LZW codes that never outgrow 3 bits:
+    a clear code every few pixels keeps the decoder's table small."""
+    palette = bytes(colour_a) + bytes(colour_b) + bytes(6)
+    head = b"GIF89a" + struct.pack("<HHBBB", width, height, 0x81, 0, 0) + palette
+    image = b"," + struct.pack("<HHHHB", 0, 0, width, height, 0)
+    clear, end, min_size = 4, 5, 2
+    codes = []
+    pixels = [pattern_index(pattern, x, y) for y in range(height) for x in range(width)]
+    for i, pixel in enumerate(pixels):
+        if i % 2 == 0:
+            codes.append(clear)
+        codes.append(pixel)
+    codes.append(end)
+    bits, count, packed = 0, 0, bytearray()
+    for code in codes:
+        bits |= code << count
+        count += 3
+        while count >= 8:
+            packed.append(bits & 0xFF)
+            bits >>= 8
+            count -= 8
+    if count:
+        packed.append(bits & 0xFF)
+    blocks = b"".join(
+        bytes([len(packed[i:i + 255])]) + bytes(packed[i:i + 255]) for i in range(0, len(packed), 255)
+    )
+    return head + image + bytes([min_size]) + blocks + b"\0;"
+
+
+# Standard luminance DC table; the AC table holds only end-of-block.
+DC_BITS = [0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0]
+DC_VALUES = list(range(12))
+
+
+def huffman_codes(bits, values):
+    codes, code, k = {}, 0, 0
+    for length, n in enumerate(bits, start=1):
+        for _ in range(n):
+            codes[values[k]] = (code, length)
+            code += 1
+            k += 1
+        code <<= 1
+    return codes
+
+
+def encode_jpeg(width, height, greys):
+    """A baseline greyscale JPEG whose 8 x 8 blocks each hold one grey, so
+    that every block is its DC coefficient and an end-of-block."""
+    def segment(marker, payload):
+        return bytes([0xFF, marker]) + struct.pack(">H", len(payload) + 2) + payload
+    out = b"\xff\xd8"
+    out += segment(0xDB, b"\x00" + bytes([1] * 64))
+    out += segment(0xC0, struct.pack(">BHHB", 8, height, width, 1) + b"\x01\x11\x00")
+    out += segment(0xC4, b"\x00" + bytes(DC_BITS) + bytes(DC_VALUES))
+    out += segment(0xC4, b"\x10" + bytes([1] + [0] * 15) + b"\x00")
+    out += segment(0xDA, b"\x01\x01\x00\x00\x3f\x00")
+    dc = huffman_codes(DC_BITS, DC_VALUES)
+    bits = []
+    previous = 0
+    for by in range(height // 8):
+        for bx in range(width // 8):
+            value = 8 * (greys[by][bx] - 128)
+            diff, previous = value - previous, value
+            size = abs(diff).bit_length()
+            code, length = dc[size]
+            bits += [(code >> (length - 1 - i)) & 1 for i in range(length)]
+            extra = diff if diff >= 0 else diff - 1
+            bits += [(extra >> (size - 1 - i)) & 1 for i in range(size)]
+            bits.append(0)  # end of block: the AC table's one code
+    bits += [1] * (-len(bits) % 8)
+    data = bytearray()
+    for i in range(0, len(bits), 8):
+        byte = int("".join(map(str, bits[i:i + 8])), 2)
+        data.append(byte)
+        if byte == 0xFF:
+            data.append(0)
+    return out + bytes(data) + b"\xff\xd9"
+
+
+def textures():
+    for name, (width, height, a, b, pattern) in TEXTURES.items():
+        yield name, encode_gif(width, height, a, b, pattern)
+    for name, (width, height, greys) in JPEG_TEXTURES.items():
+        yield name, encode_jpeg(width, height, greys)
+
+
+def write_or_check(target, data, source, check):
+    if check:
+        current = target.read_bytes() if target.exists() else None
+        if current != data:
+            print(f"make_examples: {target} differs from {source}", file=sys.stderr)
+            return 1
+        return 0
+    target.write_bytes(data)
+    print(f"{target}: {len(data)} bytes")
+    return 0
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true")
@@ -169,14 +303,10 @@ def main(argv):
             print(f"make_examples: {error}", file=sys.stderr)
             return 2
         target = (args.out or path.parent) / output
-        if args.check:
-            current = target.read_bytes() if target.exists() else None
-            if current != data:
-                print(f"make_examples: {target} differs from {path.name}", file=sys.stderr)
-                status = 1
-            continue
-        target.write_bytes(data)
-        print(f"{target}: {len(data)} bytes")
+        status |= write_or_check(target, data, path.name, args.check)
+    if not args.descriptions:
+        for name, data in textures():
+            status |= write_or_check((args.out or HERE) / name, data, "its texture", args.check)
     return status
 
 

@@ -5,5 +5,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/setup.sh"
 
 mli_install_packages "${MLI_PACKAGES[@]}"
+mli_install_validator
+mli_install_page_validator
 mli_build debug
 mli_test debug

@@ -159,6 +159,31 @@ bool CloseDialogBox(HWND dialog) {
   return true;
 }
 
+bool CancelDialogBox(HWND dialog) {
+  if (DialogHasEnded(dialog)) return false;
+  Send(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  return true;
+}
+
+bool ViewDialog(HWND dialog, DialogView& view) {
+  if (DialogHasEnded(dialog)) return false;
+  const RECT& box = dialog->rect;
+  view = {dialog->text, box.right - box.left, box.bottom - box.top, {}};
+  const HWND focus = GetFocus();
+  for (HWND control : dialog->controls) {
+    const RECT& at = control->rect;
+    view.controls.push_back(
+        {control->id,
+         control->controlKind,
+         control->style,
+         control->text,
+         {at.left - box.left, at.top - box.top, at.right - box.left, at.bottom - box.top},
+         control->checked,
+         control == focus});
+  }
+  return true;
+}
+
 std::string DialogControlText(HWND dialog, int controlId) {
   HWND control = FindControl(dialog, controlId);
   return control != nullptr ? control->text : std::string();
@@ -209,6 +234,10 @@ BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {
   live->ended = true;
   live->result = result;
   return TRUE;
+}
+
+LONG WINAPI GetDialogBaseUnits(void) {
+  return static_cast<LONG>(MAKEWPARAM(kBaseUnitX, kBaseUnitY));
 }
 
 BOOL WINAPI CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId) {

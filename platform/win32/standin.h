@@ -43,6 +43,30 @@ MLI_WIN32_API bool ClickDialogControl(HWND dialog, int controlId);
 MLI_WIN32_API bool CloseDialogBox(HWND dialog);
 MLI_WIN32_API bool DialogHasEnded(HWND dialog);
 MLI_WIN32_API std::string DialogControlText(HWND dialog, int controlId);
+// Esc: the Cancel command, sent whether or not the dialog has a Cancel button.
+MLI_WIN32_API bool CancelDialogBox(HWND dialog);
+
+// What a user sees of an open dialog, so that a dialog user can draw it:
+// the controls in tab order, placed in pixels from the dialog's top left.
+struct DialogControlView {
+  int id;
+  ControlKind kind;
+  uint32_t style;  // ControlStyle bits
+  std::string text;
+  RECT rect;
+  bool checked;
+  bool focused;
+};
+
+struct DialogView {
+  std::string caption;
+  LONG width;
+  LONG height;
+  std::vector<DialogControlView> controls;
+};
+
+// False, with the view untouched, when the dialog has ended.
+MLI_WIN32_API bool ViewDialog(HWND dialog, DialogView& view);
 
 // The state of one dialog when it was handed to the user, and how it ended.
 struct DialogReport {

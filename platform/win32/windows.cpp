@@ -116,6 +116,13 @@ BOOL WINAPI GetWindowRect(HWND window, LPRECT rect) {
 BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
   HWND live = standin::LiveWindow(window);
   if (live == nullptr || width < 0 || height < 0) return FALSE;
+  // Child windows keep their place in their parent, so they move with it.
+  const LONG dx = x - live->rect.left;
+  const LONG dy = y - live->rect.top;
+  for (HWND control : live->controls) {
+    control->rect = {control->rect.left + dx, control->rect.top + dy, control->rect.right + dx,
+                     control->rect.bottom + dy};
+  }
   live->rect = {x, y, x + width, y + height};
   return TRUE;
 }

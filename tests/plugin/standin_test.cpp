@@ -49,7 +49,7 @@ TEST(StandInSearchPath, GivenDirectoryIsTheOnlyOneSearched) {
 }
 
 constexpr DialogControl kTestControls[] = {
-    {ControlKind::DefaultPushButton, 10, "OK", 0, 0, 10, 10, kStyleVisible | kStyleTabStop},
+    {ControlKind::DefaultPushButton, 10, "OK", 8, 16, 12, 8, kStyleVisible | kStyleTabStop},
 };
 constexpr DialogTemplate kTestDialog = {
     7, "Test", 0, 0, 50, 50, "Font", 8, kDialogPopup, kTestControls, 1};
@@ -79,6 +79,38 @@ TEST(StandInDialog, BoxNobodyEndsIsClosedAndReportedAsAbandoned) {
   EXPECT_EQ(EndDialog(lastDialog, 1), FALSE);
   EXPECT_EQ(CheckRadioButton(lastDialog, 1, 2, 1), FALSE);
   EXPECT_EQ(GetActiveWindow(), MainWindow());
+  UnregisterModuleResources(module);
+}
+
+// What a dialog user sees: the controls stay in place when the box is moved,
+// and Esc sends Cancel although the box has no Cancel button.
+TEST(StandInDialog, ViewFollowsAMovedBoxAndEscSendsCancel) {
+  HINSTANCE module = RegisterModuleResources(&kTestResources);
+  commands.clear();
+  static DialogView seen;
+  SetDialogUser(
+      [](HWND dialog, void*) {
+        MoveWindow(dialog, 300, 200, 75, 81, FALSE);
+        SetFocus(GetDlgItem(dialog, 10));
+        ViewDialog(dialog, seen);
+        CancelDialogBox(dialog);
+      },
+      nullptr);
+  DialogBoxParamA(module, MAKEINTRESOURCEA(7), MainWindow(), StubbornProc, 0);
+  EXPECT_EQ(seen.caption, "Test");
+  EXPECT_EQ(seen.width, 75);
+  ASSERT_EQ(seen.controls.size(), 1u);
+  const DialogControlView& ok = seen.controls[0];
+  const LONG base = GetDialogBaseUnits();
+  // 8 by 16 dialog units from the box's corner, 12 by 8 in size.
+  EXPECT_EQ(ok.rect.left, 8 * LOWORD(base) / 4);
+  EXPECT_EQ(ok.rect.top, 16 * HIWORD(base) / 8);
+  EXPECT_EQ(ok.rect.right, (8 + 12) * LOWORD(base) / 4);
+  EXPECT_TRUE(ok.focused);
+  EXPECT_EQ(ok.text, "OK");
+  EXPECT_EQ(commands.front(), static_cast<WPARAM>(IDCANCEL));
+  EXPECT_FALSE(ViewDialog(lastDialog, seen));  // gone with the box
+  SetDialogUser(nullptr, nullptr);
   UnregisterModuleResources(module);
 }
 

@@ -93,12 +93,15 @@ TEST(Batch, FilesOfAnotherKindAreNamed) {
   };
   for (const auto& [bytes, message] : cases) {
     TempFile file(bytes, "x.png");
-    for (const char* command : {"materials"}) {
+    for (const char* command : {"materials", "dump", "check"}) {
       const MliRun run = RunMli({command, file.path()});
       EXPECT_EQ(run.status, 1) << command << message;
-      EXPECT_EQ(run.err.rfind("mli: " + file.path() + ": " + message + "\n", 0), 0u)
+      // check prints its problems on stdout; the others tell them on stderr.
+      const bool check = std::string(command) == "check";
+      const std::string& told = check ? run.out : run.err;
+      EXPECT_EQ(told.rfind((check ? "" : "mli: ") + file.path() + ": " + message + "\n", 0), 0u)
           << command << "\n"
-          << run.err;
+          << told;
     }
   }
   const MliRun zero = RunMli({"materials", "/dev/zero"});

@@ -28,9 +28,9 @@ TEST(DumpCommand, TextIndentsEachChunkByDepth) {
   const MliRun run = RunMli({"dump", file.path()});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
-            "0x3DAA  length 22  position 0\n"
-            "  0xAFFF  length 16  position 6\n"
-            "    0xA000  length 10  position 12\n");
+            "0x3DAA MATERIAL_LIBRARY_ROOT  length 22  position 0\n"
+            "  0xAFFF MATERIAL_ENTRY  length 16  position 6\n"
+            "    0xA000 MATERIAL_NAME  length 10  position 12\n");
 }
 
 TEST(DumpCommand, JsonNestsChildren) {
@@ -38,10 +38,12 @@ TEST(DumpCommand, JsonNestsChildren) {
   const MliRun run = RunMli({"dump", file.path(), "--json"});
   ASSERT_EQ(run.status, 0) << run.err;
   const auto json = run.Json();
+  EXPECT_EQ(json["format"], "mli-dump/1");
   EXPECT_EQ(json["file"], file.path());
   EXPECT_TRUE(json["errors"].empty());
   const auto& root = json["root"];
   EXPECT_EQ(root["tag"], "0x3DAA");
+  EXPECT_EQ(root["tagName"], "MATERIAL_LIBRARY_ROOT");
   EXPECT_EQ(root["length"], 22);
   ASSERT_EQ(root["children"].size(), 1u);
   const auto& name = root["children"][0]["children"][0];
@@ -82,10 +84,12 @@ TEST(DumpCommand, DataShowsRecordsByKind) {
 
   const MliRun text = RunMli({"dump", file.path(), "--data"});
   ASSERT_EQ(text.status, 0) << text.err;
-  EXPECT_NE(text.out.find("    0xA000  length 10  position 12  StringData  Text=\"RED\"\n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.out.find("    0xA000 MATERIAL_NAME  length 10  position 12  StringData  Text=\"RED\"\n"),
+      std::string::npos)
       << text.out;
-  EXPECT_NE(text.out.find("0x0011  length 9  position 28  ByteTripleData  Values=[255, 0, 7]\n"),
+  EXPECT_NE(text.out.find(
+                "0x0011 COLOR_BYTE  length 9  position 28  ByteTripleData  Values=[255, 0, 7]\n"),
             std::string::npos)
       << text.out;
 }
@@ -105,7 +109,8 @@ TEST(DumpCommand, MarksChunksMadeInMemory) {
   EXPECT_EQ(reference["data"]["Text"], "BASE");
 
   const MliRun text = RunMli({"dump", file.path()});
-  EXPECT_NE(text.out.find("        0x80F0  length 0  position 0  (in memory)\n"), std::string::npos)
+  EXPECT_NE(text.out.find("        0x80F0 PARENT_REFERENCE  length 0  position 0  (in memory)\n"),
+            std::string::npos)
       << text.out;
 }
 
@@ -118,12 +123,18 @@ TEST(DumpCommand, LoadErrorsKeepTheTreeReadAndExitOne) {
   const auto listing = json.Json();
   EXPECT_EQ(listing["root"]["children"][0]["children"][0]["tag"], "0xA000");
   ASSERT_FALSE(listing["errors"].empty());
-  EXPECT_FALSE(listing["errors"][0].contains("tag")) << "a load error names no decoded chunk";
+  EXPECT_EQ(listing["errors"][0]["offset"], 22) << "where the file ended";
+  EXPECT_EQ(listing["errors"][0]["tag"], "0x3DAA") << "the chunk being read there";
 
   const MliRun text = RunMli({"dump", file.path()});
   EXPECT_EQ(text.status, 1);
   EXPECT_NE(text.out.find("    0xA000"), std::string::npos);
-  EXPECT_EQ(text.err.rfind("error: ERR_", 0), 0u) << text.err;
+  EXPECT_EQ(text.err.rfind("mli: " + file.path() +
+                               ": could not be read (at offset 22 in chunk 0x3DAA "
+                               "MATERIAL_LIBRARY_ROOT)\n  ERR_",
+                           0),
+            0u)
+      << text.err;
 }
 
 TEST(DumpCommand, DecodeErrorsNameTheirChunk) {
@@ -136,15 +147,82 @@ TEST(DumpCommand, DecodeErrorsNameTheirChunk) {
   const auto json = run.Json();
   ASSERT_FALSE(json["errors"].empty());
   EXPECT_EQ(json["errors"][0]["tag"], "0x0011");
-  EXPECT_EQ(json["errors"][0]["position"], 12);
+  EXPECT_EQ(json["errors"][0]["offset"], 12);
+}
+
+TEST(DumpCommand, DepthAndTagFiltersChooseTheChunksShown) {
+  TempFile file(ChunkBytes(0x3DAA, {ChunkBytes(0xAFFF, {ChunkBytes(0xA000, {Str("RED")})}),
+                                    ChunkBytes(0xAFFF, {ChunkBytes(0xA000, {Str("BLUE")})})}));
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--depth", "0"}, "0x3DAA MATERIAL_LIBRARY_ROOT  length 39  position 0\n"},
+      {{"--depth", "1"},
+       "0x3DAA MATERIAL_LIBRARY_ROOT  length 39  position 0\n"
+       "  0xAFFF MATERIAL_ENTRY  length 16  position 6\n"
+       "  0xAFFF MATERIAL_ENTRY  length 17  position 22\n"},
+      {{"--tag", "0xA000"},
+       "0xA000 MATERIAL_NAME  length 10  position 12\n"
+       "0xA000 MATERIAL_NAME  length 11  position 28\n"},
+      {{"--tag", "MATERIAL_ENTRY", "--depth", "0"},
+       "0xAFFF MATERIAL_ENTRY  length 16  position 6\n"
+       "0xAFFF MATERIAL_ENTRY  length 17  position 22\n"},
+      {{"--tag", "a000", "--data"},
+       "0xA000 MATERIAL_NAME  length 10  position 12  StringData  Text=\"RED\"\n"
+       "0xA000 MATERIAL_NAME  length 11  position 28  StringData  Text=\"BLUE\"\n"},
+  };
+  for (const auto& [flags, expected] : cases) {
+    std::vector<std::string> args = {"dump", file.path()};
+    args.insert(args.end(), flags.begin(), flags.end());
+    const MliRun run = RunMli(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, expected) << ::testing::PrintToString(flags);
+  }
+  const MliRun json = RunMli({"dump", file.path(), "--json", "--tag", "0xA000"});
+  EXPECT_EQ(json.Json()["chunks"].size(), 2u);
+  EXPECT_EQ(RunMli({"dump", file.path(), "--tag", "NOT_A_TAG"}).status, 2);
+}
+
+TEST(DumpCommand, LongListsAreShortenedInTextOnly) {
+  Bytes points = U16(20);
+  for (int i = 0; i < 60; ++i) {
+    const Bytes value = F32(static_cast<float>(i) + 0.5f);
+    points.insert(points.end(), value.begin(), value.end());
+  }
+  TempFile file(ChunkBytes(0x4D4D, {ChunkBytes(0x3D3D, {ChunkBytes(0x4110, {points})})}));
+  const MliRun text = RunMli({"dump", file.path(), "--data"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find(", ... (12 more)]"), std::string::npos) << text.out;
+  const MliRun json = RunMli({"dump", file.path(), "--data", "--json"});
+  const auto document = json.Json();
+  const auto& data = document["root"]["children"][0]["children"][0]["data"];
+  std::size_t values = 0;
+  for (const auto& [key, value] : data.items()) {
+    if (value.is_array()) values += value.size();
+  }
+  EXPECT_EQ(values, 20u) << data.dump();
+}
+
+TEST(DumpCommand, DataAfterTheRootIsAWarning) {
+  Bytes bytes = OneNameLibrary();
+  const Bytes second = OneNameLibrary();
+  bytes.insert(bytes.end(), second.begin(), second.end());
+  TempFile file(bytes);
+  const MliRun run = RunMli({"dump", file.path(), "--json"});
+  EXPECT_EQ(run.status, 0) << "a warning is no error";
+  const auto document = run.Json();
+  const auto& warning = document["warnings"][0];
+  EXPECT_EQ(warning["code"], "DATA_AFTER_ROOT");
+  EXPECT_EQ(warning["offset"], 22);
+  EXPECT_EQ(warning["size"], 22);
+  const MliRun text = RunMli({"materials", file.path()});
+  EXPECT_EQ(text.err, "mli: " + file.path() +
+                          ": warning: 22 bytes after the root chunk, at offset 22, are not read\n");
 }
 
 TEST(DumpCommand, MissingFileIsAnErrorOnStderr) {
   const MliRun run = RunMli({"dump", "/nonexistent/none.mli"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err,
-            "cannot read /nonexistent/none.mli: ERR_OPENING_FILE: Could not open requested file\n");
+  EXPECT_EQ(run.err, "mli: /nonexistent/none.mli: No such file or directory\n");
 }
 
 }  // namespace

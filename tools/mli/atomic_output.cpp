@@ -18,7 +18,7 @@ bool AtomicOutput::Open(const std::string& target, std::string& error) {
   const std::filesystem::path path(target);
   const std::filesystem::path folder = path.parent_path();
   // A dot name, so that a listing of the folder does not show it as an output.
-  // Appended piece by piece: GCC 12 at -O2 misreports `"." + std::string`.
+  // Appended piece by piece: GCC 12 at -O3 misreports `"." + std::string`.
   std::string name = ".";
   name += path.filename().string();
   name += '.';

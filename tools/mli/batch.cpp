@@ -80,10 +80,10 @@ std::string Plural(uint64_t count, const char* one, const char* many) {
   return std::to_string(count) + ' ' + (count == 1 ? one : many);
 }
 
-void TellSummary(const Totals& totals) {
+void TellSummary(const Totals& totals, const char* failedWord) {
   std::cerr << "mli: " << Plural(totals.files, "file", "files") << " read, "
             << Plural(totals.materials, "material", "materials") << ", "
-            << Plural(totals.failedFiles, "file", "files") << " with errors\n";
+            << Plural(totals.failedFiles, "file", "files") << " with " << failedWord << '\n';
 }
 
 FileResult Failure(const Input& input, const std::string& what) {
@@ -178,8 +178,11 @@ class Runner {
 
   // In this process, or in a worker with `stream` the worker's output file.
   FileResult RunOne(std::size_t index, std::FILE* stream) {
+    if (!plan_.toStdout) {
+      const std::string target = plan_.TargetFor(inputs_[index]);
+      return RunToFile(command_, FileJob{inputs_[index], several_, target}, target);
+    }
     const FileJob job{inputs_[index], several_};
-    if (!plan_.toStdout) return RunToFile(command_, job, plan_.TargetFor(job.input));
     if (stream == stdout) return command_.run(job, stdout_);
     OutputBuffer out(stream);
     FileResult result = command_.run(job, out);
@@ -287,7 +290,8 @@ int RunBatch(const BatchOptions& options, const FileCommand& command) {
   const Totals totals = runner.Run();
   if (totals.readerGone)
     return totals.failedFiles > 0 || !problems.empty() ? kExitFailed : kExitSuccess;
-  if (!options.quiet && (count > 1 || folders || command.alwaysSummary)) TellSummary(totals);
+  if (!options.quiet && (count > 1 || folders || command.alwaysSummary))
+    TellSummary(totals, command.failedFilesWord);
   const bool failed = totals.failedFiles > 0 || totals.outputFailed || !problems.empty();
   return failed ? kExitFailed : kExitSuccess;
 }

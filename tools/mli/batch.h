@@ -46,6 +46,9 @@ void AddBatchOptions(CLI::App& command, BatchOptions& options);
 struct FileJob {
   const Input& input;
   bool several;  // more than one input: documents on stdout are JSON Lines
+  // The -o file this input's output goes to; empty for stdout. For a
+  // command whose output has companion files (a .gltf's buffer and images).
+  std::string target = {};
   JsonWriter::Layout Layout() const {
     return several ? JsonWriter::Layout::kCompact : JsonWriter::Layout::kPretty;
   }
@@ -63,7 +66,8 @@ using FileFunction = std::function<FileResult(const FileJob& job, OutputBuffer& 
 struct FileCommand {
   std::string outputExtension;  // ".json", ".txt", ".gltf", ".png"
   FileFunction run;
-  bool alwaysSummary = false;  // the summary even for one file (mli check)
+  bool alwaysSummary = false;              // the summary even for one file (mli check)
+  const char* failedFilesWord = "errors";  // "N files with errors" in the summary
 };
 
 // Exit status: 0 when every file was read cleanly, 1 otherwise or when the

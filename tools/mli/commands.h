@@ -12,3 +12,6 @@ constexpr int kExitUsage = 2;
 void AddMaterialsCommand(CLI::App& app, int& exitCode);
 void AddDumpCommand(CLI::App& app, int& exitCode);
 void AddImportCommand(CLI::App& app, int& exitCode);
+void AddCheckCommand(CLI::App& app, int& exitCode);
+void AddExportCommand(CLI::App& app, int& exitCode);
+void AddPreviewCommand(CLI::App& app, int& exitCode);

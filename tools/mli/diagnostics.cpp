@@ -32,27 +32,35 @@ std::string Place(const Diagnostic& error) {
   return place;
 }
 
-bool SameLine(const Diagnostic& a, const Diagnostic& b) {
-  return a.code == b.code && a.message == b.message && a.material == b.material &&
-         a.offset == b.offset && a.tag == b.tag;
+bool SamePlace(const Diagnostic& a, const Diagnostic& b) {
+  return a.fromToolkit && b.fromToolkit && a.material == b.material && a.offset == b.offset &&
+         a.tag == b.tag;
 }
 
-void AppendLine(std::string& out, std::string_view file, const Diagnostic& error,
-                std::size_t repeats) {
+bool SameLine(const Diagnostic& a, const Diagnostic& b) {
+  return SamePlace(a, b) && a.code == b.code && a.message == b.message;
+}
+
+void AppendHeadline(std::string& out, std::string_view file, const Diagnostic& error) {
   out += "mli: ";
   out += PrintableText(file);
   out += ": ";
   const std::string place = Place(error);
   if (error.fromToolkit) {
     out += place.empty() ? std::string("could not be read") : "could not be read (" + place + ")";
-    out += "\n  ";
-    out += ErrorName(error.code);
-    out += ": ";
-    out += MessageText(error);
   } else {
     out += error.message;
     if (!place.empty()) out += " (" + place + ")";
   }
+  out += '\n';
+}
+
+// The toolkit's code and text under the headline.
+void AppendCodeLine(std::string& out, const Diagnostic& error, std::size_t repeats) {
+  out += "  ";
+  out += ErrorName(error.code);
+  out += ": ";
+  out += MessageText(error);
   if (repeats > 1) out += " (" + std::to_string(repeats) + " times)";
   out += '\n';
 }
@@ -101,12 +109,15 @@ void WriteDiagnostics(JsonWriter& json, const std::vector<Diagnostic>& errors,
   json.EndArray();
 }
 
+// Errors at one place share a headline; repeats of one code fold into one
+// line with their count.
 void AppendErrorLines(std::string& out, std::string_view file,
                       const std::vector<Diagnostic>& errors) {
   for (std::size_t i = 0; i < errors.size();) {
     std::size_t repeats = 1;
     while (i + repeats < errors.size() && SameLine(errors[i], errors[i + repeats])) ++repeats;
-    AppendLine(out, file, errors[i], repeats);
+    if (i == 0 || !SamePlace(errors[i - 1], errors[i])) AppendHeadline(out, file, errors[i]);
+    if (errors[i].fromToolkit) AppendCodeLine(out, errors[i], repeats);
     i += repeats;
   }
 }

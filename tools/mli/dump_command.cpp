@@ -1,208 +1,249 @@
-// `mli dump FILE [--json] [--data]`: the chunk tree as loaded, one chunk per
-// line indented by depth, or as nested JSON objects; with --data each
-// chunk's decoded record. Output is streamed while the tree is walked, so a
-// chunk with a million children costs no more than its lines.
-#include <iostream>
-#include <optional>
+// `mli dump FILE... [--json] [--data] [--depth N] [--tag TAG]`: the chunk
+// tree as loaded, one chunk per line indented by depth with the names of the
+// tags it knows, or as nested JSON objects; with --data each chunk's decoded
+// record. Output is streamed while the tree is walked, so a chunk with a
+// million children costs no more than its lines, and each record is
+// decoded, shown and released again, so memory stays at one record.
+#include <charconv>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "toolkit/codec/codec.h"
 #include "toolkit/codec/record_fields.h"
-#include "toolkit/database.h"
 #include "toolkit/errors.h"
 #include "toolkit/file_table.h"
+#include "tools/mli/batch.h"
 #include "tools/mli/commands.h"
-#include "tools/mli/error_report.h"
+#include "tools/mli/json_values.h"
+#include "tools/mli/loaded_tree.h"
 #include "tools/mli/record_json.h"
+#include "tools/mli/tag_names.h"
 
 namespace {
 
-struct ChunkPlace {
-  uint32_t tag;
-  uint32_t position;
-};
-
-struct DumpError {
-  ReportedError error;
-  std::optional<ChunkPlace> chunk;  // the chunk being decoded; empty while loading
-};
+constexpr const char* kDumpFormat = "mli-dump/1";
 
 struct DumpOptions {
   bool json = false;
   bool data = false;
+  int depth = -1;  // below 0: every level
+  std::vector<std::string> tagTexts;
+  std::vector<uint32_t> tags;  // parsed from tagTexts
 };
-
-void CollectErrors(const Chunk* chunk, std::vector<DumpError>& out) {
-  for (const ReportedError& error : TakeRecordedErrors()) {
-    std::optional<ChunkPlace> where;
-    if (chunk != nullptr) where = ChunkPlace{chunk->tag, chunk->position};
-    out.push_back({error, where});
-  }
-}
 
 bool InMemory(const Chunk& chunk) {
   return chunk.readSlot == NO_FILE_SLOT;
 }
 
-struct ChunkData {
-  const char* recordType = nullptr;
-  Json fields;  // null when the chunk has no record
-};
-
-// Decodes a file chunk for display and drops the record again, so the tree
-// keeps only what loading left on it and memory stays at one record.
-ChunkData ReadChunkData(Chunk& chunk, std::vector<DumpError>& errors) {
-  ChunkData result;
-  result.recordType = RecordTypeName(chunk.tag);
-  const bool decodedHere = chunk.data == nullptr && !InMemory(chunk);
-  if (decodedHere) {
-    ClearErrorList();
-    DecodeChunkData(&chunk);
-    CollectErrors(&chunk, errors);
-  }
-  result.fields = RecordToJson(chunk);
-  if (decodedHere) ReleaseChunkData(&chunk);
-  return result;
-}
-
 class TreePrinter {
  public:
-  TreePrinter(DumpOptions options, std::vector<DumpError>& errors)
-      : options_(options), errors_(errors) {}
+  TreePrinter(const DumpOptions& options, OutputBuffer& out, JsonWriter& json,
+              std::vector<Diagnostic>& errors)
+      : options_(options), out_(out), json_(json), errors_(errors) {}
 
-  // Recurses on depth only; siblings are a loop.
-  void Chunks(Chunk* first, int depth) {
+  // With --tag: each matching chunk with its subtree, in tree order.
+  void Matches(Chunk* first) {
     for (Chunk* chunk = first; chunk != nullptr; chunk = chunk->next) {
-      if (options_.json) {
-        JsonChunk(*chunk, depth, chunk == first);
+      if (Chosen(chunk->tag)) {
+        One(*chunk, 0);
       } else {
-        TextChunk(*chunk, depth);
+        Matches(chunk->firstChild);
       }
     }
   }
 
+  // Recurses on depth only; siblings are a loop.
+  void Chunks(Chunk* first, int depth) {
+    for (Chunk* chunk = first; chunk != nullptr; chunk = chunk->next) One(*chunk, depth);
+  }
+
  private:
-  static std::string Indent(int depth) {
-    return std::string(static_cast<std::size_t>(depth) * 2, ' ');
+  bool Chosen(uint32_t tag) const {
+    for (const uint32_t chosen : options_.tags) {
+      if (chosen == tag) return true;
+    }
+    return false;
+  }
+  bool Deeper(int depth) const { return options_.depth < 0 || depth < options_.depth; }
+
+  void One(Chunk& chunk, int depth) {
+    if (options_.json) {
+      JsonChunk(chunk, depth);
+    } else {
+      TextChunk(chunk, depth);
+    }
+  }
+
+  // Decodes a file chunk for display and drops the record again, so the
+  // tree keeps only what loading left on it.
+  template <class Show>
+  void WithRecord(Chunk& chunk, Show show) {
+    const bool decodedHere = chunk.data == nullptr && !InMemory(chunk);
+    if (decodedHere) {
+      ClearErrorList();
+      DecodeChunkData(&chunk);
+      const std::size_t first = errors_.size();
+      CollectToolkitErrors(errors_);
+      for (std::size_t i = first; i < errors_.size(); ++i) {
+        errors_[i].offset = chunk.position;
+        errors_[i].tag = chunk.tag;
+      }
+    }
+    show();
+    if (decodedHere) ReleaseChunkData(&chunk);
   }
 
   void TextChunk(Chunk& chunk, int depth) {
-    std::cout << Indent(depth) << TagText(chunk.tag) << "  length " << chunk.length << "  position "
-              << chunk.position;
-    if (InMemory(chunk)) std::cout << "  (in memory)";
+    for (int i = 0; i < depth; ++i) out_.Write("  ");
+    out_.Write(TagWithName(chunk.tag));
+    out_.Write("  length ");
+    out_.WriteUInt(chunk.length);
+    out_.Write("  position ");
+    out_.WriteUInt(chunk.position);
+    if (InMemory(chunk)) out_.Write("  (in memory)");
     if (options_.data) {
-      const ChunkData data = ReadChunkData(chunk, errors_);
-      std::cout << "  " << data.recordType;
-      const std::string fields = RecordToText(data.fields);
-      if (!fields.empty()) std::cout << "  " << fields;
+      out_.Write("  ");
+      out_.Write(RecordTypeName(chunk.tag));
+      WithRecord(chunk, [&] {
+        if (chunk.data == nullptr) return;
+        out_.Write("  ");
+        WriteRecordText(out_, chunk);
+      });
     }
-    std::cout << '\n';
-    Chunks(chunk.firstChild, depth + 1);
+    out_.Put('\n');
+    if (Deeper(depth)) Chunks(chunk.firstChild, depth + 1);
   }
 
-  void JsonChunk(Chunk& chunk, int depth, bool first) {
-    const std::string indent = Indent(depth + 1);
-    if (depth > 0) std::cout << (first ? "\n" : ",\n") << indent;
-    std::cout << "{\"tag\": \"" << TagText(chunk.tag) << "\", \"length\": " << chunk.length
-              << ", \"position\": " << chunk.position;
-    if (InMemory(chunk)) std::cout << ", \"inMemory\": true";
+  void JsonChunk(Chunk& chunk, int depth) {
+    json_.BeginObject();
+    json_.Member("tag", std::string_view(TagText(chunk.tag)));
+    if (const char* name = TagName(chunk.tag)) json_.Member("tagName", name);
+    json_.Member("length", chunk.length);
+    json_.Member("position", chunk.position);
+    if (InMemory(chunk)) json_.Member("inMemory", true);
     if (options_.data) {
-      const ChunkData data = ReadChunkData(chunk, errors_);
-      std::cout << ", \"recordType\": \"" << data.recordType << '"';
-      if (!data.fields.is_null()) std::cout << ", \"data\": " << CompactJson(data.fields);
+      json_.Member("recordType", RecordTypeName(chunk.tag));
+      WithRecord(chunk, [&] {
+        if (chunk.data == nullptr) return;
+        json_.Key("data");
+        WriteRecordJson(json_, chunk);
+      });
     }
-    std::cout << ", \"children\": [";
-    Chunks(chunk.firstChild, depth + 1);
-    std::cout << (chunk.firstChild != nullptr ? "\n" + indent + "]}" : "]}");
+    json_.Key("children");
+    json_.BeginArray();
+    if (Deeper(depth)) Chunks(chunk.firstChild, depth + 1);
+    json_.EndArray();
+    json_.EndObject();
   }
 
-  DumpOptions options_;
-  std::vector<DumpError>& errors_;
+  const DumpOptions& options_;
+  OutputBuffer& out_;
+  JsonWriter& json_;
+  std::vector<Diagnostic>& errors_;
 };
 
-Json DumpErrorToJson(const DumpError& error) {
-  Json out = Json::object();
-  out["code"] = error.error.code;
-  out["message"] = error.error.message;
-  if (error.chunk) {
-    out["tag"] = TagText(error.chunk->tag);
-    out["position"] = error.chunk->position;
-  }
-  return out;
+void BeginDocument(JsonWriter& json, const Input& input) {
+  json.BeginObject();
+  json.Member("format", kDumpFormat);
+  json.Member("file", std::string_view(input.name));
 }
 
-void PrintJsonTree(const std::string& path, Chunk* root, DumpOptions options,
-                   std::vector<DumpError>& errors) {
-  std::cout << "{\n  \"file\": " << CompactJson(TextToUtf8(path)) << ",\n  \"root\": ";
-  if (root == nullptr) {
-    std::cout << "null";
-  } else {
-    TreePrinter(options, errors).Chunks(root, 0);
+FileResult Finish(const FileJob& job, JsonWriter& json, const DumpOptions& options,
+                  std::vector<Diagnostic>& errors, const std::vector<Warning>& warnings) {
+  if (options.json) {
+    WriteDiagnostics(json, errors, warnings);
+    json.EndDocument();
   }
+  FileResult result;
+  result.failed = !errors.empty();
+  AppendErrorLines(result.messages, job.input.name, errors);
+  AppendWarningLines(result.messages, job.input.name, warnings);
+  return result;
 }
 
-void PrintJsonErrors(const std::vector<DumpError>& errors) {
-  std::cout << ",\n  \"errors\": [";
-  for (std::size_t i = 0; i < errors.size(); ++i) {
-    std::cout << (i == 0 ? "\n    " : ",\n    ") << CompactJson(DumpErrorToJson(errors[i]));
-  }
-  std::cout << (errors.empty() ? "]" : "\n  ]") << "\n}\n";
-}
-
-void PrintErrors(const std::vector<DumpError>& errors) {
-  std::cout.flush();  // the listing first, then what went wrong
-  for (const DumpError& error : errors) {
-    std::cerr << "error: ";
-    if (error.chunk) {
-      std::cerr << TagText(error.chunk->tag) << " at " << error.chunk->position << ": ";
+FileResult RunDumpFile(const FileJob& job, OutputBuffer& out, const DumpOptions& options) {
+  JsonWriter json(out, job.Layout());
+  if (options.json) BeginDocument(json, job.input);
+  ReadyInput ready;
+  if (std::optional<Diagnostic> problem = ready.Prepare(job.input)) {
+    std::vector<Diagnostic> errors = {*problem};
+    if (options.json) {
+      json.Key("root");
+      json.Null();
     }
-    std::cerr << error.error.message << '\n';
+    return Finish(job, json, options, errors, {});
   }
+  LoadedTree tree;
+  tree.Load(ready.Path(), ready.Size());
+  TreePrinter printer(options, out, json, tree.Errors());
+  if (!options.tags.empty()) {
+    if (options.json) {
+      json.Key("chunks");
+      json.BeginArray();
+    }
+    printer.Matches(tree.Root());
+    if (options.json) json.EndArray();
+  } else {
+    if (options.json) json.Key("root");
+    if (tree.Root() == nullptr && options.json) json.Null();
+    printer.Chunks(tree.Root(), 0);
+  }
+  tree.Close();
+  return Finish(job, json, options, tree.Errors(), tree.Warnings());
 }
 
-int RunDump(const std::string& path, DumpOptions options) {
-  ClearErrorList();
-  ChunkFile* file = OpenChunkFile(path.c_str(), "r");
-  std::vector<DumpError> errors;
-  if (file == nullptr || ErrorPending) {
-    CollectErrors(nullptr, errors);
-    CloseChunkFile(file);
-    std::cerr << "cannot read " << path << ": "
-              << (errors.empty() ? "unknown error" : errors.front().error.message) << '\n';
-    return kExitReadFailed;
+// "0xAFFF", "AFFF" or a tag name such as "MATERIAL_ENTRY".
+std::string ParseTag(const std::string& text, uint32_t& tag) {
+  std::string_view digits = text;
+  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+    digits.remove_prefix(2);
   }
-  ChunkDatabase* db = nullptr;
-  InitChunkDatabase(&db);
-  if (db != nullptr && !ErrorPending) LoadChunkDatabase(file, db);
-  CollectErrors(nullptr, errors);
-
-  Chunk* root = db != nullptr ? db->root : nullptr;
-  if (options.json) {
-    PrintJsonTree(path, root, options, errors);
-  } else {
-    TreePrinter(options, errors).Chunks(root, 0);
+  const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), tag, 16);
+  if (!digits.empty() && parsed.ec == std::errc() && parsed.ptr == digits.data() + digits.size()) {
+    return "";
   }
-  ClearErrorList();
-  FreeChunkDatabase(&db);
-  CloseChunkFile(file);
-  CollectErrors(nullptr, errors);
-  if (options.json) {
-    PrintJsonErrors(errors);
-  } else {
-    PrintErrors(errors);
+  for (uint32_t candidate = 0; candidate <= 0xFFFF; ++candidate) {
+    const char* name = TagName(candidate);
+    if (name != nullptr && text == name) {
+      tag = candidate;
+      return "";
+    }
   }
-  return errors.empty() ? kExitSuccess : kExitReadFailed;
+  return "not a tag: " + text + " (a hexadecimal number such as 0xAFFF, or a tag name)";
 }
 
 }  // namespace
 
 void AddDumpCommand(CLI::App& app, int& exitCode) {
-  CLI::App* command = app.add_subcommand("dump", "Show the chunk tree of a file");
-  auto path = std::make_shared<std::string>();
+  CLI::App* command = app.add_subcommand("dump", "Show the chunk tree of files");
+  auto batch = std::make_shared<BatchOptions>();
   auto options = std::make_shared<DumpOptions>();
-  command->add_option("FILE", *path, "Chunk file (.mli, scene or project file)")->required();
-  command->add_flag("--json", options->json, "Print the tree as nested JSON objects");
+  AddBatchOptions(*command, *batch);
+  command->add_flag("--json", options->json,
+                    "Print the tree as nested JSON objects (JSON Lines for several files)");
   command->add_flag("--data", options->data, "Decode and show each chunk's data record");
-  command->callback([&exitCode, path, options] { exitCode = RunDump(*path, *options); });
+  command->add_option("--depth", options->depth, "Show N levels below the root (0: the root only)")
+      ->check(CLI::NonNegativeNumber);
+  command
+      ->add_option("--tag", options->tagTexts,
+                   "Only chunks with this tag (0xAFFF or MATERIAL_ENTRY), each with its subtree "
+                   "(repeatable)")
+      ->allow_extra_args(false)
+      ->check([](const std::string& text) {
+        uint32_t tag = 0;
+        return ParseTag(text, tag);
+      });
+  command->callback([&exitCode, batch, options] {
+    for (const std::string& text : options->tagTexts) {
+      uint32_t tag = 0;
+      ParseTag(text, tag);
+      options->tags.push_back(tag);
+    }
+    const FileCommand run{options->json ? ".json" : ".txt",
+                          [options](const FileJob& job, OutputBuffer& out) {
+                            return RunDumpFile(job, out, *options);
+                          }};
+    exitCode = RunBatch(*batch, run);
+  });
 }

@@ -19,11 +19,14 @@
 #include "tools/mli/import_text.h"
 #include "tools/mli/json_values.h"
 #include "tools/mli/library_reader.h"
+#include "tools/mli/plugin_path.h"
 
 #include "platform/win32/standin.h"
 
 #if defined(_WIN32)
 #include <windows.h>
+#else
+#include "host/terminal_dialog.h"
 #endif
 
 namespace {
@@ -39,21 +42,6 @@ struct ImportOptions {
   std::vector<std::string> helpDirectories;
   bool json = false;
 };
-
-// The module is built beside the executable.
-std::string DefaultPluginPath() {
-  std::filesystem::path directory;
-#if defined(_WIN32)
-  char self[MAX_PATH] = {};
-  const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
-  if (length > 0 && length < MAX_PATH) directory = std::filesystem::path(self).parent_path();
-#elif defined(__linux__)
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) directory = self.parent_path();
-#endif
-  return (directory / MLI_PLUGIN_FILE_NAME).string();
-}
 
 OptionsChoice ChoiceOf(const ImportOptions& options) {
   if (options.cancel) return OptionsChoice::PressCancel;
@@ -71,22 +59,23 @@ void TellHelpRequest(const HelpRequest& request, void*) {
             << PrintableText(request.file) << '\n';
 }
 
-// On Windows a user at a console answers the real dialog unless a choice
-// was given; elsewhere, and without a console, Import is pressed for them.
+// Unanswered by the flags, the dialog is the user's: on Windows the real
+// dialog, from a console; elsewhere drawn on a terminal. Otherwise Import is
+// pressed for them.
 bool UserAnswers(const ImportOptions& options) {
+  const bool answered = options.cancel || !options.into.empty() || options.pressHelp;
+  if (answered) return false;
 #if defined(_WIN32)
   DWORD mode = 0;
-  const bool console = GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
-  return console && options.into.empty() && !options.cancel && !options.pressHelp;
+  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
 #else
-  (void)options;
-  return false;
+  return !options.json && UseTerminalForDialogs();
 #endif
 }
 
 void ScriptDialog(const ImportOptions& options) {
-  if (UserAnswers(options)) return;
   SetHelpViewer(TellHelpRequest, nullptr);
+  if (UserAnswers(options)) return;
   ScriptOptionsDialog(ChoiceOf(options), options.pressHelp);
 }
 
@@ -168,8 +157,10 @@ void AddImportCommand(CLI::App& app, int& exitCode) {
                     "Press Help first; tells which help file would be opened");
   command->add_option("--plugin", options->plugin,
                       "Plug-in module to load (default: the one beside mli)");
-  command->add_option("--help-dir", options->helpDirectories,
-                      "A directory the host names for the help search (repeatable)");
+  command
+      ->add_option("--help-dir", options->helpDirectories,
+                   "A directory the host names for the help search (repeatable)")
+      ->allow_extra_args(false);
   command->add_flag("--json", options->json, "Print one JSON object instead of text");
   command->callback([&exitCode, options] { exitCode = RunImportCommand(*options); });
 }

@@ -37,6 +37,3 @@ struct LibraryVisitor {
 // `size`: the file's size, for the data after the root.
 LibraryReadResult ReadLibrary(const std::string& path, uint64_t size, const LibraryVisitor& visitor,
                               LibraryReadOptions options = {});
-
-// The toolkit's recorded errors, taken out of its list.
-void CollectToolkitErrors(std::vector<Diagnostic>& out);

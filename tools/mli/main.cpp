@@ -28,6 +28,9 @@ int main(int argc, char** argv) {
   AddMaterialsCommand(app, exitCode);
   AddDumpCommand(app, exitCode);
   AddImportCommand(app, exitCode);
+  AddCheckCommand(app, exitCode);
+  AddExportCommand(app, exitCode);
+  AddPreviewCommand(app, exitCode);
 
   try {
     app.parse(argc, argv);

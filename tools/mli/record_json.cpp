@@ -1,105 +1,163 @@
-// Builds JSON from the codec's field visitor, keeping a stack of the open
-// groups and lists.
+// Streams the codec's field visits to JSON or to text.
 #include "tools/mli/record_json.h"
 
 #include <cstdint>
 #include <vector>
 
 #include "toolkit/codec/record_fields.h"
+#include "tools/mli/json_values.h"
 
 namespace {
 
-class JsonRecordBuilder : public RecordVisitor {
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+void WriteHexDigits(OutputBuffer& out, const uint8_t* bytes, uint32_t count) {
+  if (bytes == nullptr) return;
+  for (uint32_t i = 0; i < count; ++i) {
+    out.Put(kHexDigits[bytes[i] >> 4]);
+    out.Put(kHexDigits[bytes[i] & 0x0F]);
+  }
+}
+
+class JsonRecordWriter : public RecordVisitor {
  public:
-  JsonRecordBuilder() : root_(Json::object()) { open_.push_back(&root_); }
+  explicit JsonRecordWriter(JsonWriter& json) : json_(json) {}
 
   void Number(const char* field, double value, bool isInteger) override {
+    Name(field);
     if (isInteger) {
-      Add(field, Json(static_cast<int64_t>(value)));
+      json_.Int(static_cast<int64_t>(value));
     } else {
-      Add(field, JsonFloat(static_cast<float>(value)));
+      json_.Float(static_cast<float>(value));
     }
   }
   void Text(const char* field, const char* text) override {
-    Add(field, text == nullptr ? Json(nullptr) : Json(TextToUtf8(text)));
+    Name(field);
+    if (text == nullptr) {
+      json_.Null();
+    } else {
+      json_.String(text);
+    }
   }
   void Bytes(const char* field, const uint8_t* bytes, uint32_t count) override {
-    Add(field, Json(HexString(bytes, count)));
+    Name(field);
+    json_.Raw("\"");
+    WriteHexDigits(json_.Output(), bytes, count);
+    json_.Output().Put('"');
   }
-  void BeginList(const char* field, uint32_t) override { Open(field, Json::array()); }
-  void EndList() override { Close(); }
-  void BeginGroup(const char* field) override { Open(field, Json::object()); }
-  void EndGroup() override { Close(); }
-
-  Json Take() { return std::move(root_); }
+  void BeginList(const char* field, uint32_t) override {
+    Name(field);
+    json_.BeginInlineArray();
+    lists_.push_back(true);
+  }
+  void EndList() override {
+    json_.EndArray();
+    lists_.pop_back();
+  }
+  void BeginGroup(const char* field) override {
+    Name(field);
+    json_.BeginObject();
+    lists_.push_back(false);
+  }
+  void EndGroup() override {
+    json_.EndObject();
+    lists_.pop_back();
+  }
 
  private:
-  Json* Add(const char* field, Json value) {
-    Json& parent = *open_.back();
-    if (parent.is_array()) {
-      parent.push_back(std::move(value));
-      return &parent.back();
-    }
-    Json& slot = parent[field != nullptr ? field : ""];
-    slot = std::move(value);
-    return &slot;
-  }
-  void Open(const char* field, Json value) { open_.push_back(Add(field, std::move(value))); }
-  void Close() {
-    if (open_.size() > 1) open_.pop_back();
+  void Name(const char* field) {
+    if (!lists_.back()) json_.Key(field != nullptr ? field : "");
   }
 
-  Json root_;
-  std::vector<Json*> open_;  // the innermost open group or list last
+  JsonWriter& json_;
+  std::vector<bool> lists_{false};  // the record's own object first
 };
 
-void AppendText(std::string& out, const Json& value);
+class TextRecordWriter : public RecordVisitor {
+ public:
+  explicit TextRecordWriter(OutputBuffer& out) : out_(out) {}
 
-void AppendMembers(std::string& out, const Json& object, const char* separator) {
-  bool first = true;
-  for (const auto& [name, member] : object.items()) {
-    if (!first) out += separator;
-    first = false;
-    out += name;
-    out += '=';
-    AppendText(out, member);
-  }
-}
-
-void AppendText(std::string& out, const Json& value) {
-  if (value.is_object()) {
-    out += '{';
-    AppendMembers(out, value, ", ");
-    out += '}';
-  } else if (value.is_array()) {
-    out += '[';
-    for (std::size_t i = 0; i < value.size(); ++i) {
-      if (i != 0) out += ", ";
-      AppendText(out, value[i]);
+  void Number(const char* field, double value, bool isInteger) override {
+    if (!Start(field)) return;
+    if (isInteger) {
+      out_.WriteInt(static_cast<int64_t>(value));
+    } else {
+      out_.WriteReadable(value);
     }
-    out += ']';
-  } else if (value.is_string()) {
-    out += QuotedText(value.get_ref<const std::string&>());
-  } else {
-    out += CompactJson(value);
   }
-}
+  void Text(const char* field, const char* text) override {
+    if (!Start(field)) return;
+    out_.Write(text == nullptr ? "null" : QuotedText(TextToUtf8(text)));
+  }
+  void Bytes(const char* field, const uint8_t* bytes, uint32_t count) override {
+    if (!Start(field)) return;
+    out_.Put('"');
+    WriteHexDigits(out_, bytes, count < kTextBytes ? count : kTextBytes);
+    out_.Put('"');
+    if (count > kTextBytes) More(count - kTextBytes, " bytes");
+  }
+  void BeginList(const char* field, uint32_t) override { Open(field, '[', true); }
+  void EndList() override { Close(']'); }
+  void BeginGroup(const char* field) override { Open(field, '{', false); }
+  void EndGroup() override { Close('}'); }
+
+ private:
+  struct Level {
+    bool list;
+    uint32_t count;
+    bool shown;  // false inside a list element past the shown ones
+  };
+
+  // Separator and name before a value; false when the value is not shown.
+  bool Start(const char* field) {
+    Level& level = levels_.back();
+    const uint32_t index = level.count++;
+    if (!level.shown) return false;
+    if (level.list && index >= kTextListValues) return false;
+    if (index > 0) out_.Write(levels_.size() == 1 ? " " : ", ");
+    if (!level.list && field != nullptr) {
+      out_.Write(field);
+      out_.Put('=');
+    }
+    return true;
+  }
+  void Open(const char* field, char bracket, bool list) {
+    const bool shown = Start(field);
+    if (shown) out_.Put(bracket);
+    levels_.push_back({list, 0, shown});
+  }
+  void Close(char bracket) {
+    const Level level = levels_.back();
+    levels_.pop_back();
+    if (!level.shown) return;
+    if (level.list && level.count > kTextListValues) More(level.count - kTextListValues, "");
+    out_.Put(bracket);
+  }
+  void More(uint32_t hidden, const char* unit) {
+    out_.Write(", ... (");
+    out_.WriteUInt(hidden);
+    out_.Write(" more");
+    out_.Write(unit);
+    out_.Put(')');
+  }
+
+  OutputBuffer& out_;
+  std::vector<Level> levels_{{false, 0, true}};
+};
 
 }  // namespace
 
-Json RecordToJson(const Chunk& chunk) {
-  if (chunk.data == nullptr) return nullptr;
-  JsonRecordBuilder builder;
-  VisitChunkRecord(chunk, builder);
-  return builder.Take();
+bool WriteRecordJson(JsonWriter& json, const Chunk& chunk) {
+  if (chunk.data == nullptr) return false;
+  json.BeginObject();
+  JsonRecordWriter writer(json);
+  VisitChunkRecord(chunk, writer);
+  json.EndObject();
+  return true;
 }
 
-std::string RecordToText(const Json& record) {
-  std::string out;
-  if (record.is_object()) {
-    AppendMembers(out, record, " ");
-  } else if (!record.is_null()) {
-    AppendText(out, record);
-  }
-  return out;
+void WriteRecordText(OutputBuffer& out, const Chunk& chunk) {
+  if (chunk.data == nullptr) return;
+  TextRecordWriter writer(out);
+  VisitChunkRecord(chunk, writer);
 }

@@ -1,14 +1,20 @@
-// A decoded chunk record as a JSON object under its field names, and the
-// one-line text form of such an object for the readable dump.
+// A decoded chunk record written field by field as it is visited: as a JSON
+// object under its field names, or as the one-line text of the readable
+// dump (`Name=value`, groups in braces, lists in brackets), where a long
+// list shows its first values and then `... (N more)`.
 #pragma once
 
-#include <string>
-
 #include "toolkit/chunk.h"
-#include "tools/mli/json_values.h"
+#include "writer/json_writer.h"
+#include "writer/output_buffer.h"
 
-// The fields of the chunk's record; null when the chunk holds none.
-Json RecordToJson(const Chunk& chunk);
+// Writes the record's object as the next value; nothing when the chunk has
+// no record (returns false).
+bool WriteRecordJson(JsonWriter& json, const Chunk& chunk);
+// Writes the record's fields; nothing when the chunk has none.
+void WriteRecordText(OutputBuffer& out, const Chunk& chunk);
 
-// Fields as `Name=value`, nested groups in braces and lists in brackets.
-std::string RecordToText(const Json& record);
+// Values of a list shown in the text dump before the rest is counted.
+inline constexpr uint32_t kTextListValues = 8;
+// Bytes of a byte run shown in the text dump.
+inline constexpr uint32_t kTextBytes = 32;

@@ -97,6 +97,9 @@ MLI_WIN32_API BOOL WINAPI GetWindowRect(HWND window, LPRECT rect);
 MLI_WIN32_API BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height,
                                      BOOL repaint);
 MLI_WIN32_API HWND WINAPI GetDesktopWindow(void);
+/* Average character width (low word) and height (high word) of the dialog
+ * font, in pixels: 4 horizontal and 8 vertical dialog units. */
+MLI_WIN32_API LONG WINAPI GetDialogBaseUnits(void);
 MLI_WIN32_API BOOL WINAPI WinHelpA(HWND owner, LPCSTR helpFile, UINT command, ULONG_PTR data);
 MLI_WIN32_API DWORD WINAPI SearchPathA(LPCSTR path, LPCSTR fileName, LPCSTR extension,
                                        DWORD bufferLength, LPSTR buffer, LPSTR* filePart);

@@ -1,0 +1,48 @@
+// Exporting one file to glTF 2.0: the file is imported through the
+// plug-in module into the host, as a user of the host would, and what the
+// host then holds is written; for a scene or project file, its geometry is
+// read with the toolkit as well. The kind of output follows its extension.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "export/gltf_builder.h"
+#include "host/module_loader.h"
+#include "scene/scene_file.h"
+
+enum class ExportInto { Scene, Editor };
+
+using MaterialChoice = std::function<bool(uint32_t index, std::string_view name)>;
+
+struct ExportRequest {
+  std::filesystem::path input;
+  std::filesystem::path output;  // .gltf or .glb
+  ExportInto into = ExportInto::Scene;
+  std::vector<std::filesystem::path> mapFolders;  // searched after the input's folder
+  // Which delivered materials the export keeps (index in the order they
+  // were delivered, name); empty keeps every one.
+  MaterialChoice chooses = {};
+  // The file whose folder is searched first for textures; the input when
+  // empty (a copy of standard input is not where its maps are).
+  std::filesystem::path besideFile = {};
+};
+
+struct ExportResult {
+  bool written = false;
+  std::string error;                         // why nothing was written; empty when written
+  std::vector<std::string> warnings;         // what the export left out or replaced
+  std::vector<SceneReadProblem> readErrors;  // what went wrong reading a scene file's geometry
+  uint32_t materials = 0;                    // host materials exported
+};
+
+// Builds the document in memory without writing it; false with
+// result.error when the input cannot be exported.
+bool BuildGltf(const ExportRequest& request, const PluginModule& module, GltfBuilder& builder,
+               ExportResult& result);
+
+ExportResult ExportToGltf(const ExportRequest& request, const PluginModule& module);

@@ -1,0 +1,78 @@
+// A glTF 2.0 document being built: the JSON with its arrays of nodes,
+// meshes, materials, textures and images, one binary buffer, and writing
+// it as a .glb (one file, buffer and images inside) or as a .gltf (JSON,
+// with the buffer and the images written beside it under relative URIs).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+using GltfJson = nlohmann::ordered_json;
+
+enum class GltfKind { Text, Binary };  // .gltf or .glb
+
+// The kind an output path asks for by its extension (case-blind), if any.
+std::optional<GltfKind> GltfKindOf(const std::filesystem::path& output);
+
+struct VertexArrays {
+  std::vector<float> positions;   // x, y, z per vertex
+  std::vector<float> normals;     // unit length, x, y, z per vertex
+  std::vector<float> texcoords;   // u, v per vertex (glTF's v, downwards); empty for none
+  std::vector<uint32_t> indices;  // three per triangle
+};
+
+class GltfBuilder {
+ public:
+  GltfBuilder();
+
+  GltfJson& Json() { return doc_; }
+  const GltfJson& Json() const { return doc_; }
+  const std::vector<uint8_t>& Buffer() const { return bin_; }
+
+  // Appends to the named top-level array and returns the index.
+  int Add(const char* array, GltfJson item);
+  void UseExtension(const std::string& name);
+
+  // The attributes and indices of a primitive, each an accessor over the
+  // one buffer; returns the primitive object without its material.
+  GltfJson AddPrimitive(const VertexArrays& arrays);
+
+  // An encoded PNG or JPEG image; `name` seeds the file name beside a .gltf.
+  int AddImage(std::vector<uint8_t> bytes, const std::string& mimeType, const std::string& name);
+
+  // The bytes of the document's own file for `output`. For a .gltf, the
+  // buffer and the images are written beside `output` first (each
+  // atomically); false with the reason in `error`. Call once.
+  bool Serialize(const std::filesystem::path& output, GltfKind kind, std::vector<uint8_t>& bytes,
+                 std::string& error);
+
+  // Serialize, then the document's file, written atomically.
+  bool Write(const std::filesystem::path& output, GltfKind kind, std::string& error);
+
+ private:
+  struct PendingImage {
+    std::vector<uint8_t> bytes;
+    std::string mimeType;
+    std::string name;
+  };
+
+  int AddView(const void* data, std::size_t bytes, std::optional<int> target, std::size_t align);
+  int AddFloatAccessor(const std::vector<float>& values, int width, bool bounds);
+  int AddIndexAccessor(const std::vector<uint32_t>& indices, uint32_t vertexCount);
+  void PlaceImagesInBuffer();
+  bool PlaceImagesBeside(const std::filesystem::path& output, std::string& error);
+
+  GltfJson doc_;
+  std::vector<uint8_t> bin_;
+  std::vector<PendingImage> images_;
+};
+
+// Writes bytes under a temporary name beside `target` and renames it into
+// place, so a failure never leaves half a file.
+bool WriteFileAtomically(const std::filesystem::path& target, const std::vector<uint8_t>& bytes,
+                         std::string& error);

@@ -1,0 +1,178 @@
+// Host standard material to glTF metallic-roughness, as documented in
+// docs/gltf-export.md (keep the two in step):
+//   baseColorFactor   = diffuse, alpha = clamp(opacity, 0, 1); BLEND below 1
+//   metallicFactor    = 1 for the metal shading mode (2), else 0
+//   roughnessFactor   = 1 - clamp(shininess) * clamp(shininessStrength)
+//   KHR_materials_specular: specularFactor = clamp(shininessStrength),
+//                           specularColorFactor = specular
+//   emissiveFactor    = diffuse * clamp(selfIllumination), or the map amount
+//                       with the self-illumination map as emissive texture
+//   doubleSided       = twoSided
+// Maps: 1 texture -> baseColorTexture, 2 specular -> specularColorTexture,
+// 5 self-illumination -> emissiveTexture, each with KHR_texture_transform.
+#include "export/material_mapping.h"
+
+#include <algorithm>
+#include <set>
+
+#include "host/report_json.h"
+#include "writer/text_utf8.h"
+
+namespace {
+
+constexpr int32_t kTextureMap = 1;
+constexpr int32_t kSpecularMap = 2;
+constexpr int32_t kSelfIllumMap = 5;
+constexpr int32_t kMetalShading = 2;
+
+// Into 0 to 1; NaN (which has no JSON form) becomes 0.
+float Safe(float value) {
+  return value == value ? std::clamp(value, 0.0f, 1.0f) : 0.0f;
+}
+
+// The shortest decimal that reads back as the same float, as in the report.
+GltfJson Number(float value) {
+  const nlohmann::json number = FloatToJson(value);
+  return number.is_null() ? GltfJson(nullptr) : GltfJson(number.get<double>());
+}
+
+// The report's JSON in the document's ordered form, member order kept.
+GltfJson Ordered(const nlohmann::json& value) {
+  if (value.is_object()) {
+    GltfJson out = GltfJson::object();
+    for (const auto& [key, member] : value.items()) out[key] = Ordered(member);
+    return out;
+  }
+  if (value.is_array()) {
+    GltfJson out = GltfJson::array();
+    for (const nlohmann::json& item : value) out.push_back(Ordered(item));
+    return out;
+  }
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_boolean()) return value.get<bool>();
+  if (value.is_number_integer()) return value.get<int64_t>();
+  if (value.is_number()) return value.get<double>();
+  return nullptr;
+}
+
+GltfJson Color(HostColor color, float scale = 1.0f) {
+  return GltfJson::array({Number(Safe(color.r * scale)), Number(Safe(color.g * scale)),
+                          Number(Safe(color.b * scale))});
+}
+
+// KHR_texture_transform from the coordinate values the host received.
+GltfJson TextureInfo(int texture, const HostMapInfo& bitmap, GltfBuilder& builder) {
+  GltfJson info = {{"index", texture}};
+  const CoordinateCalls& c = bitmap.Bitmap()->coords;
+  auto value = [](const std::optional<TimedFloat>& v, float fallback) {
+    return v && v->value == v->value ? v->value : fallback;
+  };
+  GltfJson transform = {
+      {"offset", GltfJson::array({Number(value(c.uOffset, 0)), Number(value(c.vOffset, 0))})},
+      {"rotation", Number(value(c.angle, 0))},
+      {"scale", GltfJson::array({Number(value(c.uScale, 1)), Number(value(c.vScale, 1))})}};
+  info["extensions"]["KHR_texture_transform"] = transform;
+  builder.UseExtension("KHR_texture_transform");
+  return info;
+}
+
+std::optional<GltfJson> SlotTexture(const StdMatCalls& calls, int32_t slot, GltfBuilder& builder,
+                                    TextureSource& textures) {
+  const auto found = calls.maps.find(slot);
+  if (found == calls.maps.end()) return std::nullopt;
+  const HostMapInfo* bitmap = FirstBitmap(found->second);
+  if (bitmap == nullptr) return std::nullopt;
+  const std::optional<int> texture = textures.TextureOf(*bitmap);
+  if (!texture) return std::nullopt;
+  return TextureInfo(*texture, *bitmap, builder);
+}
+
+float MapAmount(const StdMatCalls& calls, int32_t slot) {
+  const auto found = calls.mapAmounts.find(slot);
+  return found == calls.mapAmounts.end() ? 1.0f : Safe(found->second.value);
+}
+
+void PutSpecular(GltfJson& out, const StdMatCalls& calls, GltfBuilder& builder,
+                 TextureSource& textures) {
+  if (!calls.specular && !calls.shininessStrength) return;
+  GltfJson specular;
+  specular["specularFactor"] = Number(Safe(calls.shininessStrength.value_or(1.0f)));
+  specular["specularColorFactor"] = Color(calls.specular.value_or(HostColor{1, 1, 1}));
+  if (auto texture = SlotTexture(calls, kSpecularMap, builder, textures)) {
+    specular["specularColorTexture"] = *texture;
+  }
+  out["extensions"]["KHR_materials_specular"] = specular;
+  builder.UseExtension("KHR_materials_specular");
+}
+
+void PutEmissive(GltfJson& out, const StdMatCalls& calls, GltfBuilder& builder,
+                 TextureSource& textures) {
+  const HostColor diffuse = calls.diffuse.value_or(HostColor{1, 1, 1});
+  if (auto texture = SlotTexture(calls, kSelfIllumMap, builder, textures)) {
+    const float amount = MapAmount(calls, kSelfIllumMap);
+    out["emissiveTexture"] = *texture;
+    out["emissiveFactor"] = Color(HostColor{amount, amount, amount});
+    return;
+  }
+  const float glow = Safe(calls.selfIllumination.value_or(0.0f));
+  if (glow > 0) out["emissiveFactor"] = Color(diffuse, glow);
+}
+
+GltfJson PbrOf(const StdMatCalls& calls, GltfBuilder& builder, TextureSource& textures) {
+  const HostColor diffuse = calls.diffuse.value_or(HostColor{1, 1, 1});
+  GltfJson base = Color(diffuse);
+  base.push_back(Number(Safe(calls.opacity.value_or(1.0f))));
+  const float gloss =
+      Safe(calls.shininess.value_or(0.0f)) * Safe(calls.shininessStrength.value_or(0.0f));
+  GltfJson pbr = {{"baseColorFactor", base},
+                  {"metallicFactor", calls.shading == kMetalShading ? 1 : 0},
+                  {"roughnessFactor", Number(1.0f - gloss)}};
+  if (auto texture = SlotTexture(calls, kTextureMap, builder, textures)) {
+    pbr["baseColorTexture"] = *texture;
+  }
+  return pbr;
+}
+
+const HostMapInfo* FirstBitmapWithin(const Texmap* map, std::set<const Texmap*>& seen) {
+  const HostMapInfo* info = FindMapInfo(map);
+  if (info == nullptr || !seen.insert(map).second) return nullptr;
+  if (info->Kind() == MapKind::Bitmap) return info;
+  for (const auto& [index, sub] : info->Common().subMaps) {
+    if (const HostMapInfo* found = FirstBitmapWithin(sub, seen)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const HostMapInfo* FirstBitmap(const Texmap* map) {
+  std::set<const Texmap*> seen;
+  return FirstBitmapWithin(map, seen);
+}
+
+GltfJson MapMaterial(const Host& host, const Mtl& material, GltfBuilder& builder,
+                     TextureSource& textures) {
+  GltfJson out;
+  out["name"] = TextToUtf8(material.GetName().data());
+  const HostStdMat* standard = host.FindMaterial(&material);
+  if (standard == nullptr) {
+    out["pbrMetallicRoughness"] = {{"baseColorFactor", {0.5, 0.5, 0.5, 1.0}},
+                                   {"metallicFactor", 0}};
+    return out;
+  }
+  const StdMatCalls& calls = standard->Calls();
+  out["pbrMetallicRoughness"] = PbrOf(calls, builder, textures);
+  if (calls.opacity && Safe(*calls.opacity) < 1.0f) out["alphaMode"] = "BLEND";
+  if (calls.twoSided.value_or(false)) out["doubleSided"] = true;
+  PutEmissive(out, calls, builder, textures);
+  PutSpecular(out, calls, builder, textures);
+  out["extras"] = Ordered(MaterialToJson(host, material));
+  return out;
+}
+
+GltfJson PlainGreyMaterial() {
+  return GltfJson{
+      {"name", "plain grey"},
+      {"pbrMetallicRoughness",
+       {{"baseColorFactor", {0.5, 0.5, 0.5, 1.0}}, {"metallicFactor", 0}, {"roughnessFactor", 1}}}};
+}

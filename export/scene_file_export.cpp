@@ -1,0 +1,220 @@
+// Scene-file objects to glTF nodes, meshes and primitives.
+#include "export/scene_file_export.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "export/host_export.h"
+#include "export/smoothing.h"
+#include "writer/text_utf8.h"
+
+namespace {
+
+std::string Hex(uint32_t tag) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%04X", tag & 0xFFFFu);
+  return text;
+}
+
+GltfJson KeptValueToJson(const KeptValue& value) {
+  switch (value.kind) {
+    case KeptValue::Kind::Number:
+      return std::isfinite(value.number) ? GltfJson(value.number) : GltfJson(nullptr);
+    case KeptValue::Kind::Integer:
+      return static_cast<int64_t>(value.number);
+    case KeptValue::Kind::Text:
+      return TextToUtf8(value.text);
+    case KeptValue::Kind::Bytes: {
+      static const char* digits = "0123456789abcdef";
+      std::string hex;
+      for (uint8_t b : value.bytes) hex += {digits[b >> 4], digits[b & 15]};
+      return hex;
+    }
+    case KeptValue::Kind::List: {
+      GltfJson list = GltfJson::array();
+      for (const KeptValue& item : value.items) list.push_back(KeptValueToJson(item));
+      return list;
+    }
+    case KeptValue::Kind::Group:
+      break;
+  }
+  GltfJson group = GltfJson::object();
+  for (const KeptValue& item : value.items) group[TextToUtf8(item.field)] = KeptValueToJson(item);
+  return group;
+}
+
+struct ObjectContext {
+  const std::string& name;
+  const SceneMaterials& materials;
+  MaterialTable& table;
+  GltfBuilder& builder;
+  std::vector<std::string>& warnings;
+};
+
+void Warn(ObjectContext& context, const std::string& what) {
+  context.warnings.push_back("object " + TextToUtf8(context.name) + ": " + what);
+}
+
+// The faces whose three corners name points of the mesh.
+std::vector<uint32_t> UsableFaces(const TriangleMesh& mesh, ObjectContext& context) {
+  std::vector<uint32_t> usable;
+  usable.reserve(mesh.faces.size());
+  uint32_t dropped = 0;
+  for (uint32_t f = 0; f < mesh.faces.size(); ++f) {
+    bool inside = true;
+    for (int16_t corner : mesh.faces[f].Corners)
+      inside = inside && corner >= 0 && static_cast<std::size_t>(corner) < mesh.points.size();
+    inside ? usable.push_back(f) : void(++dropped);
+  }
+  if (dropped)
+    Warn(context, std::to_string(dropped) + " face(s) with a corner out of range dropped");
+  return usable;
+}
+
+struct FaceSet {
+  std::optional<std::size_t> group;  // index into mesh.groups; empty for the grey faces
+  std::vector<uint32_t> faces;
+};
+
+// Each usable face in the first group that lists it, the rest in the grey set.
+std::vector<FaceSet> FaceSets(const TriangleMesh& mesh, const std::vector<uint32_t>& usable,
+                              ObjectContext& context) {
+  constexpr int32_t kNone = -1, kUnusable = -2;
+  std::vector<int32_t> owner(mesh.faces.size(), kUnusable);
+  for (uint32_t f : usable) owner[f] = kNone;
+  std::vector<FaceSet> sets;
+  uint32_t outside = 0;
+  for (std::size_t g = 0; g < mesh.groups.size(); ++g) {
+    FaceSet set{g, {}};
+    for (int16_t face : mesh.groups[g].faces) {
+      if (face < 0 || static_cast<std::size_t>(face) >= owner.size()) {
+        ++outside;
+      } else if (owner[face] == kNone) {
+        owner[face] = static_cast<int32_t>(g);
+        set.faces.push_back(static_cast<uint32_t>(face));
+      }
+    }
+    if (!set.faces.empty()) sets.push_back(std::move(set));
+  }
+  if (outside)
+    Warn(context, std::to_string(outside) + " face index(es) of a material group out of range");
+  FaceSet grey;
+  for (uint32_t f : usable)
+    if (owner[f] == kNone) grey.faces.push_back(f);
+  if (!grey.faces.empty()) sets.push_back(std::move(grey));
+  return sets;
+}
+
+// The delivered material a face set names, if any.
+const Mtl* NamedMaterial(const TriangleMesh& mesh, const FaceSet& set, ObjectContext& context,
+                         uint32_t& index) {
+  if (!set.group) return nullptr;
+  const Mtl* found =
+      FindMaterialNamed(mesh.groups[*set.group].material, context.materials.delivered);
+  if (found == nullptr) return nullptr;
+  const auto& delivered = context.materials.delivered;
+  index = static_cast<uint32_t>(std::find(delivered.begin(), delivered.end(), found) -
+                                delivered.begin());
+  return found;
+}
+
+// The glTF material of a face set; nothing when the choice leaves it out.
+std::optional<int> MaterialOf(const TriangleMesh& mesh, const FaceSet& set,
+                              ObjectContext& context) {
+  uint32_t index = 0;
+  const Mtl* material = NamedMaterial(mesh, set, context, index);
+  const MaterialChoice& chooses = context.materials.chooses;
+  if (material != nullptr) {
+    if (chooses && !chooses(index, material->GetName().data())) return std::nullopt;
+    return context.table.IndexOf(*material);
+  }
+  if (chooses) return std::nullopt;  // only chosen materials are exported
+  if (set.group) {
+    Warn(context, "material " + TextToUtf8(mesh.groups[*set.group].material) +
+                      " is not in the file; plain grey used");
+  }
+  return context.table.Grey();
+}
+
+std::optional<int> ExportMesh(const TriangleMesh& mesh, ObjectContext& context) {
+  if (!mesh.textureVertices.empty() && mesh.textureVertices.size() != mesh.points.size())
+    Warn(context, "texture coordinates do not match the points; left out");
+  const std::vector<uint32_t> usable = UsableFaces(mesh, context);
+  const SmoothingNormals normals(mesh, usable);
+  GltfJson primitives = GltfJson::array();
+  for (const FaceSet& set : FaceSets(mesh, usable, context)) {
+    const std::optional<int> material = MaterialOf(mesh, set, context);
+    if (!material) continue;
+    GltfJson primitive = context.builder.AddPrimitive(PrimitiveArrays(mesh, set.faces, normals));
+    primitive["material"] = *material;
+    primitives.push_back(std::move(primitive));
+  }
+  if (primitives.empty()) return std::nullopt;
+  GltfJson bits = GltfJson::array();
+  for (const FaceEntry& face : mesh.faces) bits.push_back(face.Bits);
+  return context.builder.Add("meshes", GltfJson{{"name", TextToUtf8(context.name)},
+                                                {"primitives", std::move(primitives)},
+                                                {"extras", {{"faceBits", std::move(bits)}}}});
+}
+
+GltfJson ObjectExtras(const SceneObject& object, const std::vector<const KeptChunk*>& nodes) {
+  GltfJson extras = GltfJson::object();
+  if (object.mesh && object.mesh->localAxes) {
+    GltfJson axes = GltfJson::array();
+    for (float v : *object.mesh->localAxes)
+      axes.push_back(std::isfinite(v) ? GltfJson(v) : GltfJson());
+    extras["localAxes"] = axes;
+  }
+  if (!nodes.empty()) {
+    GltfJson keyframes = GltfJson::array();
+    for (const KeptChunk* node : nodes) keyframes.push_back(KeptChunkToJson(*node));
+    extras["keyframes"] = keyframes;
+  }
+  return extras;
+}
+
+}  // namespace
+
+GltfJson KeptChunkToJson(const KeptChunk& chunk) {
+  GltfJson out = {{"tag", Hex(chunk.tag)}};
+  if (chunk.record) out["record"] = KeptValueToJson(*chunk.record);
+  if (!chunk.children.empty()) {
+    GltfJson children = GltfJson::array();
+    for (const KeptChunk& child : chunk.children) children.push_back(KeptChunkToJson(child));
+    out["children"] = children;
+  }
+  return out;
+}
+
+int ExportSceneFile(const SceneFile& scene, const std::string& rootName,
+                    const SceneMaterials& materials, MaterialTable& table, GltfBuilder& builder,
+                    std::vector<std::string>& warnings) {
+  std::vector<bool> matched(scene.keyframes.size(), false);
+  GltfJson children = GltfJson::array();
+  for (const SceneObject& object : scene.objects) {
+    std::vector<const KeptChunk*> nodes;
+    for (std::size_t k = 0; k < scene.keyframes.size(); ++k) {
+      const std::string* name = KeptNodeName(scene.keyframes[k]);
+      if (name != nullptr && *name == object.name) {
+        nodes.push_back(&scene.keyframes[k]);
+        matched[k] = true;
+      }
+    }
+    GltfJson node = {{"name", TextToUtf8(object.name)}};
+    ObjectContext context{object.name, materials, table, builder, warnings};
+    if (object.mesh) {
+      if (auto mesh = ExportMesh(*object.mesh, context)) node["mesh"] = *mesh;
+    }
+    GltfJson extras = ObjectExtras(object, nodes);
+    if (!extras.empty()) node["extras"] = extras;
+    children.push_back(builder.Add("nodes", std::move(node)));
+  }
+  GltfJson rest = GltfJson::array();
+  for (std::size_t k = 0; k < scene.keyframes.size(); ++k)
+    if (!matched[k]) rest.push_back(KeptChunkToJson(scene.keyframes[k]));
+  GltfJson root = {{"name", TextToUtf8(rootName)}, {"rotation", ZUpToYUpRotation()}};
+  if (!children.empty()) root["children"] = children;
+  root["extras"] = {{"rootTag", Hex(scene.rootTag)}};
+  if (!rest.empty()) root["extras"]["keyframes"] = rest;
+  return builder.Add("nodes", std::move(root));
+}

@@ -1,0 +1,177 @@
+// The terminal as the user of modal dialogs: draws the dialog, moves the
+// focus over its buttons and radio buttons with Tab and the arrow keys, and
+// acts as the system's dialog manager does on a key: Space presses the
+// focused control, Enter the focused push button or else the default one,
+// Esc cancels. The dialog stays until its procedure ends it.
+#include "host/terminal_dialog.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/terminal_keys.h"
+#include "host/terminal_picture.h"
+#include "platform/win32/standin.h"
+
+namespace {
+
+constexpr const char* kClearScreen = "\x1b[H\x1b[2J";
+constexpr const char* kHighlight = "\x1b[7m";
+constexpr const char* kPlain = "\x1b[0m";
+
+// The last help request, shown under the dialog until it closes.
+std::string helpNote;
+
+bool IsPushButton(ControlKind kind) {
+  return kind == ControlKind::DefaultPushButton || kind == ControlKind::PushButton;
+}
+
+bool TakesFocus(const DialogControlView& control) {
+  return (control.style & kStyleVisible) != 0 && control.id != kNoControlId &&
+         (IsPushButton(control.kind) || control.kind == ControlKind::AutoRadioButton);
+}
+
+std::vector<const DialogControlView*> FocusOrder(const DialogView& view) {
+  std::vector<const DialogControlView*> order;
+  for (const DialogControlView& control : view.controls) {
+    if (TakesFocus(control)) order.push_back(&control);
+  }
+  return order;
+}
+
+const DialogControlView* Focused(const DialogView& view) {
+  for (const DialogControlView& control : view.controls) {
+    if (control.focused) return &control;
+  }
+  return nullptr;
+}
+
+const DialogControlView* OfKind(const DialogView& view, ControlKind kind) {
+  for (const DialogControlView& control : view.controls) {
+    if (control.kind == kind && TakesFocus(control)) return &control;
+  }
+  return nullptr;
+}
+
+const DialogControlView* WithId(const DialogView& view, int id) {
+  for (const DialogControlView& control : view.controls) {
+    if (control.id == id) return &control;
+  }
+  return nullptr;
+}
+
+// Forward or back through the controls that take the focus, round the end.
+void MoveFocus(HWND dialog, const DialogView& view, int step) {
+  const std::vector<const DialogControlView*> order = FocusOrder(view);
+  if (order.empty()) return;
+  const int count = static_cast<int>(order.size());
+  int at = step > 0 ? -1 : count;
+  for (int i = 0; i < count; ++i) {
+    if (order[i]->focused) at = i;
+  }
+  const int next = ((at + step) % count + count) % count;
+  SetFocus(GetDlgItem(dialog, order[next]->id));
+}
+
+void PressEnter(HWND dialog, const DialogView& view) {
+  const DialogControlView* focused = Focused(view);
+  if (focused != nullptr && IsPushButton(focused->kind)) {
+    ClickDialogControl(dialog, focused->id);
+    return;
+  }
+  const DialogControlView* fallback = OfKind(view, ControlKind::DefaultPushButton);
+  ClickDialogControl(dialog, fallback != nullptr ? fallback->id : IDOK);
+}
+
+// The key line names what Enter and Esc do in this dialog.
+std::string KeyLine(const DialogView& view) {
+  const DialogControlView* enter = OfKind(view, ControlKind::DefaultPushButton);
+  const DialogControlView* escape = WithId(view, IDCANCEL);
+  return "Tab/arrows: move   Space: choose   Enter: " + (enter ? enter->text : "OK") +
+         "   Esc: " + (escape ? escape->text : "Cancel");
+}
+
+void Draw(const DialogView& view) {
+  const DialogPicture picture = DrawDialogPicture(view, GetDialogBaseUnits());
+  std::string screen = kClearScreen;
+  for (int row = 0; row < static_cast<int>(picture.rows.size()); ++row) {
+    const std::string& text = picture.rows[row];
+    if (row == picture.focusRow) {
+      const auto begin = static_cast<std::size_t>(picture.focusColumn);
+      const auto width = static_cast<std::size_t>(picture.focusWidth);
+      screen += text.substr(0, begin) + kHighlight + text.substr(begin, width) + kPlain +
+                text.substr(begin + width);
+    } else {
+      screen += text;
+    }
+    screen += "\r\n";
+  }
+  screen += KeyLine(view) + "\r\n";
+  if (!helpNote.empty()) screen += helpNote + "\r\n";
+  WriteToTerminal(screen);
+}
+
+// Acts on one key; false when the user is done with the dialog.
+bool Act(HWND dialog, const DialogView& view, DialogKey key) {
+  const DialogControlView* focused = Focused(view);
+  switch (key) {
+    case DialogKey::Next:
+      MoveFocus(dialog, view, 1);
+      return true;
+    case DialogKey::Previous:
+      MoveFocus(dialog, view, -1);
+      return true;
+    case DialogKey::Space:
+      if (focused != nullptr && TakesFocus(*focused)) ClickDialogControl(dialog, focused->id);
+      return true;
+    case DialogKey::Enter:
+      PressEnter(dialog, view);
+      return true;
+    case DialogKey::Escape:
+      CancelDialogBox(dialog);
+      return true;
+    case DialogKey::Other:
+      return true;
+    case DialogKey::End:
+      return false;
+  }
+  return false;
+}
+
+void AnswerOnTerminal(HWND dialog, void*) {
+  helpNote.clear();
+  const RawTerminal terminal;
+  if (!terminal.Active()) return;  // the dialog manager closes the box
+  DialogView view;
+  while (ViewDialog(dialog, view)) {
+    Draw(view);
+    if (!Act(dialog, view, ReadDialogKey())) return;
+  }
+}
+
+// A file name must not move the cursor or change colours on the way.
+std::string Printable(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    out.push_back(byte < 0x20 || byte == 0x7f ? '?' : c);
+  }
+  return out;
+}
+
+// There is no help viewer here: the user is told which file it would open.
+void TellHelpOnTerminal(const HelpRequest& request, void*) {
+  std::error_code error;
+  const bool exists = std::filesystem::is_regular_file(request.file, error);
+  helpNote = std::string("Help: ") + (exists ? "would open " : "no help file at ") +
+             Printable(request.file);
+}
+
+}  // namespace
+
+bool UseTerminalForDialogs() {
+  if (!OnTerminal()) return false;
+  SetDialogUser(AnswerOnTerminal, nullptr);
+  SetHelpViewer(TellHelpOnTerminal, nullptr);
+  return true;
+}

@@ -1,0 +1,112 @@
+// Raw key input on a POSIX terminal: Tab, Shift-Tab and the arrow keys move,
+// Space, Enter and Esc act. Esc is told apart from the start of an escape
+// sequence by a short wait for what follows it.
+#include "host/terminal_keys.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+constexpr char kEscape = '\x1b';
+constexpr char kControlC = '\x03';
+constexpr int kSequenceWaitMs = 50;
+// Alternate screen on, cursor hidden; and back.
+constexpr const char* kEnterScreen = "\x1b[?1049h\x1b[?25l";
+constexpr const char* kLeaveScreen = "\x1b[?25h\x1b[?1049l";
+
+// -1 at the end of input or on a failure.
+int ReadByte() {
+  unsigned char byte = 0;
+  for (;;) {
+    const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+    if (got == 1) return byte;
+    if (got < 0 && errno == EINTR) continue;
+    return -1;
+  }
+}
+
+bool MoreInputSoon() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  return ::poll(&input, 1, kSequenceWaitMs) > 0;
+}
+
+// After ESC '[' or ESC 'O': parameters, then the final byte names the key.
+DialogKey SequenceKey() {
+  int byte = ReadByte();
+  while (byte >= '0' && byte <= ';') byte = ReadByte();
+  switch (byte) {
+    case 'A':  // up
+    case 'D':  // left
+    case 'Z':  // Shift-Tab
+      return DialogKey::Previous;
+    case 'B':  // down
+    case 'C':  // right
+      return DialogKey::Next;
+    case -1:
+      return DialogKey::End;
+    default:
+      return DialogKey::Other;
+  }
+}
+
+}  // namespace
+
+bool OnTerminal() {
+  return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
+}
+
+RawTerminal::RawTerminal() {
+  if (::tcgetattr(STDIN_FILENO, &saved_) != 0) return;
+  termios raw = saved_;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+  raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IXON);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return;
+  active_ = true;
+  WriteToTerminal(kEnterScreen);
+}
+
+RawTerminal::~RawTerminal() {
+  if (!active_) return;
+  WriteToTerminal(kLeaveScreen);
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+}
+
+DialogKey ReadDialogKey() {
+  const int byte = ReadByte();
+  switch (byte) {
+    case -1:
+      return DialogKey::End;
+    case '\t':
+      return DialogKey::Next;
+    case ' ':
+      return DialogKey::Space;
+    case '\r':
+    case '\n':
+      return DialogKey::Enter;
+    case kControlC:
+      return DialogKey::Escape;
+    case kEscape:
+      break;
+    default:
+      return DialogKey::Other;
+  }
+  if (!MoreInputSoon()) return DialogKey::Escape;
+  const int next = ReadByte();
+  if (next == '[' || next == 'O') return SequenceKey();
+  return next == -1 ? DialogKey::End : DialogKey::Other;
+}
+
+void WriteToTerminal(const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t wrote = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return;
+    done += static_cast<std::size_t>(wrote);
+  }
+}

@@ -1,0 +1,34 @@
+// The terminal the dialogs are answered on (POSIX only): whether standard
+// input and output are one, raw key input for the time a dialog is open, and
+// the keys a dialog understands.
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+
+enum class DialogKey { Next, Previous, Space, Enter, Escape, Other, End };
+
+// Standard input and output are both a terminal.
+bool OnTerminal();
+
+// Raw input (no echo, no line editing, no signals from Ctrl-C) and the
+// alternate screen while it lives; the terminal is restored afterwards.
+class RawTerminal {
+ public:
+  RawTerminal();
+  ~RawTerminal();
+  RawTerminal(const RawTerminal&) = delete;
+  RawTerminal& operator=(const RawTerminal&) = delete;
+  bool Active() const { return active_; }
+
+ private:
+  termios saved_{};
+  bool active_ = false;
+};
+
+// Waits for the next key on standard input; End when input ends or fails.
+DialogKey ReadDialogKey();
+
+// Writes the whole text to standard output.
+void WriteToTerminal(const std::string& text);

@@ -1,0 +1,78 @@
+// What a scene or project file holds beyond its materials, in plain
+// structures: named objects with their triangle meshes, and the keyframe
+// data kept exactly as read (its records are not applied to anything).
+// Standard library only, like the toolkit it reads.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "toolkit/readers.h"
+
+// Faces listed under one material name (0x4130), indices as read.
+struct FaceGroup {
+  std::string material;
+  std::vector<int16_t> faces;
+};
+
+struct TriangleMesh {
+  std::vector<Point3> points;                      // 0x4110
+  std::vector<FaceEntry> faces;                    // 0x4120, corners and bits as read
+  std::vector<FaceGroup> groups;                   // 0x4130, in file order
+  std::vector<FloatPair> textureVertices;          // 0x4140, one (u, v) per point, v upwards
+  std::vector<uint32_t> smoothingGroups;           // 0x4150, one mask per face
+  std::optional<std::array<float, 12>> localAxes;  // 0x4160
+};
+
+struct SceneObject {
+  std::string name;                  // 0x4000
+  std::optional<TriangleMesh> mesh;  // 0x4100; other kinds of object have none
+};
+
+// A decoded record as a tree of named values, whatever its type.
+struct KeptValue {
+  enum class Kind { Number, Integer, Text, Bytes, List, Group };
+  Kind kind = Kind::Group;
+  std::string field;  // empty for list elements
+  double number = 0;
+  std::string text;
+  std::vector<uint8_t> bytes;
+  std::vector<KeptValue> items;  // of a list or group
+};
+
+struct KeptChunk {
+  uint32_t tag = 0;
+  std::optional<KeptValue> record;  // a Group; empty for containers
+  std::vector<KeptChunk> children;
+};
+
+struct SceneReadProblem {
+  int32_t code;  // toolkit error code; 0 for a problem found in the data itself
+  std::string message;
+  std::optional<uint32_t> tag;  // of the chunk being read, when known
+  std::optional<uint32_t> position;
+};
+
+struct SceneFile {
+  bool opened = false;
+  uint32_t rootTag = 0;
+  std::vector<SceneObject> objects;
+  std::vector<KeptChunk> keyframes;  // the children of KEYFRAME_DATA, in file order
+  std::vector<SceneReadProblem> errors;
+};
+
+constexpr uint32_t kSceneRootTag = 0x4D4D;
+constexpr uint32_t kProjectRootTag = 0xC23D;
+constexpr uint32_t kLibraryRootTag = 0x3DAA;
+
+// Opens, loads and reads the file; everything read before a failure is kept.
+SceneFile ReadSceneFile(const std::string& path);
+
+// The root tag of a chunk file, or nothing when it cannot be read.
+std::optional<uint32_t> ReadRootTag(const std::string& path);
+
+// The name of a keyframe node chunk (its NODE_HEADER name), if it has one.
+const std::string* KeptNodeName(const KeptChunk& node);

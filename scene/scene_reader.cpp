@@ -1,0 +1,173 @@
+// Reads the named objects and the keyframe data of a scene or project file
+// with the toolkit: open, load, decode the records of each object's mesh on
+// demand and copy them into plain structures, release. A damaged record
+// costs only itself; what was read around it is kept.
+#include <cstring>
+#include <fstream>
+
+#include "scene/kept_records.h"
+#include "scene/scene_file.h"
+#include "toolkit/codec/codec.h"
+#include "toolkit/codec/records.h"
+#include "toolkit/database.h"
+#include "toolkit/errors.h"
+#include "toolkit/file_table.h"
+
+namespace {
+
+constexpr uint32_t kSceneData = 0x3D3D;
+constexpr uint32_t kKeyframeData = 0xB000;
+constexpr uint32_t kNamedObject = 0x4000;
+constexpr uint32_t kTriangleMesh = 0x4100;
+constexpr uint32_t kPoints = 0x4110;
+constexpr uint32_t kFaces = 0x4120;
+constexpr uint32_t kFaceMaterial = 0x4130;
+constexpr uint32_t kTextureVertices = 0x4140;
+constexpr uint32_t kSmoothingGroups = 0x4150;
+constexpr uint32_t kLocalAxes = 0x4160;
+constexpr uint32_t kNodeHeader = 0xB010;
+
+// The chunk's record, decoded now if loading left it without one.
+template <class Record>
+const Record* Decoded(Chunk& chunk, std::vector<SceneReadProblem>& problems) {
+  if (chunk.data == nullptr && chunk.readSlot != NO_FILE_SLOT) {
+    ClearErrorList();
+    DecodeChunkData(&chunk);
+    TakeToolkitErrors(&chunk, problems);
+  }
+  return static_cast<const Record*>(chunk.data);
+}
+
+template <class T>
+std::vector<T> Copied(const T* items, uint32_t count) {
+  if (items == nullptr) return {};
+  return std::vector<T>(items, items + count);
+}
+
+void ReadFaces(Chunk& chunk, TriangleMesh& mesh, std::vector<SceneReadProblem>& problems) {
+  if (const auto* list = Decoded<FaceListData>(chunk, problems)) {
+    mesh.faces = Copied(list->Faces, list->Count);
+  }
+  for (Chunk* child = chunk.firstChild; child != nullptr; child = child->next) {
+    if (child->tag == kFaceMaterial) {
+      if (const auto* group = Decoded<NamedWordListData>(*child, problems)) {
+        mesh.groups.push_back({group->Name ? group->Name : "", Copied(group->Words, group->Count)});
+      }
+    } else if (child->tag == kSmoothingGroups) {
+      if (const auto* masks = Decoded<LongListData>(*child, problems)) {
+        mesh.smoothingGroups = Copied(masks->Longs, masks->Count);
+      }
+    }
+  }
+}
+
+void ReadMeshPart(Chunk& chunk, TriangleMesh& mesh, std::vector<SceneReadProblem>& problems) {
+  switch (chunk.tag) {
+    case kPoints:
+      if (const auto* list = Decoded<PointListData>(chunk, problems))
+        mesh.points = Copied(list->Points, list->Count);
+      break;
+    case kFaces:
+      ReadFaces(chunk, mesh, problems);
+      break;
+    case kTextureVertices:
+      if (const auto* list = Decoded<PairListData>(chunk, problems))
+        mesh.textureVertices = Copied(list->Pairs, list->Count);
+      break;
+    case kSmoothingGroups:  // also met directly under the mesh
+      if (const auto* masks = Decoded<LongListData>(chunk, problems))
+        mesh.smoothingGroups = Copied(masks->Longs, masks->Count);
+      break;
+    case kLocalAxes:
+      if (const auto* axes = Decoded<TwelveFloatData>(chunk, problems)) {
+        std::array<float, 12> values{};
+        std::memcpy(values.data(), axes->Values, sizeof axes->Values);
+        mesh.localAxes = values;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+SceneObject ReadObject(Chunk& chunk, std::vector<SceneReadProblem>& problems) {
+  SceneObject object;
+  if (const auto* name = Decoded<StringData>(chunk, problems)) {
+    if (name->Text != nullptr) object.name = name->Text;
+  }
+  for (Chunk* child = chunk.firstChild; child != nullptr; child = child->next) {
+    if (child->tag != kTriangleMesh) continue;
+    TriangleMesh& mesh = object.mesh.emplace();
+    for (Chunk* part = child->firstChild; part != nullptr; part = part->next) {
+      ReadMeshPart(*part, mesh, problems);
+    }
+    break;  // one mesh per object
+  }
+  return object;
+}
+
+// Named objects live in the scene data; a file without one may hold them
+// directly under its root.
+Chunk* ObjectParent(Chunk* root) {
+  Chunk* sceneData = nullptr;
+  FindSibling(root->firstChild, kSceneData, &sceneData);
+  if (sceneData == nullptr) FindChunk(root, kSceneData, &sceneData);
+  return sceneData != nullptr ? sceneData : root;
+}
+
+void ReadTree(Chunk* root, SceneFile& scene) {
+  scene.rootTag = root->tag;
+  for (Chunk* chunk = ObjectParent(root)->firstChild; chunk != nullptr; chunk = chunk->next) {
+    if (chunk->tag == kNamedObject) scene.objects.push_back(ReadObject(*chunk, scene.errors));
+  }
+  Chunk* keyframes = nullptr;
+  FindChunk(root, kKeyframeData, &keyframes);
+  if (keyframes == nullptr) return;
+  for (Chunk* node = keyframes->firstChild; node != nullptr; node = node->next) {
+    scene.keyframes.push_back(KeepChunkTree(*node, scene.errors));
+  }
+}
+
+}  // namespace
+
+SceneFile ReadSceneFile(const std::string& path) {
+  SceneFile scene;
+  ClearErrorList();
+  ChunkFile* file = OpenChunkFile(path.c_str(), "r");
+  if (file == nullptr || ErrorPending) {
+    TakeToolkitErrors(nullptr, scene.errors);
+    CloseChunkFile(file);
+    return scene;
+  }
+  scene.opened = true;
+  ChunkDatabase* db = nullptr;
+  InitChunkDatabase(&db);
+  if (db != nullptr && !ErrorPending) {
+    LoadChunkDatabase(file, db);
+    // A failed load keeps the tree read so far; its objects are still read.
+    TakeToolkitErrors(nullptr, scene.errors);
+    if (db->root != nullptr) ReadTree(db->root, scene);
+  }
+  TakeToolkitErrors(nullptr, scene.errors);
+  FreeChunkDatabase(&db);
+  CloseChunkFile(file);
+  TakeToolkitErrors(nullptr, scene.errors);
+  return scene;
+}
+
+std::optional<uint32_t> ReadRootTag(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char header[2] = {0, 0};
+  if (!in.read(reinterpret_cast<char*>(header), 2)) return std::nullopt;
+  return static_cast<uint32_t>(header[0] | (header[1] << 8));
+}
+
+const std::string* KeptNodeName(const KeptChunk& node) {
+  for (const KeptChunk& child : node.children) {
+    if (child.tag != kNodeHeader || !child.record) continue;
+    for (const KeptValue& field : child.record->items) {
+      if (field.field == "Name" && field.kind == KeptValue::Kind::Text) return &field.text;
+    }
+  }
+  return nullptr;
+}

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# validate_exports.sh examples DIR | corpus DIR
+#   examples: exports every chunk file of DIR into the scene and into the
+#             editor, as .gltf and as .glb, and requires the validator to
+#             find no error and no warning in any of them.
+#   corpus:   exports every file under DIR; each must end either in a
+#             written file that the validator passes or in a clear error
+#             (exit 1 with a message), never in a crash.
+# Needs MLI (the tool), NODE and GLTF_VALIDATOR in the environment.
+set -uo pipefail
+mode="$1"
+dir="$2"
+here="$(cd "$(dirname "$0")" && pwd)"
+out="$(mktemp -d)"
+trap 'rm -rf "$out"' EXIT
+
+if [ -z "${NODE:-}" ] || [ ! -x "$NODE" ] || [ ! -d "${GLTF_VALIDATOR:-}" ]; then
+  echo "node or the glTF validator is missing; run scripts/run-tests.sh, which installs them" >&2
+  exit 1
+fi
+
+status=0
+outputs=()
+export_one() {  # INPUT OUTPUT [ARGS...]
+  local input="$1" output="$2"
+  shift 2
+  local rc=0
+  "$MLI" export "$input" -o "$output" "$@" 2>"$out/stderr" || rc=$?
+  if [ "$rc" -gt 1 ]; then
+    echo "FAIL $input: exit $rc" >&2
+    cat "$out/stderr" >&2
+    status=1
+  elif [ -f "$output" ]; then
+    outputs+=("$output")
+  elif [ "$rc" -eq 0 ] || [ ! -s "$out/stderr" ]; then
+    echo "FAIL $input: no output and no error message" >&2
+    status=1
+  fi
+}
+
+n=0
+if [ "$mode" = examples ]; then
+  for input in "$dir"/*.mli "$dir"/*.scn "$dir"/*.prj; do
+    [ -f "$input" ] || continue
+    for into in scene editor; do
+      for kind in gltf glb; do
+        n=$((n + 1))
+        export_one "$input" "$out/$n-$into.$kind" --into "$into"
+        [ -f "$out/$n-$into.$kind" ] || { echo "FAIL $input: nothing written" >&2; status=1; }
+      done
+    done
+  done
+else
+  while IFS= read -r -d '' input; do
+    n=$((n + 1))
+    export_one "$input" "$out/$n.glb"
+  done < <(find "$dir" -type f -print0 | sort -z)
+fi
+
+if [ "${#outputs[@]}" -gt 0 ]; then
+  "$NODE" "$here/validate_gltf.cjs" "${outputs[@]}" || status=1
+fi
+echo "$n exports, ${#outputs[@]} files written and validated"
+exit "$status"

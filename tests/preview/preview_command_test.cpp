@@ -1,0 +1,142 @@
+// `mli preview` end to end: the sample's sheet against its committed
+// reference image, the outputs for several files, selection, and the
+// refusals (a huge --size, a file that cannot be read).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "preview/sheet.h"
+#include "tests/tools/run_mli.h"
+#include "textures/texture_image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSource = std::getenv("MLI_SOURCE_DIR") ? std::getenv("MLI_SOURCE_DIR") : ".";
+const fs::path kSample = kSource / "examples" / "sample.mli";
+const fs::path kReference = kSource / "tests" / "preview" / "reference" / "sample-sheet.png";
+
+class PreviewCommand : public testing::Test {
+ protected:
+  fs::path Out(const std::string& name) const { return fs::path(temp_.dir()) / name; }
+  chunkwriter::TempFile temp_{{}, "unused"};
+};
+
+TextureImage LoadPng(const fs::path& file) {
+  const TextureLoad load = LoadTextureImage(file);
+  EXPECT_TRUE(load.ok) << file << ": " << load.error;
+  return load.image;
+}
+
+// The share of pixels whose channels differ by more than two levels.
+double DifferingShare(const TextureImage& a, const TextureImage& b) {
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
+    bool differs = false;
+    for (std::size_t k = 0; k < 4; ++k)
+      differs = differs || std::abs(a.rgba[i + k] - b.rgba[i + k]) > 2;
+    differing += differs ? 1 : 0;
+  }
+  return static_cast<double>(differing) / static_cast<double>(a.rgba.size() / 4);
+}
+
+TEST_F(PreviewCommand, SampleSheetMatchesTheReferenceImage) {
+  const MliRun run = RunMli({"preview", kSample.string(), "-o", Out("sheet.png").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");  // every texture file of the sample is found beside it
+  if (std::getenv("MLI_UPDATE_REFERENCE") != nullptr) {
+    fs::copy_file(Out("sheet.png"), kReference, fs::copy_options::overwrite_existing);
+  }
+  const TextureImage got = LoadPng(Out("sheet.png"));
+  const TextureImage want = LoadPng(kReference);
+  ASSERT_EQ(got.width, want.width);
+  ASSERT_EQ(got.height, want.height);
+  EXPECT_LE(DifferingShare(got, want), 0.01)
+      << "the sample's sheet changed; if that is intended, rerun this test with "
+         "MLI_UPDATE_REFERENCE=1 and commit the new reference with the change";
+}
+
+TEST_F(PreviewCommand, MissingTexturesAreWarningsOfTheChosenMaterials) {
+  // The sample alone, without its texture files.
+  fs::copy_file(kSample, Out("alone.mli"));
+  const MliRun run = RunMli({"preview", Out("alone.mli").string(), "--select", "0", "--select",
+                             "*GLASS", "-o", Out("chosen.png").string(), "--size", "32"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("alone.mli: warning: material 2 \"STAINED GLASS\": opacity map file "
+                         "LEADING.GIF not found"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("OAK FLOOR"), std::string::npos) << run.err;
+  // Two swatches, in one row.
+  const SheetLayout two = LayOutSheet({{"alone.mli", std::vector<SwatchMaterial>(2)}}, {32, 0, 1});
+  EXPECT_EQ(two.columns, 2);
+  EXPECT_EQ(LoadPng(Out("chosen.png")).height, two.height);
+}
+
+TEST_F(PreviewCommand, SeveralFilesGiveASheetEachOrOneSheet) {
+  const std::string sample = kSample.string();
+  fs::copy_file(kSample, Out("other.mli"));
+  MliRun run = RunMli(
+      {"preview", sample, Out("other.mli").string(), "-o", Out("sheets").string(), "--size", "32"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::is_regular_file(Out("sheets") / "sample.png"));
+  EXPECT_TRUE(fs::is_regular_file(Out("sheets") / "other.png"));
+  EXPECT_NE(run.err.find("2 files read, 16 materials, 0 files with errors"), std::string::npos)
+      << run.err;
+  // Worker processes give the same sheets.
+  run = RunMli({"preview", sample, Out("other.mli").string(), "-j", "2", "-o",
+                Out("workers").string(), "--size", "32"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadWholeFile((Out("workers") / "other.png").string()),
+            ReadWholeFile((Out("sheets") / "other.png").string()));
+
+  run = RunMli({"preview", sample, Out("other.mli").string(), "--one-sheet", "-o",
+                Out("one.png").string(), "--size", "32"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const TextureImage one = LoadPng(Out("one.png"));
+  const TextureImage single = LoadPng(Out("sheets") / "sample.png");
+  EXPECT_EQ(one.width, single.width);
+  // Two libraries, each under its own heading.
+  EXPECT_EQ(one.height, 2 * single.height);
+}
+
+TEST_F(PreviewCommand, RefusesWhatItCannotDoWithAClearError) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+  } cases[] = {
+      {{"--size", "100000", "-o", "x.png"}, 2, "--size 100000 is outside 16 to 1024 pixels"},
+      {{"--size", "4", "-o", "x.png"}, 2, "--size 4 is outside"},
+      {{}, 2, "give either -o (a PNG file, or a folder for several inputs) or --html DIR"},
+      {{"-o", "x.png", "--html", "dir"}, 2, "give either"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"preview", kSample.string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const MliRun run = RunMli(args);
+    EXPECT_EQ(run.status, c.status) << c.message;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+  const MliRun missing =
+      RunMli({"preview", Out("nowhere.mli").string(), "-o", Out("n.png").string()});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("nowhere.mli"), std::string::npos) << missing.err;
+  EXPECT_FALSE(fs::exists(Out("n.png")));
+}
+
+TEST_F(PreviewCommand, HtmlPageHasTheIndexAndOneImagePerSwatch) {
+  const MliRun run =
+      RunMli({"preview", kSample.string(), "--html", Out("page").string(), "--size", "32"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string html = ReadWholeFile(Out("page/index.html").string());
+  EXPECT_NE(html.find("<span class=\"name\">GLOW PANEL</span>"), std::string::npos);
+  EXPECT_NE(html.find("src=\"swatch-0007.png\""), std::string::npos);
+  EXPECT_EQ(LoadPng(Out("page") / "swatch-0007.png").width, 32u);
+  EXPECT_EQ(html.find("<script"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// `mli check`: only problems, one line each, then the summary; textures
+// looked up beside the input and in --maps folders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/tools/run_mli.h"
+
+using namespace chunkwriter;
+
+namespace {
+
+Bytes Name(const char* name) {
+  return ChunkBytes(0xA000, {Str(name)});
+}
+Bytes Percent(uint16_t block, uint16_t percent) {
+  return ChunkBytes(block, {ChunkBytes(0x0030, {U16(percent)})});
+}
+Bytes Map(uint16_t block, const char* file, uint16_t percent) {
+  return ChunkBytes(block, {ChunkBytes(0x0030, {U16(percent)}), ChunkBytes(0xA300, {Str(file)})});
+}
+
+void Touch(const std::filesystem::path& path) {
+  std::ofstream(path) << "image";
+}
+
+TEST(CheckCommand, PrintsOnlyProblemsThenTheSummary) {
+  const Bytes library = ChunkBytes(
+      0x3DAA,
+      {ChunkBytes(0xAFFF, {Name("GOOD"), Percent(0xA040, 50), Map(0xA200, "C:\\WOOD.GIF", 100)}),
+       ChunkBytes(0xAFFF, {Name("BAD"), Percent(0xA040, 150), Percent(0xA050, 40),
+                           ChunkBytes(0xA08A), Map(0xA230, "", 30), Map(0xA210, "GONE.GIF", 100),
+                           Map(0xA33A, "NOISE.SXP", 100)}),
+       ChunkBytes(0xAFFF, {Name("EXTRA"), Map(0xA204, "SPEC.PNG", 100)})});
+  TempFile file(library);
+  Touch(std::filesystem::path(file.dir()) / "wood.gif");
+  const TempFile maps({}, "SPEC.png");
+  Touch(maps.path());
+
+  const MliRun run = RunMli({"check", file.path(), "--maps", maps.dir()});
+  EXPECT_EQ(run.status, 1);
+  const std::string prefix = file.path() + ": material 1 \"BAD\": ";
+  EXPECT_EQ(run.out, prefix + "shininess: 150 % is outside 0 to 100 %\n" + prefix +
+                         "bumpMap: has an amount of 30 % but no file name\n" + prefix +
+                         "opacityMap: map file \"GONE.GIF\" not found\n")
+      << "a negative transparency is valid; procedural maps are no files";
+  EXPECT_EQ(run.err, "mli: 1 file read, 3 materials, 1 file with problems\n");
+
+  const MliRun withoutMaps = RunMli({"check", file.path(), "-q"});
+  EXPECT_NE(
+      withoutMaps.out.find("material 2 \"EXTRA\": specularMap: map file \"SPEC.PNG\" not found"),
+      std::string::npos)
+      << withoutMaps.out;
+  EXPECT_EQ(withoutMaps.err, "");
+
+  const MliRun json = RunMli({"check", file.path(), "--maps", maps.dir(), "--json"});
+  const auto document = json.Json();
+  EXPECT_EQ(document["format"], "mli-check/1");
+  EXPECT_EQ(document["materials"], 3);
+  ASSERT_EQ(document["problems"].size(), 3u);
+  EXPECT_EQ(document["problems"][2]["kind"], "texture");
+  EXPECT_EQ(document["problems"][2]["field"], "opacityMap");
+}
+
+TEST(CheckCommand, ErrorsAndDataAfterTheRootAreProblemsToo) {
+  const Bytes clean = ChunkBytes(0x3DAA, {ChunkBytes(0xAFFF, {Name("A")})});
+  Bytes trailing = clean;
+  trailing.insert(trailing.end(), {1, 2, 3});
+  Bytes cut = clean;
+  cut.resize(cut.size() - 2);
+  TempFile a(clean, "a.mli");
+  const std::string dir = a.dir();
+  auto write = [&](const char* name, const Bytes& bytes) {
+    std::ofstream out(dir + "/" + name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+  };
+  write("b.mli", trailing);
+  write("c.mli", cut);
+  const MliRun run = RunMli({"check", dir});
+  EXPECT_EQ(run.status, 1);
+  // Files found in a folder are named with the system's separator.
+  const auto in = [&](const char* name) { return (std::filesystem::path(dir) / name).string(); };
+  EXPECT_EQ(run.out, in("b.mli") + ": warning: 3 bytes after the root chunk, at offset " +
+                         std::to_string(clean.size()) + ", are not read\n" + in("c.mli") +
+                         ": could not be read (at offset " + std::to_string(cut.size()) +
+                         " in chunk 0xA000 MATERIAL_NAME)\n"
+                         "  ERR_READING_FILE: Error occured while reading file\n"
+                         "  ERR_READING_DATABASE: Error occured while reading database (3 times)\n"
+                         "  ERR_CREATING_DATABASE: Error occured while creating database\n")
+      << run.out;
+  EXPECT_EQ(run.err, "mli: 3 files read, 2 materials, 2 files with problems\n");
+
+  const MliRun good = RunMli({"check", dir + "/a.mli"});
+  EXPECT_EQ(good.status, 0);
+  EXPECT_EQ(good.out, "");
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// `mli export` as a user runs it: one file or many, -o as a file or a
+// folder, standard input, --select, and the errors that write nothing.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/tools/run_mli.h"
+
+namespace {
+
+std::string Example(const std::string& name) {
+  return std::string(std::getenv("MLI_SOURCE_DIR")) + "/examples/" + name;
+}
+
+nlohmann::ordered_json GlbJson(const std::string& path) {
+  const std::string bytes = ReadWholeFile(path);
+  uint32_t length = 0;
+  std::memcpy(&length, bytes.data() + 12, 4);
+  return nlohmann::ordered_json::parse(bytes.substr(20, length));
+}
+
+class ExportCommandTest : public ::testing::Test {
+ protected:
+  chunkwriter::TempFile place_{{}, "unused"};
+  std::string Out(const std::string& name) const { return place_.dir() + "/" + name; }
+};
+
+TEST_F(ExportCommandTest, OneInputWritesTheFileThatOutNames) {
+  const MliRun gltf = RunMli({"export", Example("sample.mli"), "-o", Out("lib.gltf")});
+  EXPECT_EQ(gltf.status, 0) << gltf.err;
+  EXPECT_TRUE(gltf.out.empty());
+  EXPECT_TRUE(std::filesystem::exists(Out("lib.bin")));
+  const MliRun glb = RunMli({"export", Example("sample_scene.scn"), "-o", Out("scene.glb")});
+  EXPECT_EQ(glb.status, 0) << glb.err;
+  EXPECT_EQ(GlbJson(Out("scene.glb"))["nodes"][0]["name"], "FLOOR");
+}
+
+TEST_F(ExportCommandTest, SeveralInputsGoIntoAFolderNamedAfterEachWithASummary) {
+  const MliRun run = RunMli({"export", Example("sample.mli"), Example("sample_scene.scn"), "-o",
+                             Out("all"), "--into", "editor", "--select", "*O*"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("2 files read"), std::string::npos) << run.err;
+  for (const char* name : {"sample.glb", "sample_scene.glb"}) {
+    for (const auto& node : GlbJson(Out("all/") + name)["nodes"]) {
+      EXPECT_NE(node["name"].get<std::string>().find('O'), std::string::npos);
+    }
+  }
+}
+
+TEST_F(ExportCommandTest, StandardInputIsReadWhole) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "feeds standard input through a POSIX shell's pipe";
+#endif
+  const MliRun run = RunMli({"export", "-", "-o", Out("in.glb")},
+                            "cat " + ShellQuoted(Example("sample.mli")) + " |");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(GlbJson(Out("in.glb"))["materials"].size(), 8u);
+}
+
+TEST_F(ExportCommandTest, WhatCannotBeExportedWritesNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+  };
+  const std::string png = Out("x.mli");
+  std::ofstream(png, std::ios::binary) << "\x89PNG\r\n\x1a\n";
+  const Case cases[] = {
+      {{"export", Example("sample.mli")}, 2, "export needs -o"},
+      {{"export", Example("sample.mli"), "-o", Out("x.obj")}, 1, "must end in .gltf or .glb"},
+      {{"export", png, "-o", Out("x.glb")}, 1, "PNG"},
+      {{"export", Out("missing.mli"), "-o", Out("x.glb")}, 1, "missing.mli"},
+  };
+  for (const Case& c : cases) {
+    const MliRun run = RunMli(c.args);
+    EXPECT_EQ(run.status, c.status) << c.args.back() << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(Out("x.obj")));
+  EXPECT_FALSE(std::filesystem::exists(Out("x.glb")));
+}
+
+}  // namespace

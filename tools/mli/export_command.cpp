@@ -1,0 +1,156 @@
+// `mli export FILE... -o OUT.gltf|OUT.glb|FOLDER [--into scene|editor]
+//  [--maps DIR ...] [--select X ...] [--format glb|gltf] [--plugin PATH]`:
+// imports each file through the host and the plug-in module and writes
+// what the host then holds as glTF 2.0 (for a scene or project file, its
+// geometry as well), on the many-files framework: one output per input,
+// named after it in the -o folder when there are several.
+#include "tools/mli/export_command.h"
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/mli/batch.h"
+#include "tools/mli/commands.h"
+#include "tools/mli/inputs.h"
+#include "tools/mli/json_values.h"
+#include "tools/mli/library_reader.h"
+#include "tools/mli/plugin_path.h"
+#include "tools/mli/select.h"
+
+namespace {
+
+std::vector<Warning> AsWarnings(const std::vector<std::string>& texts) {
+  std::vector<Warning> out;
+  for (const std::string& text : texts) out.push_back({"EXPORT", PrintableText(text), {}, {}});
+  return out;
+}
+
+// Problems of the geometry's own chunks; loading problems are told once,
+// by the library check.
+std::vector<Diagnostic> GeometryErrors(const std::vector<SceneReadProblem>& problems) {
+  std::vector<Diagnostic> out;
+  for (const SceneReadProblem& problem : problems) {
+    if (!problem.tag) continue;
+    Diagnostic error;
+    error.code = problem.code;
+    error.message = problem.message;
+    error.offset = problem.position;
+    error.tag = problem.tag;
+    out.push_back(std::move(error));
+  }
+  return out;
+}
+
+FileResult Refused(const FileJob& job, const std::string& why) {
+  FileResult result;
+  result.failed = true;
+  result.discardOutput = true;
+  result.messages = "mli: " + PrintableText(job.input.name) + ": " + PrintableText(why) + '\n';
+  return result;
+}
+
+}  // namespace
+
+FileResult ExportOneFile(const FileJob& job, OutputBuffer& out, const ExportSettings& settings) {
+  ReadyInput ready;
+  if (std::optional<Diagnostic> problem = ready.Prepare(job.input)) {
+    FileResult result;
+    result.failed = result.discardOutput = true;
+    AppendErrorLines(result.messages, job.input.name, {*problem});
+    return result;
+  }
+  const std::optional<GltfKind> kind = GltfKindOf(job.target);
+  if (!kind) return Refused(job, "the output must end in .gltf or .glb: " + job.target);
+  ExportRequest request = settings.request;
+  request.input = ready.Path();
+  if (job.input.path.empty()) request.besideFile = std::filesystem::current_path() / "-";
+  GltfBuilder builder;
+  ExportResult exported;
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!BuildGltf(request, settings.module, builder, exported)) return Refused(job, exported.error);
+  if (!builder.Serialize(job.target, *kind, bytes, error)) return Refused(job, error);
+  out.Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+
+  FileResult result;
+  result.materials = exported.materials;
+  const LibraryReadResult read = ReadLibrary(ready.Path(), ready.Size(), LibraryVisitor{});
+  std::vector<Diagnostic> errors = read.errors;
+  for (Diagnostic& geometry : GeometryErrors(exported.readErrors)) errors.push_back(geometry);
+  result.failed = !errors.empty();
+  AppendErrorLines(result.messages, job.input.name, errors);
+  AppendWarningLines(result.messages, job.input.name, read.warnings);
+  AppendWarningLines(result.messages, job.input.name, AsWarnings(exported.warnings));
+  return result;
+}
+
+namespace {
+
+struct ExportOptions {
+  std::string into = "scene";
+  std::vector<std::string> maps;
+  std::vector<std::string> select;
+  std::string format = "glb";
+  std::string plugin;
+};
+
+int RunExportCommand(const BatchOptions& batch, const ExportOptions& options) {
+  if (batch.output.empty()) {
+    std::cerr << "mli: export needs -o: an output file, or a folder for several inputs\n";
+    return kExitUsage;
+  }
+  std::string error;
+  const std::string pluginPath = options.plugin.empty() ? DefaultPluginPath() : options.plugin;
+  std::unique_ptr<PluginModule> module = PluginModule::Load(pluginPath, error);
+  if (module == nullptr) {
+    std::cerr << "mli: " << error << '\n';
+    return kExitReadFailed;
+  }
+  ExportSettings settings{{}, *module};
+  settings.request.into = options.into == "editor" ? ExportInto::Editor : ExportInto::Scene;
+  for (const std::string& folder : options.maps) settings.request.mapFolders.emplace_back(folder);
+  if (!options.select.empty()) {
+    auto selection = std::make_shared<MaterialSelection>(options.select);
+    settings.request.chooses = [selection](uint32_t index, std::string_view name) {
+      return selection->Chooses(index, name);
+    };
+  }
+  const FileCommand command{"." + options.format,
+                            [&settings](const FileJob& job, OutputBuffer& out) {
+                              return ExportOneFile(job, out, settings);
+                            }};
+  return RunBatch(batch, command);
+}
+
+}  // namespace
+
+void AddExportCommand(CLI::App& app, int& exitCode) {
+  CLI::App* command = app.add_subcommand(
+      "export", "Import files through the host and write what it holds as glTF 2.0");
+  auto batch = std::make_shared<BatchOptions>();
+  auto options = std::make_shared<ExportOptions>();
+  AddBatchOptions(*command, *batch);
+  command->get_option("-o")->description(
+      "Output file for one input, .gltf (JSON with its buffer and images beside it) or .glb (one "
+      "binary file); for several, a folder that receives one output per input (see --format)");
+  command
+      ->add_option("--into", options->into,
+                   "scene: the dummy and its wedges (a scene file: its geometry); editor: the "
+                   "materials on spheres in a grid")
+      ->check(CLI::IsMember({"scene", "editor"}));
+  command->add_option("--maps", options->maps,
+                      "A folder searched for texture files after the input's own (repeatable)");
+  command
+      ->add_option("--select", options->select,
+                   "Only these materials: a NAME, an INDEX from 0 or a shell-style PATTERN "
+                   "(repeatable)")
+      ->allow_extra_args(false);
+  command->add_option("--format", options->format, "Kind of the outputs in an -o folder")
+      ->check(CLI::IsMember({"glb", "gltf"}));
+  command->add_option("--plugin", options->plugin,
+                      "Plug-in module to load (default: the one beside mli)");
+  command->callback([&exitCode, batch, options] { exitCode = RunExportCommand(*batch, *options); });
+}

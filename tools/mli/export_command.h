@@ -1,0 +1,16 @@
+// The per-file export of `mli export`, apart from argument handling: the
+// many-files framework calls it once per input.
+#pragma once
+
+#include "export/export.h"
+#include "host/module_loader.h"
+#include "tools/mli/batch.h"
+
+struct ExportSettings {
+  ExportRequest request;  // what every input shares: destination, map folders, selection
+  const PluginModule& module;
+};
+
+// Exports job.input to job.target: the document's own bytes go to `out`,
+// a .gltf's buffer and images beside the target.
+FileResult ExportOneFile(const FileJob& job, OutputBuffer& out, const ExportSettings& settings);
