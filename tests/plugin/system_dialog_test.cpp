@@ -119,7 +119,10 @@ class SystemDialogTest : public PluginTest {
   void SetUp() override {
     PluginTest::SetUp();
     library_ = std::make_unique<chunkwriter::TempFile>(Library({"RED", "BLUE"}));
+    // The host's window is the one the user works in, so the dialog it
+    // owns can become the active window.
     parent_ = MainWindow();
+    SetForegroundWindow(parent_);
     SetActiveWindow(parent_);
     dialogResults.clear();
     const HMODULE plugin = GetModuleHandleA("mli_plugin.dll");
