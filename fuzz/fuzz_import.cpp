@@ -1,6 +1,7 @@
 // Fuzz target: a whole import of the input bytes through the host and the
 // plug-in module, once into the scene and once into the material editor,
-// with the host's reports written of everything it received.
+// with the host's reports written of everything it received and a swatch
+// drawn of every material the editor got.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "host/report_json.h"
 #include "host/scene_json.h"
 #include "platform/win32/standin.h"
+#include "preview/swatch_renderer.h"
 
 namespace {
 
@@ -52,6 +54,10 @@ void ImportInto(OptionsChoice choice, const std::string& path) {
   std::string report = Dump(SceneToJson(host));
   for (const Mtl* material : host.Materials()) report += Dump(MaterialToJson(host, *material));
   if (report.empty()) std::abort();
+  // And each material the editor received, drawn as a small swatch.
+  for (const Mtl* material : host.MaterialEditorContents()) {
+    if (const auto swatch = DescribeHostMaterial(host, *material)) RenderSwatch(*swatch, 8);
+  }
 }
 
 }  // namespace

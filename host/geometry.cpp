@@ -34,8 +34,9 @@ bool Resize(T*& array, int32_t& size, int32_t count, int32_t kept) {
 
 void NoteMesh(const Mesh* mesh, const char* op, int32_t count, int32_t keep) {
   Host& host = Host::Current();
-  host.Record(host.LabelOf(mesh) + "." + op + "(" + std::to_string(count) + "," +
-              std::to_string(keep) + ")");
+  if (host.KeepsCallLog())
+    host.Record(host.LabelOf(mesh) + "." + op + "(" + std::to_string(count) + "," +
+                std::to_string(keep) + ")");
 }
 
 }  // namespace
@@ -83,7 +84,7 @@ Object::~Object() = default;
 
 void DummyObject::SetBox(Box3& box) {
   Host& host = Host::Current();
-  host.Record(host.LabelOf(static_cast<Object*>(this)) + ".setBox");
+  if (host.KeepsCallLog()) host.Record(host.LabelOf(static_cast<Object*>(this)) + ".setBox");
   box_ = box;
   boxSet_ = true;
 }
@@ -94,6 +95,6 @@ TriObject* CreateNewTriObject() {
   TriObject* object = host.Adopt(std::make_unique<TriObject>());
   host.RegisterLabel(static_cast<Object*>(object), label);
   host.RegisterLabel(&object->mesh, label);
-  host.Record("host.createNewTriObject(" + label + ")");
+  if (host.KeepsCallLog()) host.Record("host.createNewTriObject(" + label + ")");
   return object;
 }

@@ -38,6 +38,8 @@ struct Host::State {
   std::unordered_map<const void*, std::string> labels;
   std::map<std::string, int32_t> labelCounters;
   std::vector<CallRecord> calls;
+  std::vector<std::string> operationNames;
+  std::unordered_map<std::string, uint16_t> operationIds;
   std::vector<std::shared_ptr<void>> owned;
   std::vector<AssertRecord> asserts;
   std::vector<bool> zfreeCalls;
@@ -129,8 +131,28 @@ std::vector<std::string> Host::CallsOf(const std::string& objectLabel) const {
   return result;
 }
 
+void Host::KeepCallLog(bool on) {
+  keepCallLog_ = on;
+}
+
 void Host::Record(std::string call, std::optional<TimeValue> time) {
-  state_->calls.push_back(CallRecord{std::move(call), time});
+  if (keepCallLog_) state_->calls.push_back(CallRecord{std::move(call), time});
+}
+
+uint16_t Host::OperationId(const std::string& operation) {
+  auto found = state_->operationIds.find(operation);
+  if (found != state_->operationIds.end()) return found->second;
+  // The importer uses a few dozen names; past the range they share the last.
+  if (state_->operationNames.size() > UINT16_MAX - 1) return UINT16_MAX;
+  const auto id = static_cast<uint16_t>(state_->operationNames.size());
+  state_->operationNames.push_back(operation);
+  state_->operationIds.emplace(operation, id);
+  return id;
+}
+
+const std::string& Host::OperationName(uint16_t id) const {
+  static const std::string unknown = "?";
+  return id < state_->operationNames.size() ? state_->operationNames[id] : unknown;
 }
 
 std::string Host::NextLabel(const std::string& kind) {

@@ -63,10 +63,22 @@ class HOST_API Host {
   int32_t MaterialIndex(const Mtl* material) const;  // -1 when not one of ours
   HostStdMat* FindMaterial(const Mtl* material) const;
 
+  // The full log of calls with their arguments is kept only when asked
+  // for (tests do); every object keeps its values and the order of its
+  // operations whatever this says.
+  void KeepCallLog(bool on);
+  bool KeepsCallLog() const { return keepCallLog_; }
   const std::vector<CallRecord>& Calls() const;
   // The calls whose object label starts with the given prefix, e.g. "bitmap1".
   std::vector<std::string> CallsOf(const std::string& objectLabel) const;
+  // Nothing when the log is not kept; callers whose text costs to build
+  // test KeepsCallLog first.
   void Record(std::string call, std::optional<TimeValue> time = std::nullopt);
+
+  // Operation names ("diffuse", "subMap[1]") as small numbers, so that an
+  // object can keep the order of its operations in two bytes each.
+  uint16_t OperationId(const std::string& operation);
+  const std::string& OperationName(uint16_t id) const;
 
   // A fresh label for an object of a kind: "bitmap1", "bitmap2", ...
   std::string NextLabel(const std::string& kind);
@@ -100,4 +112,5 @@ class HOST_API Host {
   void Keep(std::shared_ptr<void> object);
 
   std::unique_ptr<State> state_;
+  bool keepCallLog_ = false;
 };

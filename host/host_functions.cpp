@@ -1,6 +1,7 @@
 // The host's helper functions and the non-virtual operations of its value
 // classes: texts, material names, the material list, storage release,
 // assertion reports and the dialog helpers.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -43,43 +44,104 @@ const char* CStr::data() const {
 
 void MtlBase::SetName(CStr newName) {
   Host& host = Host::Current();
-  host.Record(host.LabelOf(this) + ".name");
+  if (host.KeepsCallLog()) host.Record(host.LabelOf(this) + ".name");
   name = newName;
   nameSet_ = true;
 }
 
+// Behind the list's documented part (count, capacity, then `capacity`
+// pointers) its block holds a table of 2 * capacity slots, each 0 or the
+// position + 1 of the first entry of a material, so that the uniqueness
+// test costs the same however long the list is. Capacities are powers of
+// two, which makes the slot of a pointer a mask away.
+namespace {
+
+int32_t* UniqueSlots(void* storage, int32_t capacity) {
+  return reinterpret_cast<int32_t*>(static_cast<char*>(storage) + sizeof(MtlListHeader) +
+                                    sizeof(Mtl*) * static_cast<size_t>(capacity));
+}
+
+std::size_t SlotOf(const Mtl* material, int32_t capacity) {
+  const auto bits = reinterpret_cast<std::uintptr_t>(material);
+  return static_cast<std::size_t>((bits >> 4) * 0x9E3779B97F4A7C15ull >> 17) &
+         (static_cast<std::size_t>(capacity) * 2 - 1);
+}
+
+// The position of `material` in the list, or -1; `free` gets the slot
+// where it would go.
+int32_t FindUnique(void* storage, const Mtl* material, std::size_t* free) {
+  const auto* header = static_cast<MtlListHeader*>(storage);
+  const int32_t* slots = UniqueSlots(storage, header->capacity);
+  const auto* items =
+      reinterpret_cast<Mtl* const*>(static_cast<char*>(storage) + sizeof(MtlListHeader));
+  const std::size_t mask = static_cast<std::size_t>(header->capacity) * 2 - 1;
+  for (std::size_t slot = SlotOf(material, header->capacity);; slot = (slot + 1) & mask) {
+    if (slots[slot] == 0) {
+      *free = slot;
+      return -1;
+    }
+    if (items[slots[slot] - 1] == material) return slots[slot] - 1;
+  }
+}
+
+void IndexEntry(void* storage, int32_t position) {
+  const auto* items =
+      reinterpret_cast<Mtl* const*>(static_cast<char*>(storage) + sizeof(MtlListHeader));
+  std::size_t free = 0;
+  if (FindUnique(storage, items[position], &free) < 0) {
+    UniqueSlots(storage, static_cast<MtlListHeader*>(storage)->capacity)[free] = position + 1;
+  }
+}
+
+// Doubles the block (pointers and table) and indexes the entries anew;
+// false when memory runs out.
+bool Grow(void*& storage, int32_t count) {
+  if (count > std::numeric_limits<int32_t>::max() / 4 - 8) return false;
+  const int32_t capacity = count == 0 ? 8 : count * 2;
+  const std::size_t bytes =
+      sizeof(MtlListHeader) + (sizeof(Mtl*) + 2 * sizeof(int32_t)) * static_cast<size_t>(capacity);
+  void* grown = std::realloc(storage, bytes);
+  if (grown == nullptr) return false;
+  storage = grown;
+  auto* header = static_cast<MtlListHeader*>(storage);
+  header->count = count;
+  header->capacity = capacity;
+  std::memset(UniqueSlots(storage, capacity), 0,
+              sizeof(int32_t) * 2 * static_cast<size_t>(capacity));
+  for (int32_t i = 0; i < count; ++i) IndexEntry(storage, i);
+  return true;
+}
+
+}  // namespace
+
 int32_t MtlList::AddMtl(Mtl* material, int32_t checkUnique) {
   Host& host = Host::Current();
-  host.Record("mtlList.addMtl(" + host.LabelOf(static_cast<const MtlBase*>(material)) + "," +
-              std::to_string(checkUnique) + ")");
+  if (host.KeepsCallLog()) {
+    host.Record("mtlList.addMtl(" + host.LabelOf(static_cast<const MtlBase*>(material)) + "," +
+                std::to_string(checkUnique) + ")");
+  }
   if (material == nullptr) return -1;
   const int32_t count = Count();
-  if (checkUnique) {
-    for (int32_t i = 0; i < count; ++i) {
-      if ((*this)[i] == material) return i;
-    }
+  std::size_t free = 0;
+  if (checkUnique && storage != nullptr) {
+    const int32_t found = FindUnique(storage, material, &free);
+    if (found >= 0) return found;
   }
   auto* header = static_cast<MtlListHeader*>(storage);
   if (header == nullptr || count == header->capacity) {
-    if (count > std::numeric_limits<int32_t>::max() / 2 - 8) return -1;
-    const int32_t capacity = count == 0 ? 8 : count * 2;
-    void* grown =
-        std::realloc(storage, sizeof(MtlListHeader) + sizeof(Mtl*) * static_cast<size_t>(capacity));
-    if (grown == nullptr) return -1;
-    storage = grown;
+    if (!Grow(storage, count)) return -1;
     header = static_cast<MtlListHeader*>(storage);
-    header->count = count;
-    header->capacity = capacity;
   }
   Mtl** items = reinterpret_cast<Mtl**>(static_cast<char*>(storage) + sizeof(MtlListHeader));
   items[count] = material;
   header->count = count + 1;
+  IndexEntry(storage, count);
   return count;
 }
 
 void zfree(void** storage) {
   Host& host = Host::Current();
-  host.Record("host.zfree");
+  if (host.KeepsCallLog()) host.Record("host.zfree");
   host.ZfreeCalls().push_back(storage == nullptr || *storage == nullptr);
   if (storage == nullptr) return;
   std::free(*storage);
@@ -88,19 +150,19 @@ void zfree(void** storage) {
 
 void assert1(int32_t line, const char* file) {
   Host& host = Host::Current();
-  host.Record("host.assert1(" + std::to_string(line) + ")");
+  if (host.KeepsCallLog()) host.Record("host.assert1(" + std::to_string(line) + ")");
   host.Asserts().push_back(AssertRecord{line, file ? file : ""});
 }
 
 void InitCustomControls(HINSTANCE module) {
   Host& host = Host::Current();
-  host.Record("host.initCustomControls");
+  if (host.KeepsCallLog()) host.Record("host.initCustomControls");
   host.CustomControlsCalls().push_back(module);
 }
 
 int32_t CenterWindow(HWND dialog, HWND parent) {
   Host& host = Host::Current();
-  host.Record("host.centerWindow");
+  if (host.KeepsCallLog()) host.Record("host.centerWindow");
   host.CenterWindowCalls().push_back(CenterWindowRecord{dialog, parent});
   // Centre over the parent, or over the desktop when there is none.
   RECT box;

@@ -41,16 +41,19 @@ class HostMap : public Base, public HostMapInfo {
   const std::string& Label() const override { return label_; }
   const MapCalls& Common() const override { return common_; }
   const Texmap& AsTexmap() const override { return *this; }
+  const std::vector<uint16_t>& CallOrder() const override { return order_; }
 
  protected:
   void Note(const std::string& op, std::optional<TimeValue> t = std::nullopt) {
-    host_.Record(label_ + "." + op, t);
+    order_.push_back(host_.OperationId(op));
+    if (host_.KeepsCallLog()) host_.Record(label_ + "." + op, t);
   }
 
   Host& host_;
   MapKind kind_;
   std::string label_;
   MapCalls common_;
+  std::vector<uint16_t> order_;
 };
 
 class HostMultiTex final : public HostMap<MultiTex> {
@@ -74,8 +77,9 @@ class HostMaskMap final : public HostMap<MaskMap> {
 // The coordinate generator and output settings belong to their bitmap.
 class HostCoordinates final : public CoordinateGenerator {
  public:
-  HostCoordinates(Host& host, const std::string& owner, CoordinateCalls& calls)
-      : host_(host), label_(owner + ".coords"), calls_(calls) {}
+  HostCoordinates(Host& host, const std::string& owner, CoordinateCalls& calls,
+                  std::vector<uint16_t>& order)
+      : host_(host), owner_(owner), calls_(calls), order_(order) {}
   void SetUOffset(float value, TimeValue t) override { Set(calls_.uOffset, "uOffset", value, t); }
   void SetVOffset(float value, TimeValue t) override { Set(calls_.vOffset, "vOffset", value, t); }
   void SetUScale(float value, TimeValue t) override { Set(calls_.uScale, "uScale", value, t); }
@@ -88,36 +92,42 @@ class HostCoordinates final : public CoordinateGenerator {
 
  private:
   void Set(std::optional<TimedFloat>& slot, const char* op, float value, TimeValue t) {
-    host_.Record(label_ + "." + op, t);
+    const std::string operation = std::string("coords.") + op;
+    order_.push_back(host_.OperationId(operation));
+    if (host_.KeepsCallLog()) host_.Record(owner_ + "." + operation, t);
     slot = TimedFloat{value, t};
   }
 
   Host& host_;
-  std::string label_;
+  const std::string& owner_;
   CoordinateCalls& calls_;
+  std::vector<uint16_t>& order_;
 };
 
 class HostOutput final : public OutputSettings {
  public:
-  HostOutput(Host& host, const std::string& owner, std::optional<int32_t>& invert)
-      : host_(host), label_(owner + ".output"), invert_(invert) {}
+  HostOutput(Host& host, const std::string& owner, std::optional<int32_t>& invert,
+             std::vector<uint16_t>& order)
+      : host_(host), owner_(owner), invert_(invert), order_(order) {}
   void SetInvert(int32_t on) override {
-    host_.Record(label_ + ".invert");
+    order_.push_back(host_.OperationId("output.invert"));
+    if (host_.KeepsCallLog()) host_.Record(owner_ + ".output.invert");
     invert_ = on;
   }
 
  private:
   Host& host_;
-  std::string label_;
+  const std::string& owner_;
   std::optional<int32_t>& invert_;
+  std::vector<uint16_t>& order_;
 };
 
 class HostBitmapTex final : public HostMap<BitmapTex> {
  public:
   explicit HostBitmapTex(Host& host)
       : HostMap(host, MapKind::Bitmap),
-        coordinates_(host, label_, bitmap_.coords),
-        output_(host, label_, bitmap_.invert) {}
+        coordinates_(host, label_, bitmap_.coords, order_),
+        output_(host, label_, bitmap_.invert, order_) {}
 
   void SetFiltering(int32_t type) override {
     Note("filtering");
@@ -191,7 +201,7 @@ T* MakeMap(Args&&... args) {
   Host& host = Host::Current();
   T* map = host.Adopt(std::make_unique<T>(host, std::forward<Args>(args)...));
   host.RegisterLabel(static_cast<const MtlBase*>(map), map->Label());
-  host.Record(map->Label() + ".create");
+  if (host.KeepsCallLog()) host.Record(map->Label() + ".create");
   return map;
 }
 
@@ -226,7 +236,8 @@ const HostMapInfo* FindMapInfo(const Texmap* map) {
 HostStdMat::HostStdMat(Host& host, std::string label) : host_(host), label_(std::move(label)) {}
 
 void HostStdMat::Note(const std::string& op, std::optional<TimeValue> t) {
-  host_.Record(label_ + "." + op, t);
+  order_.push_back(host_.OperationId(op));
+  if (host_.KeepsCallLog()) host_.Record(label_ + "." + op, t);
 }
 
 void HostStdMat::SetSubTexmap(int32_t mapNumber, Texmap* map) {
@@ -313,7 +324,7 @@ StdMat* NewDefaultStdMat() {
   HostStdMat* material = host.Adopt(std::make_unique<HostStdMat>(host, host.NextLabel("standard")));
   host.RegisterMaterial(material);
   host.RegisterLabel(static_cast<const MtlBase*>(material), material->Label());
-  host.Record(material->Label() + ".create");
+  if (host.KeepsCallLog()) host.Record(material->Label() + ".create");
   return material;
 }
 
@@ -340,7 +351,7 @@ void* CreateInstance(SClass_ID superClass, Class_ID classId) {
   Host& host = Host::Current();
   if (superClass != kTextureMapSuperClass || !(classId == kMaskMapClassId) ||
       host.IsClassDisabled(superClass, classId)) {
-    host.Record("host.createInstance(unknown)");
+    if (host.KeepsCallLog()) host.Record("host.createInstance(unknown)");
     return nullptr;
   }
   // Returned as the interface the caller casts back to.

@@ -1,12 +1,15 @@
 // The host's material and map objects. Each keeps every value it was given,
 // per operation, so that a report can tell an operation never called from
-// one called with a default value; each call also goes to the host's log.
+// one called with a default value, and the order of its operations as
+// operation numbers (Host::OperationName); each call also goes to the
+// host's log when that is kept.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "convert/host_materials.h"
 
@@ -72,6 +75,9 @@ class HOST_API HostMapInfo {
   virtual const ReflectionCalls* Reflection() const { return nullptr; }
   const MtlBase& Base() const { return AsTexmap(); }
   virtual const Texmap& AsTexmap() const = 0;
+  // The map's operations in the order they were called; those of its
+  // coordinate generator and output settings are "coords.uOffset" and the like.
+  virtual const std::vector<uint16_t>& CallOrder() const = 0;
 
  protected:
   ~HostMapInfo() = default;
@@ -118,6 +124,7 @@ class HOST_API HostStdMat final : public StdMat {
 
   const std::string& Label() const { return label_; }
   const StdMatCalls& Calls() const { return calls_; }
+  const std::vector<uint16_t>& CallOrder() const { return order_; }
 
  private:
   void Note(const std::string& op, std::optional<TimeValue> t = std::nullopt);
@@ -125,4 +132,5 @@ class HOST_API HostStdMat final : public StdMat {
   Host& host_;
   std::string label_;
   StdMatCalls calls_;
+  std::vector<uint16_t> order_;
 };

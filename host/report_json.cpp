@@ -1,14 +1,14 @@
 // Writes host materials and maps as JSON from what their operations were
-// given. Sub-maps are written inside their owner; a map that turns up again
-// inside itself is cut short, so a report always ends.
+// given, streamed through the JSON writer. Sub-maps are written inside
+// their owner; a map that turns up again inside itself is cut short, so a
+// report always ends.
 #include "host/report_json.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
-
-#include "writer/text_utf8.h"
 
 #include "host/host.h"
 #include "host/materials.h"
@@ -22,158 +22,202 @@ using nlohmann::json;
 constexpr int kMaxMapDepth = 64;
 
 template <class T>
-void Put(json& out, const char* key, const std::optional<T>& value) {
-  if (value) out[key] = *value;
+void Put(JsonWriter& out, std::string_view key, const std::optional<T>& value) {
+  if (value) out.Member(key, *value);
 }
 
-void PutFloat(json& out, const char* key, const std::optional<float>& value) {
-  if (value) out[key] = FloatToJson(*value);
+void PutTimed(JsonWriter& out, std::string_view key, const std::optional<TimedFloat>& value) {
+  if (value) out.Member(key, value->value);
 }
 
-void PutTimed(json& out, const char* key, const std::optional<TimedFloat>& value) {
-  if (value) out[key] = FloatToJson(value->value);
+void Color(JsonWriter& out, HostColor color) {
+  out.BeginInlineArray();
+  out.Float(color.r);
+  out.Float(color.g);
+  out.Float(color.b);
+  out.EndArray();
 }
 
-void PutColor(json& out, const char* key, const std::optional<HostColor>& value) {
-  if (value) out[key] = ColorToJson(*value);
+void PutColor(JsonWriter& out, std::string_view key, const std::optional<HostColor>& value) {
+  if (!value) return;
+  out.Key(key);
+  Color(out, *value);
 }
 
-json MapOrNull(const Texmap* map, std::vector<const Texmap*>& path);
-
-json SubMaps(const std::map<int32_t, Texmap*>& maps, std::vector<const Texmap*>& path) {
-  json out = json::object();
-  for (const auto& [index, map] : maps) out[std::to_string(index)] = MapOrNull(map, path);
-  return out;
-}
-
-void PutCommon(json& out, const MapCalls& calls, std::vector<const Texmap*>& path) {
-  if (!calls.subMaps.empty()) out["subMaps"] = SubMaps(calls.subMaps, path);
-  Put(out, "flag", calls.flag);
-  Put(out, "reflectionFlag", calls.reflectionFlag);
-  if (!calls.values.empty()) {
-    json values = json::object();
-    for (const auto& [index, value] : calls.values)
-      values[std::to_string(index)] = FloatToJson(value);
-    out["values"] = values;
+// An object keyed by index as text. Text order puts "10" before "2", so
+// indexes other than 0 to 9 are sorted as texts first.
+template <class Entries, class WriteValue>
+void PutIndexed(JsonWriter& out, std::string_view key, const Entries& entries,
+                WriteValue writeValue) {
+  if (entries.empty()) return;
+  using Entry = typename Entries::value_type;
+  std::vector<std::pair<std::string, const Entry*>> sorted;
+  const bool digits = entries.begin()->first >= 0 && entries.rbegin()->first <= 9;
+  if (!digits) {
+    for (const Entry& entry : entries) sorted.emplace_back(std::to_string(entry.first), &entry);
+    std::sort(sorted.begin(), sorted.end());
   }
-  Put(out, "subMapCount", calls.subMapCount);
-  if (!calls.colors.empty()) {
-    json colors = json::object();
-    for (const auto& [index, color] : calls.colors) {
-      colors[std::to_string(index)] = ColorToJson(color.color);
+  out.Key(key);
+  out.BeginObject();
+  if (digits) {
+    for (const Entry& entry : entries) {
+      const char text[] = {static_cast<char>('0' + entry.first)};
+      out.Key(std::string_view(text, 1));
+      writeValue(entry.second);
     }
-    out["colors"] = colors;
+  } else {
+    for (const auto& [text, entry] : sorted) {
+      out.Key(text);
+      writeValue(entry->second);
+    }
   }
+  out.EndObject();
 }
 
-void PutBitmap(json& out, const BitmapCalls& bitmap) {
-  if (bitmap.fileName) out["fileName"] = TextToUtf8(*bitmap.fileName);
-  Put(out, "alphaSource", bitmap.alphaSource);
-  Put(out, "alphaFlag", bitmap.alphaFlag);
-  Put(out, "filtering", bitmap.filtering);
-  if (bitmap.coordinatesAsked) {
-    json coords = json::object();
-    const CoordinateCalls& c = bitmap.coords;
-    PutTimed(coords, "uOffset", c.uOffset);
-    PutTimed(coords, "vOffset", c.vOffset);
-    PutTimed(coords, "uScale", c.uScale);
-    PutTimed(coords, "vScale", c.vScale);
-    PutTimed(coords, "angle", c.angle);
-    PutTimed(coords, "blur", c.blur);
-    PutTimed(coords, "blurOffset", c.blurOffset);
-    out["coords"] = coords;
+void WriteMap(JsonWriter& out, const Texmap* map, std::vector<const Texmap*>& path);
+
+void PutSubMaps(JsonWriter& out, std::string_view key, const std::map<int32_t, Texmap*>& maps,
+                std::vector<const Texmap*>& path) {
+  PutIndexed(out, key, maps, [&](const Texmap* map) { WriteMap(out, map, path); });
+}
+
+void PutCoords(JsonWriter& out, const BitmapCalls* bitmap) {
+  if (bitmap == nullptr || !bitmap->coordinatesAsked) return;
+  const CoordinateCalls& c = bitmap->coords;
+  out.Key("coords");
+  out.BeginObject();
+  PutTimed(out, "angle", c.angle);
+  PutTimed(out, "blur", c.blur);
+  PutTimed(out, "blurOffset", c.blurOffset);
+  PutTimed(out, "uOffset", c.uOffset);
+  PutTimed(out, "uScale", c.uScale);
+  PutTimed(out, "vOffset", c.vOffset);
+  PutTimed(out, "vScale", c.vScale);
+  out.EndObject();
+}
+
+void PutOutput(JsonWriter& out, const BitmapCalls* bitmap) {
+  if (bitmap == nullptr || !bitmap->outputAsked) return;
+  out.Key("output");
+  out.BeginObject();
+  Put(out, "invert", bitmap->invert);
+  out.EndObject();
+}
+
+void PutKindAndName(JsonWriter& out, const HostMapInfo& info) {
+  out.Member("kind", MapKindName(info.Kind()));
+  if (info.Base().NameWasSet()) out.Member("name", info.Base().GetName().data());
+}
+
+// Every key of a map in name order, whichever part of the map holds it.
+void WriteMapFields(JsonWriter& out, const HostMapInfo& info, std::vector<const Texmap*>& path) {
+  const MapCalls& common = info.Common();
+  const BitmapCalls* bitmap = info.Bitmap();
+  const ReflectionCalls* reflection = info.Reflection();
+  if (bitmap != nullptr) {
+    Put(out, "alphaFlag", bitmap->alphaFlag);
+    Put(out, "alphaSource", bitmap->alphaSource);
   }
-  if (bitmap.outputAsked) {
-    json output = json::object();
-    Put(output, "invert", bitmap.invert);
-    out["output"] = output;
+  PutIndexed(out, "colors", common.colors,
+             [&](const TimedColor& color) { Color(out, color.color); });
+  PutCoords(out, bitmap);
+  if (bitmap != nullptr) {
+    if (bitmap->fileName) out.Member("fileName", std::string_view(*bitmap->fileName));
+    Put(out, "filtering", bitmap->filtering);
   }
-}
-
-void PutReflection(json& out, const ReflectionCalls& reflection) {
-  if (reflection.size) out["size"] = reflection.size->value;
-  Put(out, "frameFlag", reflection.frameFlag);
-  Put(out, "frameStep", reflection.frameStep);
-}
-
-json MapObject(const Texmap& map, std::vector<const Texmap*>& path) {
-  const HostMapInfo* info = FindMapInfo(&map);
-  if (info == nullptr) return json{{"kind", "unknown"}};
-  json out{{"kind", MapKindName(info->Kind())}};
-  if (info->Base().NameWasSet()) out["name"] = TextToUtf8(info->Base().GetName().data());
-  bool repeated = false;
-  for (const Texmap* outer : path) repeated = repeated || outer == &map;
-  if (repeated || path.size() >= kMaxMapDepth) {
-    out["cycle"] = true;
-    return out;
+  Put(out, "flag", common.flag);
+  if (reflection != nullptr) {
+    Put(out, "frameFlag", reflection->frameFlag);
+    Put(out, "frameStep", reflection->frameStep);
   }
-  path.push_back(&map);
-  PutCommon(out, info->Common(), path);
-  path.pop_back();
-  if (const BitmapCalls* bitmap = info->Bitmap()) PutBitmap(out, *bitmap);
-  if (const ReflectionCalls* reflection = info->Reflection()) PutReflection(out, *reflection);
-  return out;
+  PutKindAndName(out, info);
+  PutOutput(out, bitmap);
+  Put(out, "reflectionFlag", common.reflectionFlag);
+  if (reflection != nullptr && reflection->size) out.Member("size", reflection->size->value);
+  Put(out, "subMapCount", common.subMapCount);
+  PutSubMaps(out, "subMaps", common.subMaps, path);
+  PutIndexed(out, "values", common.values, [&](float value) { out.Float(value); });
 }
 
-json MapOrNull(const Texmap* map, std::vector<const Texmap*>& path) {
-  return map ? MapObject(*map, path) : json(nullptr);
+void WriteMap(JsonWriter& out, const Texmap* map, std::vector<const Texmap*>& path) {
+  if (map == nullptr) return out.Null();
+  out.BeginObject();
+  const HostMapInfo* info = FindMapInfo(map);
+  if (info == nullptr) {
+    out.Member("kind", "unknown");
+  } else if (std::find(path.begin(), path.end(), map) != path.end() ||
+             path.size() >= kMaxMapDepth) {
+    out.Member("cycle", true);
+    PutKindAndName(out, *info);
+  } else {
+    path.push_back(map);
+    WriteMapFields(out, *info, path);
+    path.pop_back();
+  }
+  out.EndObject();
 }
 
-json StdMatObject(const HostStdMat& material) {
-  json out{{"kind", "standard"}};
-  if (material.NameWasSet()) out["name"] = TextToUtf8(material.GetName().data());
+void WriteStdMat(JsonWriter& out, const HostStdMat& material) {
   const StdMatCalls& c = material.Calls();
-  Put(out, "shading", c.shading);
+  out.BeginObject();
   PutColor(out, "ambient", c.ambient);
   PutColor(out, "diffuse", c.diffuse);
-  PutColor(out, "specular", c.specular);
-  PutColor(out, "fourthColor", c.fourthColor);
-  PutFloat(out, "shininess", c.shininess);
-  PutFloat(out, "shininessStrength", c.shininessStrength);
-  PutFloat(out, "selfIllumination", c.selfIllumination);
-  PutFloat(out, "opacity", c.opacity);
-  PutFloat(out, "falloffAmount", c.falloffAmount);
-  Put(out, "falloffFlag", c.falloffFlag);
-  PutFloat(out, "wireSize", c.wireSize);
-  Put(out, "soften", c.soften);
   Put(out, "faceMap", c.faceMap);
+  Put(out, "falloffAmount", c.falloffAmount);
+  Put(out, "falloffFlag", c.falloffFlag);
+  PutColor(out, "fourthColor", c.fourthColor);
+  out.Member("kind", "standard");
+  PutIndexed(out, "mapAmounts", c.mapAmounts,
+             [&](const TimedFloat& amount) { out.Float(amount.value); });
+  std::vector<const Texmap*> path;
+  PutSubMaps(out, "maps", c.maps, path);
+  if (material.NameWasSet()) out.Member("name", material.GetName().data());
+  Put(out, "opacity", c.opacity);
+  Put(out, "selfIllumination", c.selfIllumination);
+  Put(out, "shading", c.shading);
+  Put(out, "shininess", c.shininess);
+  Put(out, "shininessStrength", c.shininessStrength);
+  Put(out, "soften", c.soften);
+  PutColor(out, "specular", c.specular);
+  Put(out, "transparencyType", c.transparencyType);
   Put(out, "twoSided", c.twoSided);
   Put(out, "wireFrame", c.wireFrame);
-  Put(out, "transparencyType", c.transparencyType);
-  if (!c.maps.empty()) {
-    std::vector<const Texmap*> path;
-    out["maps"] = SubMaps(c.maps, path);
+  Put(out, "wireSize", c.wireSize);
+  out.EndObject();
+}
+
+template <class Write>
+json ToJson(Write write) {
+  std::string text;
+  {
+    OutputBuffer buffer(&text);
+    JsonWriter out(buffer, JsonWriter::Layout::kCompact);
+    write(out);
   }
-  if (!c.mapAmounts.empty()) {
-    json amounts = json::object();
-    for (const auto& [number, amount] : c.mapAmounts) {
-      amounts[std::to_string(number)] = FloatToJson(amount.value);
-    }
-    out["mapAmounts"] = amounts;
-  }
-  return out;
+  return json::parse(text);
 }
 
 }  // namespace
 
-json FloatToJson(float value) {
-  // NaN and infinities have no JSON form.
-  if (!std::isfinite(value)) return nullptr;
-  char text[64];
-  auto written = std::to_chars(text, text + sizeof text, value);
-  double widened = value;
-  std::from_chars(text, written.ptr, widened);
-  return widened;
+void WriteMaterialJson(JsonWriter& json, const Host& host, const Mtl& material) {
+  const HostStdMat* found = host.FindMaterial(&material);
+  if (found != nullptr) return WriteStdMat(json, *found);
+  json.BeginObject();
+  json.Member("kind", "unknown");
+  json.EndObject();
 }
 
-json ColorToJson(HostColor color) {
-  return json::array({FloatToJson(color.r), FloatToJson(color.g), FloatToJson(color.b)});
+void WriteMapJson(JsonWriter& json, const Texmap& map) {
+  std::vector<const Texmap*> path;
+  WriteMap(json, &map, path);
+}
+
+json FloatToJson(float value) {
+  return ToJson([value](JsonWriter& out) { out.Float(value); });
 }
 
 json MaterialToJson(const Host& host, const Mtl& material) {
-  const HostStdMat* found = host.FindMaterial(&material);
-  if (found == nullptr) return json{{"kind", "unknown"}};
-  return StdMatObject(*found);
+  return ToJson([&](JsonWriter& out) { WriteMaterialJson(out, host, material); });
 }
 
 json MaterialToJson(const Mtl& material) {
@@ -181,6 +225,5 @@ json MaterialToJson(const Mtl& material) {
 }
 
 json MapToJson(const Texmap& map) {
-  std::vector<const Texmap*> path;
-  return MapObject(map, path);
+  return ToJson([&](JsonWriter& out) { WriteMapJson(out, map); });
 }

@@ -1,23 +1,26 @@
 // JSON form of the host's materials and maps: one key per operation that
 // was called, named after its role; an operation never called has no key.
+// Keys are written in name order, as the report has always listed them.
 // The format is described in docs/host-report.md.
 #pragma once
 
 #include <nlohmann/json.hpp>
 
 #include "convert/host_materials.h"
+#include "writer/json_writer.h"
 
 class Host;
 
+// A material of the given host; {"kind": "unknown"} for any other.
+HOST_API void WriteMaterialJson(JsonWriter& json, const Host& host, const Mtl& material);
+// A map with its sub-maps; {"kind": "unknown"} for a map no host made.
+HOST_API void WriteMapJson(JsonWriter& json, const Texmap& map);
+
+// The same as JSON values, for tests that look into a report.
 // A float as the shortest decimal that reads back as the same float, so
 // 0.75f is written 0.75 and 1.2f is written 1.2.
 HOST_API nlohmann::json FloatToJson(float value);
-HOST_API nlohmann::json ColorToJson(HostColor color);
-
-// A material of the given host; {"kind": "unknown"} for any other.
 HOST_API nlohmann::json MaterialToJson(const Host& host, const Mtl& material);
-// The same, for a material of the current host.
+// For a material of the current host.
 HOST_API nlohmann::json MaterialToJson(const Mtl& material);
-
-// A map with its sub-maps; {"kind": "unknown"} for a map no host made.
 HOST_API nlohmann::json MapToJson(const Texmap& map);

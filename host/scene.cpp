@@ -28,10 +28,12 @@ void HostSceneNode::Detach() {
 void HostSceneNode::AttachChild(SceneNode* child, int32_t keepTransform) {
   auto* node = dynamic_cast<HostSceneNode*>(child);
   if (node == nullptr || &node->host_ != &host_ || node->IsAncestorOf(this)) {
-    host_.Record(label_ + ".attachChild(refused)");
+    if (host_.KeepsCallLog()) host_.Record(label_ + ".attachChild(refused)");
     return;
   }
-  host_.Record(label_ + ".attachChild(" + node->label_ + "," + std::to_string(keepTransform) + ")");
+  if (host_.KeepsCallLog())
+    host_.Record(label_ + ".attachChild(" + node->label_ + "," + std::to_string(keepTransform) +
+                 ")");
   node->Detach();
   node->parent_ = this;
   node->attachFlag_ = keepTransform;
@@ -45,80 +47,83 @@ void HostSceneNode::AttachToRoot(HostSceneNode& root) {
 }
 
 void HostSceneNode::SetMtl(Mtl* material) {
-  host_.Record(label_ + ".setMtl(" + host_.LabelOf(static_cast<const MtlBase*>(material)) + ")");
+  if (host_.KeepsCallLog())
+    host_.Record(label_ + ".setMtl(" + host_.LabelOf(static_cast<const MtlBase*>(material)) + ")");
   material_ = material;
 }
 
 void HostSceneNode::SetName(const char* name) {
-  host_.Record(label_ + ".setName");
+  if (host_.KeepsCallLog()) host_.Record(label_ + ".setName");
   name_ = name ? name : "";
 }
 
 void HostSceneNode::SetObject(Object* object) {
-  host_.Record(label_ + ".setObject(" + host_.LabelOf(object) + ")");
+  if (host_.KeepsCallLog()) host_.Record(label_ + ".setObject(" + host_.LabelOf(object) + ")");
   object_ = object;
   objectSet_ = true;
 }
 
 void HostSceneNode::SetTransform(TimeValue t, const Matrix3& tm) {
-  host_.Record(label_ + ".setTransform", t);
+  if (host_.KeepsCallLog()) host_.Record(label_ + ".setTransform", t);
   transform_ = TimedTransform{t, tm};
 }
 
 SceneNode* HostImportNode::GetSceneNode() {
-  host_.Record(node_.Label() + ".getSceneNode");
+  if (host_.KeepsCallLog()) host_.Record(node_.Label() + ".getSceneNode");
   return &node_;
 }
 
 ImportNode* HostImportInterface::CreateNode() {
   std::string label = host_.NextLabel("node");
   HostSceneNode* node = host_.Adopt(std::make_unique<HostSceneNode>(host_, label));
-  host_.Record("import.createNode(" + label + ")");
+  if (host_.KeepsCallLog()) host_.Record("import.createNode(" + label + ")");
   return host_.Adopt(std::make_unique<HostImportNode>(host_, *node));
 }
 
 void HostImportInterface::AddNodeToScene(ImportNode* node) {
   auto* importNode = dynamic_cast<HostImportNode*>(node);
   if (importNode == nullptr) {
-    host_.Record("import.addNodeToScene(refused)");
+    if (host_.KeepsCallLog()) host_.Record("import.addNodeToScene(refused)");
     return;
   }
-  host_.Record("import.addNodeToScene(" + importNode->Node().Label() + ")");
+  if (host_.KeepsCallLog())
+    host_.Record("import.addNodeToScene(" + importNode->Node().Label() + ")");
   importNode->Node().AttachToRoot(host_.SceneRoot());
 }
 
 void HostMaterialEditor::PutMtl(Mtl* material) {
-  host_.Record("editor.putMtl(" + host_.LabelOf(static_cast<const MtlBase*>(material)) + ")");
+  if (host_.KeepsCallLog())
+    host_.Record("editor.putMtl(" + host_.LabelOf(static_cast<const MtlBase*>(material)) + ")");
   host_.HandToMaterialEditor(material);
 }
 
 void* HostCoreInterface::CreateObject(SClass_ID superClass, Class_ID classId) {
   if (superClass != kHelperSuperClass || !(classId == kDummyClassId) ||
       host_.IsClassDisabled(superClass, classId)) {
-    host_.Record("core.createObject(unknown)");
+    if (host_.KeepsCallLog()) host_.Record("core.createObject(unknown)");
     return nullptr;
   }
   std::string label = host_.NextLabel("dummy");
   DummyObject* dummy = host_.Adopt(std::make_unique<DummyObject>());
   host_.RegisterLabel(static_cast<Object*>(dummy), label);
-  host_.Record("core.createObject(" + label + ")");
+  if (host_.KeepsCallLog()) host_.Record("core.createObject(" + label + ")");
   return dummy;
 }
 
 int32_t HostCoreInterface::DirectoryCount() {
-  host_.Record("core.directoryCount");
+  if (host_.KeepsCallLog()) host_.Record("core.directoryCount");
   return static_cast<int32_t>(host_.HelpDirectories().size());
 }
 
 const char* HostCoreInterface::Directory(int32_t index) {
-  host_.Record("core.directory[" + std::to_string(index) + "]");
+  if (host_.KeepsCallLog()) host_.Record("core.directory[" + std::to_string(index) + "]");
   const auto& dirs = host_.HelpDirectories();
   if (index < 0 || static_cast<size_t>(index) >= dirs.size()) return "";
   return dirs[static_cast<size_t>(index)].c_str();
 }
 
 MaterialEditor* HostCoreInterface::GetMaterialEditor() {
-  host_.Record("core.getMaterialEditor");
+  if (host_.KeepsCallLog()) host_.Record("core.getMaterialEditor");
   return &editor_;
 }
 

@@ -1,96 +1,153 @@
-// The scene writer. Nodes nest as deep as the scene does; siblings are
-// written in a loop.
+// The scene writer, streamed through the JSON writer. Nodes nest as deep as
+// the scene does; siblings are written in a loop.
 #include "host/scene_json.h"
 
-#include "host/report_json.h"
-#include "writer/text_utf8.h"
+#include <string>
 
 namespace {
 
-SceneJson PointToJson(const HostPoint3& point) {
-  return SceneJson::array({FloatToJson(point.x), FloatToJson(point.y), FloatToJson(point.z)});
+void Point(JsonWriter& out, const HostPoint3& point) {
+  out.BeginInlineArray();
+  out.Float(point.x);
+  out.Float(point.y);
+  out.Float(point.z);
+  out.EndArray();
 }
 
-SceneJson PointsToJson(const HostPoint3* points, int32_t count) {
-  SceneJson out = SceneJson::array();
-  for (int32_t i = 0; points != nullptr && i < count; ++i) out.push_back(PointToJson(points[i]));
-  return out;
+void Points(JsonWriter& out, std::string_view key, const HostPoint3* points, int32_t count) {
+  out.Key(key);
+  out.BeginArray();
+  for (int32_t i = 0; points != nullptr && i < count; ++i) Point(out, points[i]);
+  out.EndArray();
 }
 
-SceneJson FaceToJson(const Face& face) {
+void WriteFace(JsonWriter& out, const Face& face) {
   const auto visible = [&face](uint32_t bit) { return (face.flags & bit) != 0 ? 1 : 0; };
-  return {{"corners", {face.v[0], face.v[1], face.v[2]}},
-          {"edgeVisibility", {visible(kFaceEdgeA), visible(kFaceEdgeB), visible(kFaceEdgeC)}},
-          {"flags", face.flags}};
+  out.BeginObject();
+  out.Key("corners");
+  out.BeginInlineArray();
+  for (const auto corner : face.v) out.UInt(corner);
+  out.EndArray();
+  out.Key("edgeVisibility");
+  out.BeginInlineArray();
+  for (const uint32_t bit : {kFaceEdgeA, kFaceEdgeB, kFaceEdgeC}) out.Int(visible(bit));
+  out.EndArray();
+  out.Member("flags", face.flags);
+  out.EndObject();
 }
 
-SceneJson MeshToJson(const Mesh& mesh) {
-  SceneJson faces = SceneJson::array();
-  for (int32_t i = 0; mesh.faces != nullptr && i < mesh.numFaces; ++i) {
-    faces.push_back(FaceToJson(mesh.faces[i]));
-  }
-  SceneJson textureFaces = SceneJson::array();
+void WriteMesh(JsonWriter& out, const Mesh& mesh) {
+  out.BeginObject();
+  out.Member("kind", "mesh");
+  Points(out, "vertices", mesh.verts, mesh.numVerts);
+  Points(out, "textureVertices", mesh.tVerts, mesh.numTVerts);
+  out.Key("faces");
+  out.BeginArray();
+  for (int32_t i = 0; mesh.faces != nullptr && i < mesh.numFaces; ++i)
+    WriteFace(out, mesh.faces[i]);
+  out.EndArray();
+  out.Key("textureFaces");
+  out.BeginArray();
   for (int32_t i = 0; mesh.tvFaces != nullptr && i < mesh.numTVFaces; ++i) {
-    const TVFace& face = mesh.tvFaces[i];
-    textureFaces.push_back({face.t[0], face.t[1], face.t[2]});
+    out.BeginInlineArray();
+    for (const auto corner : mesh.tvFaces[i].t) out.UInt(corner);
+    out.EndArray();
   }
-  return {{"kind", "mesh"},
-          {"vertices", PointsToJson(mesh.verts, mesh.numVerts)},
-          {"textureVertices", PointsToJson(mesh.tVerts, mesh.numTVerts)},
-          {"faces", faces},
-          {"textureFaces", textureFaces}};
+  out.EndArray();
+  out.EndObject();
 }
 
-SceneJson MatrixToJson(const Matrix3& matrix) {
-  SceneJson rows = SceneJson::array();
+void WriteMatrix(JsonWriter& out, const Matrix3& matrix) {
+  out.BeginArray();
   for (const auto& row : matrix.m) {
-    rows.push_back({SceneJson(FloatToJson(row[0])), SceneJson(FloatToJson(row[1])),
-                    SceneJson(FloatToJson(row[2]))});
+    out.BeginInlineArray();
+    out.Float(row[0]);
+    out.Float(row[1]);
+    out.Float(row[2]);
+    out.EndArray();
   }
-  return rows;
+  out.EndArray();
 }
 
-SceneJson MaterialReference(const Host& host, const Mtl* material) {
-  const int32_t index = material != nullptr ? host.MaterialIndex(material) : -1;
-  return index >= 0 ? SceneJson(index) : SceneJson(nullptr);
+template <class Write>
+SceneJson ToJson(Write write) {
+  std::string text;
+  {
+    OutputBuffer buffer(&text);
+    JsonWriter out(buffer, JsonWriter::Layout::kCompact);
+    write(out);
+  }
+  return SceneJson::parse(text);
 }
 
 }  // namespace
 
-SceneJson SceneObjectToJson(const Object* object) {
-  if (object == nullptr) return nullptr;
+void WriteSceneObjectJson(JsonWriter& out, const Object* object) {
+  if (object == nullptr) return out.Null();
   if (const DummyObject* dummy = AsDummy(object)) {
-    SceneJson out = {{"kind", "dummy"}};
+    out.BeginObject();
+    out.Member("kind", "dummy");
     if (dummy->BoxWasSet()) {
-      out["box"] = {{"min", PointToJson(dummy->GetBox().pmin)},
-                    {"max", PointToJson(dummy->GetBox().pmax)}};
+      out.Key("box");
+      out.BeginObject();
+      out.Key("min");
+      Point(out, dummy->GetBox().pmin);
+      out.Key("max");
+      Point(out, dummy->GetBox().pmax);
+      out.EndObject();
     }
-    return out;
+    return out.EndObject();
   }
-  if (const TriObject* tri = AsTriObject(object)) return MeshToJson(tri->mesh);
-  return {{"kind", "unknown"}};
+  if (const TriObject* tri = AsTriObject(object)) return WriteMesh(out, tri->mesh);
+  out.BeginObject();
+  out.Member("kind", "unknown");
+  out.EndObject();
 }
 
-SceneJson SceneNodeToJson(const Host& host, const HostSceneNode& node) {
-  SceneJson out = SceneJson::object();
-  out["name"] = node.Name() ? SceneJson(TextToUtf8(*node.Name())) : SceneJson(nullptr);
-  if (node.ObjectWasSet()) out["object"] = SceneObjectToJson(node.GetObject());
+void WriteSceneNodeJson(JsonWriter& out, const Host& host, const HostSceneNode& node) {
+  out.BeginObject();
+  out.Key("name");
+  node.Name() ? out.String(*node.Name()) : out.Null();
+  if (node.ObjectWasSet()) {
+    out.Key("object");
+    WriteSceneObjectJson(out, node.GetObject());
+  }
   if (const auto& transform = node.Transform()) {
-    out["transform"] = {{"time", transform->time}, {"matrix", MatrixToJson(transform->matrix)}};
+    out.Key("transform");
+    out.BeginObject();
+    out.Member("time", transform->time);
+    out.Key("matrix");
+    WriteMatrix(out, transform->matrix);
+    out.EndObject();
   }
-  if (node.Material()) out["material"] = MaterialReference(host, *node.Material());
-  SceneJson children = SceneJson::array();
-  for (const HostSceneNode* child : node.Children()) {
-    children.push_back(SceneNodeToJson(host, *child));
+  if (node.Material()) {
+    const Mtl* material = *node.Material();
+    const int32_t index = material != nullptr ? host.MaterialIndex(material) : -1;
+    out.Key("material");
+    index >= 0 ? out.Int(index) : out.Null();
   }
-  out["children"] = children;
-  return out;
+  out.Key("children");
+  out.BeginArray();
+  for (const HostSceneNode* child : node.Children()) WriteSceneNodeJson(out, host, *child);
+  out.EndArray();
+  out.EndObject();
+}
+
+void WriteSceneJson(JsonWriter& out, Host& host) {
+  out.BeginArray();
+  for (const HostSceneNode* node : host.SceneRoot().Children())
+    WriteSceneNodeJson(out, host, *node);
+  out.EndArray();
 }
 
 SceneJson SceneToJson(Host& host) {
-  SceneJson nodes = SceneJson::array();
-  for (const HostSceneNode* node : host.SceneRoot().Children()) {
-    nodes.push_back(SceneNodeToJson(host, *node));
-  }
-  return nodes;
+  return ToJson([&](JsonWriter& out) { WriteSceneJson(out, host); });
+}
+
+SceneJson SceneNodeToJson(const Host& host, const HostSceneNode& node) {
+  return ToJson([&](JsonWriter& out) { WriteSceneNodeJson(out, host, node); });
+}
+
+SceneJson SceneObjectToJson(const Object* object) {
+  return ToJson([&](JsonWriter& out) { WriteSceneObjectJson(out, object); });
 }

@@ -24,10 +24,12 @@ Chunk* NextEntry(Chunk* entry) {
 }
 
 // A scene or project file keeps its materials in SCENE_DATA; a library is
-// its own container.
-Chunk* FindContainer(Chunk* root) {
-  Chunk* container = FindIn(root, SCENE_DATA);
-  return container != nullptr ? container : FindIn(root, MATERIAL_LIBRARY_ROOT);
+// its own container. The whole tree is searched only when loading met one.
+Chunk* FindContainer(const ChunkDatabase* db) {
+  const bool mayHaveScene =
+      (db->loadNotes & kLoadNotesKept) == 0 || (db->loadNotes & kMetSceneData) != 0;
+  Chunk* container = mayHaveScene ? FindIn(db->root, SCENE_DATA) : nullptr;
+  return container != nullptr ? container : FindIn(db->root, MATERIAL_LIBRARY_ROOT);
 }
 
 // An entry without a readable name is still indexed, under the empty name,
@@ -65,7 +67,7 @@ void BuildMaterialIndex(ChunkDatabase* db) {
   db->materialIndexStale = false;
   FreeNameIndex(&db->materialIndex);
 
-  Chunk* container = FindContainer(db->root);
+  Chunk* container = FindContainer(db);
   Chunk* first = FindIn(container, MATERIAL_ENTRY);
   uint32_t count = 0;
   for (Chunk* entry = first; entry != nullptr; entry = NextEntry(entry)) ++count;

@@ -8,7 +8,7 @@
 
 void InitChunkDatabase(ChunkDatabase** place) {
   if (!HaveRecordAt(place)) return;
-  **place = ChunkDatabase{nullptr, true, true, true, nullptr, nullptr, nullptr};
+  **place = ChunkDatabase{nullptr, true, true, true, nullptr, nullptr, nullptr, 0};
 }
 
 void FreeChunkDatabase(ChunkDatabase** place) {

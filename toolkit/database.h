@@ -16,6 +16,12 @@ struct NameIndex {
   NamePair* pairs;  // owned, null when pairCount is 0
 };
 
+// What loading met, so that a search of the whole tree that could find
+// nothing is skipped. The notes describe the tree as loaded.
+constexpr uint8_t kLoadNotesKept = 1;    // the notes below hold
+constexpr uint8_t kMetSceneData = 2;     // a SCENE_DATA chunk anywhere
+constexpr uint8_t kMetKeyframeData = 4;  // a KEYFRAME_DATA chunk anywhere
+
 struct ChunkDatabase {
   Chunk* root;
   bool firstIndexStale;
@@ -24,6 +30,7 @@ struct ChunkDatabase {
   NameIndex* firstIndex;
   NameIndex* materialIndex;
   NameIndex* thirdIndex;
+  uint8_t loadNotes;
 };
 
 void InitChunkDatabase(ChunkDatabase** place);

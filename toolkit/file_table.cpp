@@ -1,6 +1,14 @@
 // The table of open chunk files, opening and closing them, moving a reader
 // aside when its path is rewritten, and the current file that every reader
 // and position call acts on.
+//
+// Reads come from a window of 64 KiB held in memory, not from the stream:
+// a position call only moves a number, and the window is refilled by one
+// seek and one read when a read leaves it. Loading and decoding move
+// forward with small steps, so nearly every seek lands inside the window. A
+// window rather than an image of the whole file keeps memory flat whatever
+// the file's size (a 2 GiB file on a 32-bit host opens as it always did)
+// and needs nothing beyond the standard library.
 #include "toolkit/file_table.h"
 
 #include <climits>
@@ -31,7 +39,7 @@ ChunkFile* NewChunkFileRecord() {
     PushError(ERR_NO_MEM);
     return nullptr;
   }
-  *file = ChunkFile{nullptr, nullptr, 0, NO_FILE_SLOT, nullptr, false, 0};
+  *file = ChunkFile{nullptr, nullptr, 0, NO_FILE_SLOT, false, 0, nullptr, 0, 0, 0, 0, -1, {}};
   return file;
 }
 
@@ -76,11 +84,16 @@ ChunkFile* FindChunkFileByPath(const char* path) {
   return nullptr;
 }
 
+void FreeWindow(ChunkFile* file) {
+  if (file->window != file->spare) ToolkitFree(file->window);
+  file->window = nullptr;
+}
+
 // Frees a record that never got a stream: out of its slot, path and record.
 void ReleaseNewRecord(ChunkFile* file) {
   UnregisterChunkFile(file);
   ToolkitFree(file->path);
-  ToolkitFree(file->buffer);
+  FreeWindow(file);
   ToolkitFree(file);
 }
 
@@ -104,11 +117,38 @@ uint32_t MeasureStream(std::FILE* stream) {
   return static_cast<uint32_t>(end);
 }
 
-// Gives the stream the record's buffer; must come before any other use.
-void InstallBuffer(ChunkFile* file) {
-  if (file->buffer != nullptr) {
-    std::setvbuf(file->stream, file->buffer, _IOFBF, FileBufferSize);
+// The window serves the reads, so the stream needs no buffer of its own:
+// every read it gets is a whole window. Must come before any other use.
+void OpenUnbuffered(ChunkFile* file, const char* mode) {
+  file->stream = std::fopen(file->path, mode);
+  if (file->stream != nullptr) std::setvbuf(file->stream, nullptr, _IONBF, 0);
+}
+
+// No larger than the file needs; without memory for it, the record's spare
+// window serves, more slowly, with the same results.
+void MakeWindow(ChunkFile* file) {
+  std::size_t wanted = file->size < FileWindowSize ? file->size : FileWindowSize;
+  if (wanted < SpareWindowSize) wanted = SpareWindowSize;
+  file->window = static_cast<uint8_t*>(ToolkitAlloc(wanted));
+  file->windowCapacity = static_cast<uint32_t>(file->window != nullptr ? wanted : SpareWindowSize);
+  if (file->window == nullptr) file->window = file->spare;
+}
+
+// Fills the window from `position`; an empty window when nothing is there.
+void Refill(ChunkFile* file) {
+  file->windowStart = file->position;
+  file->windowLength = 0;
+  if (file->stream == nullptr || file->window == nullptr) return;
+  if (file->streamAt != file->position) {
+    if (file->position > LONG_MAX ||
+        std::fseek(file->stream, static_cast<long>(file->position), SEEK_SET) != 0) {
+      file->streamAt = -1;
+      return;
+    }
   }
+  const std::size_t got = std::fread(file->window, 1, file->windowCapacity, file->stream);
+  file->windowLength = static_cast<uint32_t>(got);
+  file->streamAt = file->position + static_cast<int64_t>(got);
 }
 
 // The directory part of a path: up to and including its last separator.
@@ -120,8 +160,8 @@ std::size_t DirectoryLength(const char* path) {
   return length;
 }
 
+// The window and the position stay: the bytes are the same under the new name.
 void MoveOpenFileAside(ChunkFile* file) {
-  const long offset = file->stream != nullptr ? std::ftell(file->stream) : 0;
   const int closed = file->stream != nullptr ? std::fclose(file->stream) : 0;
   file->stream = nullptr;
   if (closed != 0) {
@@ -143,14 +183,13 @@ void MoveOpenFileAside(ChunkFile* file) {
   ToolkitFree(file->path);
   file->path = moved;
   file->deleteOnClose = true;
-  file->stream = std::fopen(file->path, "rb");
+  OpenUnbuffered(file, "rb");
   if (file->stream == nullptr) {
     PushError(ERR_OPENING_FILE);
     return;
   }
-  InstallBuffer(file);
   file->size = MeasureStream(file->stream);
-  std::fseek(file->stream, offset < 0 ? 0 : offset, SEEK_SET);
+  file->streamAt = 0;
 }
 
 // Gets an earlier handle on the same path out of the way; true when the open
@@ -177,15 +216,17 @@ bool SettleEarlierHandle(ChunkFile* earlier, ChunkFile* file, ChunkFile** result
 
 // Opens the stream of a fresh record; false (recorded) when it cannot.
 bool OpenStream(ChunkFile* file) {
-  file->stream = std::fopen(file->path, file->mode == kModeRead ? "rb" : "wb");
+  OpenUnbuffered(file, file->mode == kModeRead ? "rb" : "wb");
   if (file->stream == nullptr) {
     PushError(ERR_OPENING_FILE);
     return false;
   }
-  // Without a buffer of our own the stream keeps the library's buffering.
-  file->buffer = static_cast<char*>(ToolkitAlloc(FileBufferSize));
-  InstallBuffer(file);
-  if (file->mode == kModeRead) file->size = MeasureStream(file->stream);
+  file->streamAt = 0;
+  // A file opened for writing is never read: it has no window.
+  if (file->mode == kModeRead) {
+    file->size = MeasureStream(file->stream);
+    MakeWindow(file);
+  }
   return true;
 }
 
@@ -238,7 +279,7 @@ void CloseChunkFile(ChunkFile* file) {
   if (FileTable.current == file) FileTable.current = nullptr;
   UnregisterChunkFile(file);
   ToolkitFree(file->path);
-  ToolkitFree(file->buffer);
+  FreeWindow(file);
   ToolkitFree(file);
   if (closed != 0) PushError(ERR_CLOSING_FILE);
 }
@@ -274,16 +315,37 @@ uint8_t CurrentFileSlot() {
 }
 
 int32_t TellCurrentFile() {
-  std::FILE* stream = CurrentStream();
-  if (stream == nullptr) return -1;
-  const long offset = std::ftell(stream);
-  if (offset < 0 || offset > INT32_MAX) return -1;
-  return static_cast<int32_t>(offset);
+  const ChunkFile* file = FileTable.current;
+  if (file == nullptr || file->stream == nullptr || file->position > INT32_MAX) return -1;
+  return static_cast<int32_t>(file->position);
 }
 
+// As a stream would: a negative offset leaves the position where it was,
+// one past the end is kept and fails at the next read.
 void SeekCurrentFile(int32_t offset) {
-  std::FILE* stream = CurrentStream();
-  if (stream != nullptr) std::fseek(stream, offset, SEEK_SET);
+  ChunkFile* file = FileTable.current;
+  if (file != nullptr && file->stream != nullptr && offset >= 0) file->position = offset;
+}
+
+std::size_t ReadCurrentFile(void* bytes, std::size_t count) {
+  ChunkFile* file = FileTable.current;
+  if (file == nullptr || file->stream == nullptr) return 0;
+  auto* out = static_cast<uint8_t*>(bytes);
+  std::size_t done = 0;
+  while (done < count) {
+    if (file->position < file->windowStart ||
+        file->position >= file->windowStart + file->windowLength) {
+      Refill(file);
+      if (file->windowLength == 0) break;
+    }
+    const auto offset = static_cast<std::size_t>(file->position - file->windowStart);
+    std::size_t step = file->windowLength - offset;
+    if (step > count - done) step = count - done;
+    std::memcpy(out + done, file->window + offset, step);
+    done += step;
+    file->position += static_cast<int64_t>(step);
+  }
+  return done;
 }
 
 uint32_t CurrentFileSize() {

@@ -8,7 +8,11 @@
 
 constexpr int MAX_OPEN_FILES = 252;
 constexpr uint8_t NO_FILE_SLOT = 255;
-constexpr std::size_t FileBufferSize = 8192;
+// Reads are served from a window of the file held in memory, refilled by
+// one seek and one read only when a read leaves it.
+constexpr std::size_t FileWindowSize = 64 * 1024;
+// Without memory for a window, a small one inside the file's record.
+constexpr std::size_t SpareWindowSize = 256;
 constexpr uint32_t kModeRead = 1;
 constexpr uint32_t kModeWrite = 2;
 
@@ -17,11 +21,21 @@ struct ChunkFile {
   char* path;
   uint32_t mode;
   uint8_t slot;
-  char* buffer;
   bool deleteOnClose;
   // Size of the file when it was opened for reading; decoding bounds every
   // buffer and list against it so that no claimed count outgrows the file.
   uint32_t size;
+  // The read window: `windowLength` bytes of the file from `windowStart`.
+  // `position` is where the next read starts; `streamAt` is where the
+  // stream stands (-1 when unknown), so that reading on from the end of the
+  // window needs no seek.
+  uint8_t* window;  // FileWindowSize bytes of its own, or `spare`
+  uint32_t windowCapacity;
+  uint32_t windowLength;
+  int64_t windowStart;
+  int64_t position;
+  int64_t streamAt;
+  uint8_t spare[SpareWindowSize];
 };
 
 ChunkFile* OpenChunkFile(const char* path, const char* mode);
@@ -42,6 +56,9 @@ int32_t TellCurrentFile();
 void SeekCurrentFile(int32_t offset);
 // Size of the current file as recorded at open; 0 without a selection.
 uint32_t CurrentFileSize();
+// Reads up to `count` bytes at the current position and moves past them;
+// returns how many came (fewer at the end of the file, 0 without one).
+std::size_t ReadCurrentFile(void* bytes, std::size_t count);
 
 // Closes every handle still open and frees the table, which is made anew on
 // first use; for a module that is being unloaded, whose table would leak.

@@ -6,6 +6,7 @@
 #include <array>
 #include <iterator>
 
+#include "toolkit/chunk_blocks.h"
 #include "toolkit/codec/codec.h"
 #include "toolkit/database.h"
 #include "toolkit/errors.h"
@@ -135,11 +136,39 @@ bool IsSoundChunk(const Chunk* chunk, int depth) {
          uint64_t{chunk->position} + chunk->length <= kMaxFileOffset && depth <= kMaxChunkDepth;
 }
 
+// While a database loads: where its chunk records come from, and what it
+// has met. Loading steps called on their own make single records.
+struct LoadState {
+  ChunkSupply supply;
+  uint8_t met;
+};
+LoadState* activeLoad = nullptr;
+
+Chunk* NewChunkRecord() {
+  if (activeLoad == nullptr) {
+    Chunk* chunk = nullptr;
+    CreateChunk(&chunk);
+    return chunk;
+  }
+  // Every chunk takes at least a header of the file.
+  const int32_t position = TellCurrentFile();
+  const uint32_t size = CurrentFileSize();
+  const uint32_t left = position >= 0 && static_cast<uint32_t>(position) < size
+                            ? size - static_cast<uint32_t>(position)
+                            : 0;
+  return TakeChunk(&activeLoad->supply, left / CHUNK_HEADER_SIZE);
+}
+
+void NoteTag(uint32_t tag) {
+  if (activeLoad == nullptr) return;
+  if (tag == SCENE_DATA) activeLoad->met |= kMetSceneData;
+  if (tag == KEYFRAME_DATA) activeLoad->met |= kMetKeyframeData;
+}
+
 // Creates the next chunk at the current position and reads its header;
 // null, with the error recorded, when that fails.
 Chunk* ReadChildHeader() {
-  Chunk* child = nullptr;
-  CreateChunk(&child);
+  Chunk* child = NewChunkRecord();
   if (ErrorPending) {
     FreeChunkTree(&child);
     return nullptr;
@@ -215,6 +244,7 @@ void LoadChunkChildren(Chunk* chunk, int depth) {
     }
     *link = child;
     link = &child->next;
+    NoteTag(child->tag);
     if (child->tag == EXTENDED_ENTRY) {
       LoadExtendedChildren(child, depth + 1);
     } else {
@@ -301,11 +331,18 @@ void LoadChunkDatabase(ChunkFile* file, ChunkDatabase* database) {
     PushError(ERR_CREATING_DATABASE);
     return;
   }
+  LoadState load = {kNoChunkSupply, 0};
+  activeLoad = &load;
   LoadChunkChildren(root, 0);
+  EndChunkSupply(&load.supply);
+  activeLoad = nullptr;
+  // A partly loaded tree is noted too: the notes tell what it holds.
+  database->loadNotes = static_cast<uint8_t>(kLoadNotesKept | load.met);
   if (ErrorPending) {
     PushError(ERR_CREATING_DATABASE);
     return;
   }
-  ResolveNodeNames(root);
+  // Without keyframe data the node-name pass finds no node to name.
+  if ((load.met & kMetKeyframeData) != 0) ResolveNodeNames(root);
   if (ErrorPending) PushError(ERR_CREATING_DATABASE);
 }

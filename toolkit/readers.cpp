@@ -15,8 +15,7 @@ namespace {
 
 // Reads exactly `width` bytes as one item; false (recorded) when fewer came.
 bool ReadItem(uint8_t* bytes, std::size_t width) {
-  std::FILE* stream = CurrentStream();
-  if (stream == nullptr || std::fread(bytes, width, 1, stream) != 1) {
+  if (ReadCurrentFile(bytes, width) != width) {
     PushError(ERR_READING_FILE);
     return false;
   }
@@ -111,8 +110,7 @@ float ReadF32() {
 
 void ReadByteRun(uint32_t count, uint8_t* buffer) {
   if (count == 0) return;
-  std::FILE* stream = CurrentStream();
-  const std::size_t got = stream != nullptr ? std::fread(buffer, 1, count, stream) : 0;
+  const std::size_t got = ReadCurrentFile(buffer, count);
   if (got < count) {
     buffer[got] = 0;
     PushError(ERR_READING_FILE);

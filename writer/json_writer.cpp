@@ -1,6 +1,7 @@
 // The streaming JSON writer: layout, escaping and number forms.
 #include "writer/json_writer.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -53,17 +54,69 @@ void WriteLatin1(OutputBuffer& out, char c) {
   out.Put(static_cast<char>(0x80 | (byte & 0x3F)));
 }
 
-template <class Format, class T>
-void WriteNumber(OutputBuffer& out, Format format, T value) {
+// Lays out the shortest text of `value` as every report has always printed
+// its numbers (the shortest text read back as a double and printed in
+// double form): plain decimals while the point falls between 10^-4 and
+// 10^15 ("100000.0", "0.0001"), an exponent of at least two digits beyond
+// ("1e-05", "3e+38"), and ".0" on whole numbers so that a float stays a
+// float.
+template <class T>
+void WriteNumber(OutputBuffer& out, T value) {
   if (!std::isfinite(value)) return out.Write("null");
-  char text[kNumberTextSize + 2];
-  char* end = format(text, value);
-  if (std::memchr(text, '.', static_cast<std::size_t>(end - text)) == nullptr &&
-      std::memchr(text, 'e', static_cast<std::size_t>(end - text)) == nullptr) {
-    *end++ = '.';
-    *end++ = '0';
+  char text[kNumberTextSize];
+  const char* end = std::to_chars(text, text + sizeof text, value).ptr;
+  const char* c = text;
+  if (*c == '-') out.Put(*c++);
+  // The significant digits without their point, and the power of ten
+  // that the point after the first of them stands for.
+  char significant[kNumberTextSize];
+  int count = 0;
+  int exponent = -1;
+  bool beforePoint = true;
+  for (; c < end && *c != 'e'; ++c) {
+    if (*c == '.') {
+      beforePoint = false;
+    } else if (count > 0 || *c != '0') {
+      significant[count++] = *c;
+      if (beforePoint) ++exponent;
+    } else if (!beforePoint) {
+      --exponent;
+    }
   }
-  out.Write(std::string_view(text, static_cast<std::size_t>(end - text)));
+  if (c < end) {
+    int written = 0;
+    std::from_chars(c + (c[1] == '+' ? 2 : 1), end, written);
+    exponent += written;
+  }
+  while (count > 1 && significant[count - 1] == '0') --count;
+  if (count == 0) return out.Write("0.0");
+  const int point = exponent + 1;
+  const std::string_view all(significant, static_cast<std::size_t>(count));
+  if (count <= point && point <= 15) {
+    out.Write(all);
+    for (int i = count; i < point; ++i) out.Put('0');
+    return out.Write(".0");
+  }
+  if (0 < point && point <= 15) {
+    out.Write(all.substr(0, static_cast<std::size_t>(point)));
+    out.Put('.');
+    return out.Write(all.substr(static_cast<std::size_t>(point)));
+  }
+  if (-4 < point && point <= 0) {
+    out.Write("0.");
+    for (int i = point; i < 0; ++i) out.Put('0');
+    return out.Write(all);
+  }
+  out.Put(significant[0]);
+  if (count > 1) {
+    out.Put('.');
+    out.Write(all.substr(1));
+  }
+  out.Put('e');
+  out.Put(exponent < 0 ? '-' : '+');
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  if (magnitude < 10) out.Put('0');
+  out.WriteUInt(static_cast<uint64_t>(magnitude));
 }
 
 }  // namespace
@@ -149,12 +202,12 @@ void JsonWriter::String(std::string_view text) {
 
 void JsonWriter::Float(float value) {
   BeforeValue();
-  WriteNumber(out_, FormatShortestFloat, value);
+  WriteNumber(out_, value);
 }
 
 void JsonWriter::Double(double value) {
   BeforeValue();
-  WriteNumber(out_, FormatShortestDouble, value);
+  WriteNumber(out_, value);
 }
 
 void JsonWriter::Int(int64_t value) {

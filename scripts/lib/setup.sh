@@ -14,26 +14,40 @@ export MLI_ROOT MLI_JOBS
 MLI_PACKAGES=(cmake g++ make libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev libstb-dev
   tmux scdoc fonts-dejavu-core python3 chromium)
 
-# The glTF validator for the export tests: node from Debian when missing,
-# and the npm package pinned with its checksum in tests/export/validator,
-# installed into build/tools (ignored by git).
-MLI_VALIDATOR_DIR="$MLI_ROOT/build/tools"
-export MLI_VALIDATOR_DIR
-
-mli_install_validator() {
+# Test tools from npm, each pinned with its checksums in a folder of tests/
+# (package.json and package-lock.json) and installed with `npm ci` into a
+# folder of build/ (ignored by git); node from Debian when missing.
+# mli_install_npm_pinned SOURCE DIR FILE: installs unless DIR/FILE exists and
+# the lock is unchanged.
+mli_install_npm_pinned() {
+  local source="$MLI_ROOT/$1" dir="$2" file="$3"
   if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
     mli_install_packages nodejs npm
   fi
-  local lock="$MLI_ROOT/tests/export/validator/package-lock.json"
-  if [ -f "$MLI_VALIDATOR_DIR/node_modules/gltf-validator/package.json" ] &&
-    cmp -s "$lock" "$MLI_VALIDATOR_DIR/package-lock.json"; then
+  if [ -e "$dir/$file" ] && cmp -s "$source/package-lock.json" "$dir/package-lock.json"; then
     return 0
   fi
-  echo "installing: gltf-validator (npm, as pinned in tests/export/validator)"
-  mkdir -p "$MLI_VALIDATOR_DIR"
-  cp "$MLI_ROOT/tests/export/validator/package.json" "$lock" "$MLI_VALIDATOR_DIR/"
-  # npm ci installs exactly the locked version and checks its integrity hash.
-  (cd "$MLI_VALIDATOR_DIR" && mli_quiet "npm ci" npm ci --no-audit --no-fund)
+  echo "installing: npm packages as pinned in $1"
+  mkdir -p "$dir"
+  cp "$source/package.json" "$source/package-lock.json" "$dir/"
+  # npm ci installs exactly the locked versions and checks their integrity hashes.
+  (cd "$dir" && mli_quiet "npm ci" npm ci --no-audit --no-fund)
+}
+
+# The glTF validator for the export tests.
+MLI_VALIDATOR_DIR="$MLI_ROOT/build/tools"
+export MLI_VALIDATOR_DIR
+mli_install_validator() {
+  mli_install_npm_pinned tests/export/validator "$MLI_VALIDATOR_DIR" \
+    node_modules/gltf-validator/package.json
+}
+
+# html-validate for the library page's test.
+MLI_PAGE_VALIDATOR_DIR="$MLI_ROOT/build/page-validator"
+export MLI_PAGE_VALIDATOR_DIR
+mli_install_page_validator() {
+  mli_install_npm_pinned tests/preview/page_validator "$MLI_PAGE_VALIDATOR_DIR" \
+    node_modules/.bin/html-validate
 }
 
 # What the Windows cross build and its tests under Wine need (the i386
@@ -79,26 +93,6 @@ mli_install_windows_packages() {
     "${sudo[@]}" dpkg --add-architecture i386
   fi
   mli_install_packages "${MLI_WINDOWS_PACKAGES[@]}"
-}
-
-# html-validate for the library page's test, pinned with its checksums in
-# tests/preview/page_validator and installed into build/tools/page-validator.
-MLI_PAGE_VALIDATOR_DIR="$MLI_ROOT/build/tools/page-validator"
-export MLI_PAGE_VALIDATOR_DIR
-
-mli_install_page_validator() {
-  if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
-    mli_install_packages nodejs npm
-  fi
-  local lock="$MLI_ROOT/tests/preview/page_validator/package-lock.json"
-  if [ -x "$MLI_PAGE_VALIDATOR_DIR/node_modules/.bin/html-validate" ] &&
-    cmp -s "$lock" "$MLI_PAGE_VALIDATOR_DIR/package-lock.json"; then
-    return 0
-  fi
-  echo "installing: html-validate (npm, as pinned in tests/preview/page_validator)"
-  mkdir -p "$MLI_PAGE_VALIDATOR_DIR"
-  cp "$MLI_ROOT/tests/preview/page_validator/package.json" "$lock" "$MLI_PAGE_VALIDATOR_DIR/"
-  (cd "$MLI_PAGE_VALIDATOR_DIR" && mli_quiet "npm ci" npm ci --no-audit --no-fund)
 }
 
 # mli_quiet LABEL COMMAND...: runs the command with its output in a log;

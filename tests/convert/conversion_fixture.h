@@ -15,7 +15,10 @@
 
 class ConversionTest : public ::testing::Test {
  protected:
-  ConversionTest() { InitMaterialRecord(&record_); }
+  ConversionTest() {
+    InitMaterialRecord(&record_);
+    host_.KeepCallLog(true);  // the tests look at the order of host calls
+  }
   ~ConversionTest() override { FreeMaterialRecord(&record_); }
 
   MaterialRecord& Record() { return *record_; }

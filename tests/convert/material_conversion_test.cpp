@@ -118,6 +118,41 @@ TEST_F(MaterialConversionTest, MapsAreAttachedInOrderWithTheirAmounts) {
   ExpectEveryTimeZero();
 }
 
+// Without the call log each object still keeps the order of its own
+// operations: the same as the log shows for it.
+TEST_F(MaterialConversionTest, ObjectsKeepTheOrderOfTheirOperationsWithoutTheLog) {
+  Name(Record().texture1, "T.GIF");
+  Record().texture1.amount = 0.5f;
+  Name(Record().bumpMap, "B.GIF");
+  const auto names = [](const Host& host, const std::vector<uint16_t>& order) {
+    std::vector<std::string> out;
+    for (const uint16_t id : order) out.push_back(host.OperationName(id));
+    return out;
+  };
+  const auto ownCalls = [this](const std::string& label) {
+    std::vector<std::string> out;
+    for (const std::string& call : CallsOf(label)) {
+      const std::string op = call.substr(label.size() + 1);
+      if (op != "create" && op != "name") out.push_back(op);
+    }
+    return out;
+  };
+  StdMat* logged = ConvertMaterial(Record());
+  const HostStdMat* material = host_.FindMaterial(logged);
+  ASSERT_NE(material, nullptr);
+  const std::vector<std::string> materialOrder = names(host_, material->CallOrder());
+  EXPECT_EQ(materialOrder, ownCalls("standard1"));
+  const HostMapInfo* texture = FindMapInfo(material->Calls().maps.at(1));
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(names(host_, texture->CallOrder()), ownCalls("bitmap1"));
+
+  Host quiet;
+  const HostStdMat* again = quiet.FindMaterial(ConvertMaterial(Record()));
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(quiet.Calls().empty());
+  EXPECT_EQ(names(quiet, again->CallOrder()), materialOrder);
+}
+
 TEST_F(MaterialConversionTest, MaskedMapIsAttachedWithItsMask) {
   Name(Record().specularMap, "S.GIF");
   Name(Record().specularMask, "M.GIF");

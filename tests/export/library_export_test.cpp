@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "tests/export/export_fixture.h"
+#include "tests/support/chunk_writer.h"
 
 namespace {
 
@@ -150,6 +151,32 @@ TEST_F(ExportTest, TextureNotFoundIsAWarningAndTheMaterialGoesWithoutIt) {
   // The same file with the examples as a map folder finds them again.
   const ReadGltf found = Export(copy, "found.glb", ExportInto::Scene, {Example("").parent_path()});
   EXPECT_TRUE(found.json["materials"][1]["pbrMetallicRoughness"].contains("baseColorTexture"));
+}
+
+// A map name written on another system ("\chromic.JPG") is found by its
+// last component, without regard to case; a JPEG goes in as it is.
+TEST_F(ExportTest, JpegTexturesFoundInAMapFolderGoInUnchanged) {
+  using namespace chunkwriter;
+  const Bytes library = ChunkBytes(
+      0x3DAA,
+      {ChunkBytes(0xAFFF, {ChunkBytes(0xA000, {Str("CHROMED")}),
+                           ChunkBytes(0xA200, {ChunkBytes(0x0030, {U16(100)}),
+                                               ChunkBytes(0xA300, {Str("\\chromic.JPG")})})})});
+  const ReadGltf gltf =
+      Export(Put("jpeg.mli", library), "jpeg.glb", ExportInto::Editor, {Example("").parent_path()});
+  ASSERT_TRUE(gltf.json.contains("images"))
+      << (result_.warnings.empty() ? "" : result_.warnings[0]);
+  ASSERT_EQ(gltf.json["images"].size(), 1u);
+  const GltfJson& image = gltf.json["images"][0];
+  EXPECT_EQ(image["mimeType"], "image/jpeg");
+  const GltfJson& view = gltf.json["bufferViews"][image["bufferView"].get<int>()];
+  const std::vector<uint8_t> original = FileBytes(Example("CHROMIC.JPG"));
+  const std::size_t at = view["byteOffset"];
+  EXPECT_EQ(
+      std::vector<uint8_t>(gltf.bin.begin() + static_cast<std::ptrdiff_t>(at),
+                           gltf.bin.begin() + static_cast<std::ptrdiff_t>(at + original.size())),
+      original);
+  EXPECT_TRUE(result_.warnings.empty());
 }
 
 TEST_F(ExportTest, RefusesWhatIsNoChunkFileOfAKnownKind) {

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# validate_exports.sh examples DIR | corpus DIR
+# validate_exports.sh examples DIR | corpus DIR | mutations DIR
 #   examples: exports every chunk file of DIR into the scene and into the
 #             editor, as .gltf and as .glb, and requires the validator to
 #             find no error and no warning in any of them.
 #   corpus:   exports every file under DIR; each must end either in a
 #             written file that the validator passes or in a clear error
 #             (exit 1 with a message), never in a crash.
+#   mutations: the same for damaged copies of every chunk file of DIR: one
+#             byte changed every few bytes, and truncations.
 # Needs MLI (the tool), NODE and GLTF_VALIDATOR in the environment.
 set -uo pipefail
 mode="$1"
@@ -50,6 +52,25 @@ if [ "$mode" = examples ]; then
       done
     done
   done
+elif [ "$mode" = mutations ]; then
+  mkdir -p "$out/damaged"
+  python3 - "$dir" "$out/damaged" <<'PY'
+import pathlib, sys
+source, target = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+for original in sorted(list(source.glob("*.mli")) + list(source.glob("*.scn"))):
+    data = original.read_bytes()
+    for at in range(0, len(data), 41):
+        for value in (0x00, 0xFF):
+            damaged = bytearray(data)
+            damaged[at] = value
+            (target / f"{original.stem}-{at}-{value:02x}{original.suffix}").write_bytes(damaged)
+    for length in range(6, len(data), 211):
+        (target / f"{original.stem}-cut{length}{original.suffix}").write_bytes(data[:length])
+PY
+  while IFS= read -r -d '' input; do
+    n=$((n + 1))
+    export_one "$input" "$out/$n.glb"
+  done < <(find "$out/damaged" -type f -print0 | sort -z)
 else
   while IFS= read -r -d '' input; do
     n=$((n + 1))

@@ -44,6 +44,7 @@ TEST(HostCreation, OnlyKnownClassIdsGiveObjects) {
 
 TEST(HostCreation, ObjectsRegisterWithTheNewestLiveHost) {
   Host outer;
+  outer.KeepCallLog(true);
   NewDefaultStdMat();
   {
     Host inner;
@@ -129,6 +130,7 @@ TEST(HostCore, DirectoriesComeFromTheHostSettings) {
 
 TEST(HostMesh, SizingGivesZeroedArraysAndRefusesWildCounts) {
   Host host;
+  host.KeepCallLog(true);
   Mesh& mesh = CreateNewTriObject()->mesh;
   ASSERT_EQ(mesh.setNumVerts(3, 0), 1);
   mesh.verts[2] = HostPoint3{1, 2, 3};
@@ -152,6 +154,7 @@ TEST(HostMesh, SizingGivesZeroedArraysAndRefusesWildCounts) {
 
 TEST(HostText, NamesAreCopiesOfTheirText) {
   Host host;
+  host.KeepCallLog(true);
   char text[] = "BRASS";
   Mtl* material = NewDefaultStdMat();
   EXPECT_FALSE(material->NameWasSet());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "host/host.h"
 
@@ -52,6 +53,14 @@ TEST_F(MaterialListTest, UniqueAddKeepsOneEntryAndNullIsRefused) {
   EXPECT_EQ(list_.AddMtl(material, 0), 1);
   EXPECT_EQ(list_.AddMtl(nullptr, 0), -1);
   EXPECT_EQ(list_.Count(), 2);
+  // Across growth, a unique add finds the first entry of each material.
+  std::vector<Mtl*> more;
+  for (int i = 0; i < 100; ++i) more.push_back(NewDefaultStdMat());
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(list_.AddMtl(more[size_t(i)], 1), i + 2);
+  EXPECT_EQ(list_.AddMtl(more[7], 0), 102);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(list_.AddMtl(more[size_t(i)], 1), i + 2);
+  EXPECT_EQ(list_.AddMtl(material, 1), 0);
+  EXPECT_EQ(list_.Count(), 103);
 }
 
 TEST_F(MaterialListTest, ZfreeReleasesAndNullsAndAcceptsNull) {

@@ -48,6 +48,7 @@ class PluginTest : public ::testing::Test {
     ClearStandInRecords();
     ClearDialogScripts();
     host_ = std::make_unique<Host>();
+    host_->KeepCallLog(true);  // the tests look at the order of host calls
     std::string error;
     module_ = PluginModule::Load(MLI_PLUGIN_PATH, error);
     ASSERT_NE(module_, nullptr) << error;

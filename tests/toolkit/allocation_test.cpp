@@ -26,7 +26,7 @@ TEST_F(AllocationFailureTest, OpeningAFileRecordsNoMemAndLeaksNothing) {
   const std::vector<std::vector<int32_t>> expected = {
       {ERR_NO_MEM, ERR_INIT_FAILED},  // the record
       {ERR_NO_MEM},                   // the path copy
-      {},                             // the stream buffer: the library's own buffering instead
+      {},                             // the read window: the record's spare one instead
   };
   for (int failAt = 1;; ++failAt) {
     ClearErrorList();
@@ -53,12 +53,11 @@ TEST_F(AllocationFailureTest, OpeningAFileRecordsNoMemAndLeaksNothing) {
 }
 
 TEST_F(AllocationFailureTest, MovingAReaderAsideRecordsNoMemAndLeaksNothing) {
-  constexpr int kReaderRequests = 3;  // record, path copy, stream buffer
+  constexpr int kReaderRequests = 3;  // record, path copy, read window
   const std::vector<std::vector<int32_t>> expected = {
       {ERR_NO_MEM, ERR_INIT_FAILED},  // the writer's record
       {ERR_NO_MEM},                   // its path copy
-      {ERR_NO_MEM},                   // the reader's new path
-      {},                             // the writer's stream buffer
+      {ERR_NO_MEM},                   // the reader's new path (a writer has no window)
   };
   for (int failAt = kReaderRequests + 1;; ++failAt) {
     ClearErrorList();
@@ -101,7 +100,7 @@ TEST_F(AllocationFailureTest, LoadingRecordsNoMemAndLeaksNothing) {
       }
     } else {
       EXPECT_TRUE(codes.empty());
-      EXPECT_GE(failAt, 15);  // at least the database and its 13 chunks were made
+      EXPECT_GE(failAt, 4);  // at least the database, its root and a block for 12 chunks
     }
     FreeChunkDatabase(&database);
     EXPECT_EQ(allocator.liveBlocks(), 0u) << failAt;

@@ -1,9 +1,10 @@
 // The file table: one handle per path, the mode text, moving a reader aside
 // for a writer, the slot limit and reuse, and the current-file operations
-// with and without a selection.
+// with and without a selection, and reads served from the window.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "tests/toolkit/toolkit_test_support.h"
 #include "toolkit/readers.h"
@@ -231,6 +232,40 @@ TEST_F(FileTableTest, ClosingTheCurrentFileLeavesCurrentOperationsFailingSafely)
   EXPECT_FALSE(ErrorPending);
   EXPECT_EQ(ReadU32(), 0u);
   EXPECT_EQ(RecordedCodes(), std::vector<int32_t>{ERR_READING_FILE});
+}
+
+// Reads anywhere, across window edges and past the end, give the file's
+// bytes and move as a stream would; with no memory for a window the small
+// spare one gives the same.
+TEST_F(FileTableTest, ReadsFromTheWindowMatchTheFile) {
+  std::mt19937 random(7);
+  std::string bytes(3 * FileWindowSize + 123, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(random());
+  TempFile temp(Raw(bytes));
+  OpenedFile warmUp(Raw("a"));  // the table itself is made once and kept
+  for (const bool spare : {false, true}) {
+    TestAllocator allocator;
+    if (spare) allocator.FailSize(FileWindowSize, 1);
+    ChunkFile* file = OpenChunkFile(temp.path().c_str(), "r");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->window == file->spare, spare);
+    SelectChunkFile(file);
+    std::string got(FileWindowSize + 10, '\0');
+    for (int i = 0; i < 300; ++i) {
+      const auto at = int32_t(random() % (bytes.size() + 20));
+      const std::size_t count = random() % got.size();
+      SeekCurrentFile(at);
+      const std::size_t read = ReadCurrentFile(got.data(), count);
+      const std::size_t left = size_t(at) < bytes.size() ? bytes.size() - size_t(at) : 0;
+      ASSERT_EQ(read, std::min(count, left)) << at;
+      EXPECT_EQ(got.substr(0, read), bytes.substr(std::min(size_t(at), bytes.size()), read));
+      EXPECT_EQ(TellCurrentFile(), at + int32_t(read));
+    }
+    SeekCurrentFile(-1);
+    EXPECT_GE(TellCurrentFile(), 0);
+    CloseChunkFile(file);
+    EXPECT_EQ(allocator.liveBlocks(), 0u);
+  }
 }
 
 TEST_F(FileTableTest, SelectingAnUnusableSlotKeepsTheSelection) {

@@ -41,7 +41,8 @@ TEST_F(ExportCommandTest, SeveralInputsGoIntoAFolderNamedAfterEachWithASummary) 
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("2 files read"), std::string::npos) << run.err;
   for (const char* name : {"sample.glb", "sample_scene.glb"}) {
-    for (const auto& node : GlbJson(Out("all/") + name)["nodes"]) {
+    const nlohmann::ordered_json gltf = GlbJson(Out("all/") + name);
+    for (const auto& node : gltf["nodes"]) {
       EXPECT_NE(node["name"].get<std::string>().find('O'), std::string::npos);
     }
   }

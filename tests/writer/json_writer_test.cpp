@@ -6,8 +6,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -76,6 +80,11 @@ TEST(JsonWriter, FloatsAreShortestRoundTripAndNonFiniteIsNull) {
       {-0.0f, "-0.0"},
       {1e-10f, "1e-10"},
       {3e38f, "3e+38"},
+      {100000.0f, "100000.0"},
+      {0.0001f, "0.0001"},
+      {1.5e-5f, "1.5e-05"},
+      {123456792.0f, "123456792.0"},
+      {1e15f, "1e+15"},
       {std::numeric_limits<float>::quiet_NaN(), "null"},
       {-INFINITY, "null"},
   };
@@ -88,6 +97,36 @@ TEST(JsonWriter, FloatsAreShortestRoundTripAndNonFiniteIsNull) {
     }
     EXPECT_EQ(text, c.text);
   }
+}
+
+// Reports printed a float as its shortest text read back as a double; the
+// writer must print the same text for every float, whatever its magnitude,
+// except where the previous printer gave more digits than needed (it did
+// for some large magnitudes): there the writer's text is the shorter one
+// for the same float.
+TEST(JsonWriter, FloatsKeepThePreviousReportForm) {
+  std::mt19937 random(11);
+  int differ = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const auto bits = static_cast<uint32_t>(random());
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (!std::isfinite(value)) continue;
+    char shortest[kNumberTextSize];
+    *FormatShortestFloat(shortest, value) = '\0';
+    std::string text;
+    {
+      OutputBuffer out(&text);
+      JsonWriter json(out, JsonWriter::Layout::kCompact);
+      json.Float(value);
+    }
+    const std::string previous = nlohmann::json(std::strtod(shortest, nullptr)).dump();
+    const bool shorterForSameFloat =
+        text.size() < previous.size() &&
+        std::strtof(text.c_str(), nullptr) == std::strtof(previous.c_str(), nullptr);
+    if (text != previous && !shorterForSameFloat) ++differ;
+  }
+  EXPECT_EQ(differ, 0);
 }
 
 TEST(JsonWriter, TextsAreEscapedAndNonUtf8IsLatin1) {

@@ -1,6 +1,7 @@
 // Freeing and copying whole chunk trees. A chunk may have a million
 // children, so neither walk recurses along a sibling chain: freeing needs no
 // recursion at all, and copying recurses on depth only.
+#include "toolkit/chunk_blocks.h"
 #include "toolkit/codec/codec.h"
 #include "toolkit/codec/codec_internal.h"
 #include "toolkit/errors.h"
@@ -11,7 +12,7 @@ namespace {
 
 void FreeChunk(Chunk* chunk) {
   ReleaseChunkData(chunk);
-  ToolkitFree(chunk);
+  ReleaseChunkRecord(chunk);
 }
 
 // Copies one chunk with its subtree into *place; false at the first chunk

@@ -102,13 +102,8 @@ int RunExportCommand(const BatchOptions& batch, const ExportOptions& options) {
     std::cerr << "mli: export needs -o: an output file, or a folder for several inputs\n";
     return kExitUsage;
   }
-  std::string error;
-  const std::string pluginPath = options.plugin.empty() ? DefaultPluginPath() : options.plugin;
-  std::unique_ptr<PluginModule> module = PluginModule::Load(pluginPath, error);
-  if (module == nullptr) {
-    std::cerr << "mli: " << error << '\n';
-    return kExitReadFailed;
-  }
+  std::unique_ptr<PluginModule> module = LoadPluginOrTell(options.plugin);
+  if (module == nullptr) return kExitReadFailed;
   ExportSettings settings{{}, *module};
   settings.request.into = options.into == "editor" ? ExportInto::Editor : ExportInto::Scene;
   for (const std::string& folder : options.maps) settings.request.mapFolders.emplace_back(folder);
@@ -143,11 +138,7 @@ void AddExportCommand(CLI::App& app, int& exitCode) {
       ->check(CLI::IsMember({"scene", "editor"}));
   command->add_option("--maps", options->maps,
                       "A folder searched for texture files after the input's own (repeatable)");
-  command
-      ->add_option("--select", options->select,
-                   "Only these materials: a NAME, an INDEX from 0 or a shell-style PATTERN "
-                   "(repeatable)")
-      ->allow_extra_args(false);
+  AddSelectOption(*command, options->select);
   command->add_option("--format", options->format, "Kind of the outputs in an -o folder")
       ->check(CLI::IsMember({"glb", "gltf"}));
   command->add_option("--plugin", options->plugin,

@@ -113,13 +113,8 @@ bool ReadsCleanly(const std::string& file) {
 }
 
 int RunImportCommand(const ImportOptions& options) {
-  std::string error;
-  const std::string pluginPath = options.plugin.empty() ? DefaultPluginPath() : options.plugin;
-  std::unique_ptr<PluginModule> module = PluginModule::Load(pluginPath, error);
-  if (module == nullptr) {
-    std::cerr << "mli: " << error << '\n';
-    return kExitReadFailed;
-  }
+  std::unique_ptr<PluginModule> module = LoadPluginOrTell(options.plugin);
+  if (module == nullptr) return kExitReadFailed;
   Host host;
   host.HelpDirectories() = options.helpDirectories;
   ScriptDialog(options);

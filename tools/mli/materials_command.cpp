@@ -142,11 +142,7 @@ void AddMaterialsCommand(CLI::App& app, int& exitCode) {
                     "Print every map record, also those equal to the default record");
   command->add_flag("--recover", options->recover,
                     "On a failed load, show what the partly loaded file holds (exit 1)");
-  command
-      ->add_option("--select", options->select,
-                   "Only these materials: a NAME, an INDEX from 0 or a shell-style PATTERN "
-                   "(repeatable)")
-      ->allow_extra_args(false);
+  AddSelectOption(*command, options->select);
   command->callback([&exitCode, batch, options] {
     const FileCommand run{options->json ? ".json" : ".txt",
                           [options](const FileJob& job, OutputBuffer& out) {

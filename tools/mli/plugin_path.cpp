@@ -1,8 +1,9 @@
-// The plug-in module is built beside the executable; the executable's own
-// path is the one platform seam here.
+// The plug-in module is built beside the executable and installed with the
+// libraries; the executable's own path is the one platform seam here.
 #include "tools/mli/plugin_path.h"
 
 #include <filesystem>
+#include <iostream>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -19,5 +20,19 @@ std::string DefaultPluginPath() {
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (!error) directory = self.parent_path();
 #endif
-  return (directory / MLI_PLUGIN_FILE_NAME).string();
+  const std::filesystem::path beside = directory / MLI_PLUGIN_FILE_NAME;
+  const std::filesystem::path installed =
+      directory / MLI_PLUGIN_INSTALLED_DIR / MLI_PLUGIN_FILE_NAME;
+  std::error_code missing;
+  const bool useInstalled =
+      !std::filesystem::exists(beside, missing) && std::filesystem::exists(installed, missing);
+  return (useInstalled ? installed.lexically_normal() : beside).string();
+}
+
+std::unique_ptr<PluginModule> LoadPluginOrTell(const std::string& path) {
+  std::string error;
+  std::unique_ptr<PluginModule> module =
+      PluginModule::Load(path.empty() ? DefaultPluginPath() : path, error);
+  if (module == nullptr) std::cerr << "mli: " << error << '\n';
+  return module;
 }

@@ -3,6 +3,8 @@
 
 #include <charconv>
 
+#include <CLI/CLI.hpp>
+
 namespace {
 
 // A bracket expression at pattern[0] == '['; sets `matched` and returns the
@@ -92,4 +94,12 @@ bool MaterialSelection::Chooses(uint32_t index, std::string_view name) const {
     }
   }
   return false;
+}
+
+void AddSelectOption(CLI::App& command, std::vector<std::string>& choices) {
+  command
+      .add_option("--select", choices,
+                  "Only these materials: a NAME, an INDEX from 0 or a shell-style PATTERN "
+                  "(repeatable)")
+      ->allow_extra_args(false);
 }

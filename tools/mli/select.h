@@ -11,6 +11,12 @@
 
 bool MatchesPattern(std::string_view pattern, std::string_view text);
 
+namespace CLI {
+class App;
+}
+// The --select option of every command that reads materials.
+void AddSelectOption(CLI::App& command, std::vector<std::string>& choices);
+
 class MaterialSelection {
  public:
   MaterialSelection() = default;
