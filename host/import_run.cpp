@@ -1,15 +1,12 @@
 // One import through a loaded module, and the scripted user of the options
-// dialog for builds with the system stand-in.
+// dialog.
 #include "host/import_run.h"
 
 #include <utility>
 #include <vector>
 
-#include "resources/options_dialog.h"
-
-#if !defined(_WIN32)
 #include "platform/win32/dialog_script.h"
-#endif
+#include "resources/options_dialog.h"
 
 namespace {
 
@@ -66,7 +63,6 @@ ImportRunResult RunImportWithModule(Host& host, const PluginModule& module,
 }
 
 void ScriptOptionsDialog(OptionsChoice choice, bool pressHelpFirst) {
-#if !defined(_WIN32)
   std::vector<DialogAction> script;
   if (pressHelpFirst) script.push_back({DialogAction::Click, kHelpButtonId});
   if (choice == OptionsChoice::ChooseScene) script.push_back({DialogAction::Click, kSceneRadioId});
@@ -76,8 +72,4 @@ void ScriptOptionsDialog(OptionsChoice choice, bool pressHelpFirst) {
   const int button = choice == OptionsChoice::PressCancel ? kCancelButtonId : kImportButtonId;
   script.push_back({DialogAction::Click, button});
   QueueDialogScript(std::move(script));
-#else
-  (void)choice;  // a real user answers the dialog
-  (void)pressHelpFirst;
-#endif
 }

@@ -34,6 +34,6 @@ HOST_API ImportRunResult RunImportWithModule(Host& host, const PluginModule& mod
 // What the user does in the options dialog of the next import.
 enum class OptionsChoice { PressImport, ChooseScene, ChooseMaterialEditor, PressCancel };
 
-// Stand-in builds only: queues the clicks of that choice for the next
-// dialog, after a press of its Help button when asked (Help keeps it open).
+// Queues the clicks of that choice for the next dialog, after a press of its
+// Help button when asked (Help keeps it open).
 HOST_API void ScriptOptionsDialog(OptionsChoice choice, bool pressHelpFirst = false);

@@ -28,7 +28,11 @@ std::optional<std::filesystem::path> TextureLookup::FindIn(std::size_t folder,
                                                            std::string_view name) const {
   std::error_code error;
   const std::filesystem::path exact = folders_[folder] / std::filesystem::path(std::string(name));
-  if (std::filesystem::is_regular_file(exact, error)) return exact;
+  const bool exactExists = std::filesystem::is_regular_file(exact, error);
+#if !defined(_WIN32)
+  if (exactExists) return exact;
+#endif
+  // On Windows any case finds the file; the listing gives the name as stored.
   if (listings_.size() < folders_.size()) listings_.resize(folders_.size());
   std::optional<Listing>& listing = listings_[folder];
   if (!listing) {
@@ -41,8 +45,8 @@ std::optional<std::filesystem::path> TextureLookup::FindIn(std::size_t folder,
     }
   }
   const auto found = listing->find(Lowered(name));
-  if (found == listing->end()) return std::nullopt;
-  return found->second;
+  if (found != listing->end()) return found->second;
+  return exactExists ? std::optional<std::filesystem::path>(exact) : std::nullopt;
 }
 
 std::string_view TextureBaseName(std::string_view mapFileName) {

@@ -1,10 +1,20 @@
 // What the system stand-in offers beyond the system calls themselves: the
 // place of the loader's resource section, the "dialog user" that takes the
 // user's place at a modal dialog, and the records of what happened, which
-// tests and the command line read back.
+// tests and the command line read back. Windows builds offer the scripted
+// user, the records and the main window on the real system (system_user.cpp);
+// the loader hand-over there is the system's own.
 #pragma once
 
 #include <windows.h>
+
+#if defined(_WIN32) && !defined(MLI_WIN32_API)
+#if defined(MLI_WIN32_BUILD)
+#define MLI_WIN32_API __declspec(dllexport)
+#else
+#define MLI_WIN32_API __declspec(dllimport)
+#endif
+#endif
 
 #include <string>
 #include <vector>

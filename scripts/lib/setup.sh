@@ -51,6 +51,11 @@ mli_install_page_validator() {
     node_modules/.bin/html-validate
 }
 
+# What the Windows cross build and its tests under Wine need (the i386
+# architecture for wine32 is added when missing).
+# shellcheck disable=SC2034
+MLI_WINDOWS_PACKAGES=(g++-mingw-w64-i686 wine wine32 xvfb python3)
+
 mli_missing_packages() {
   local package
   for package in "$@"; do
@@ -76,6 +81,19 @@ mli_install_packages() {
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
     "${missing[@]}" >/dev/null
+}
+
+mli_install_windows_packages() {
+  if [ -z "$(mli_missing_packages "${MLI_WINDOWS_PACKAGES[@]}")" ]; then
+    return 0
+  fi
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    echo "adding the i386 architecture (for wine32)"
+    "${sudo[@]}" dpkg --add-architecture i386
+  fi
+  mli_install_packages "${MLI_WINDOWS_PACKAGES[@]}"
 }
 
 # mli_quiet LABEL COMMAND...: runs the command with its output in a log;

@@ -45,7 +45,7 @@ TEST_F(AllocationFailureTest, DecodingEveryRecordKind) {
   for (const RecordCase& row : RecordCases()) {
     SCOPED_TRACE(row.tag);
     FileChunk file(ChunkBytes(row.tag, {row.data}));
-    for (uint64_t failAt = 1;; ++failAt) {
+    for (std::size_t failAt = 1;; ++failAt) {
       ClearErrorList();
       TestAllocator failing(failAt);
       DecodeChunkData(file.chunk);
@@ -66,7 +66,7 @@ TEST_F(AllocationFailureTest, CopyingEveryRecordKind) {
     FileChunk file(ChunkBytes(row.tag, {row.data}));
     DecodeChunkData(file.chunk);
     Chunk* target = NewChunk(row.tag, file.chunk->length, 0, NO_FILE_SLOT);
-    for (uint64_t failAt = 1;; ++failAt) {
+    for (std::size_t failAt = 1;; ++failAt) {
       ClearErrorList();
       TestAllocator failing(failAt);
       DuplicateChunkData(file.chunk, target);
@@ -93,7 +93,7 @@ TEST_F(AllocationFailureTest, CopyingATreeOfInMemoryRecords) {
     reference->next = root->firstChild;
     root->firstChild = reference;
   }
-  for (uint64_t failAt = 1;; ++failAt) {
+  for (std::size_t failAt = 1;; ++failAt) {
     ClearErrorList();
     TestAllocator failing(failAt);
     Chunk* copy = nullptr;

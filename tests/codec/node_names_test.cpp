@@ -201,7 +201,7 @@ TEST_F(NodeNamesTest, RunningOutOfMemoryLeavesNodesWithoutNamesAndLeaksNothing) 
                       Node(0xB002, {Header("LID", 0), Number(1)}),
                       Node(0xB003, {Header("CAM", 1), Number(2)})}));
   StripPassResults(scene.root());
-  for (uint64_t failAt = 1;; ++failAt) {
+  for (std::size_t failAt = 1;; ++failAt) {
     ClearErrorList();
     TestAllocator failing(failAt);
     ResolveNodeNames(scene.root());

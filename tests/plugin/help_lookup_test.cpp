@@ -14,6 +14,14 @@ namespace fs = std::filesystem;
 namespace plugintest {
 namespace {
 
+void SetSearchPath(const std::string& value) {
+#if defined(_WIN32)
+  _putenv_s("PATH", value.c_str());
+#else
+  ::setenv("PATH", value.c_str(), 1);
+#endif
+}
+
 enum Place { HostFirst, HostSecond, Current, OnPath, DeepHostFirst };
 
 struct LookupCase {
@@ -33,21 +41,27 @@ class HelpLookupTest : public PluginTest, public ::testing::WithParamInterface<L
     const std::string longName(200, 'd');
     places_ = {root_ / "host1", root_ / "host2", root_ / "cwd", root_ / "path",
                root_ / longName / longName / longName};
+#if defined(_WIN32)
+    // Paths there end at MAX_PATH, well below the buffer: no deep place.
+    places_.pop_back();
+#endif
     for (const fs::path& place : places_) fs::create_directories(place);
     savedCwd_ = fs::current_path();
     const char* path = std::getenv("PATH");
     savedPath_ = path != nullptr ? path : "";
     fs::current_path(places_[Current]);
-    ::setenv("PATH", places_[OnPath].c_str(), 1);
+    SetSearchPath(places_[OnPath].string());
   }
   void TearDown() override {
     fs::current_path(savedCwd_);
-    ::setenv("PATH", savedPath_.c_str(), 1);
+    SetSearchPath(savedPath_);
     fs::remove_all(root_);
     PluginTest::TearDown();
   }
 
-  fs::path HelpIn(Place place) const { return places_[place] / "mtlimp.hlp"; }
+  fs::path HelpIn(Place place) const {
+    return places_[place] / "mtlimp.hlp";
+  }
 
   fs::path root_;
   std::vector<fs::path> places_;
@@ -72,21 +86,23 @@ TEST_P(HelpLookupTest, UsesTheFirstCopyInSearchOrder) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SearchOrder, HelpLookupTest,
-    ::testing::Values(
-        LookupCase{"SecondHostDirectoryBeatsTheDefaultOrder",
-                   {HostFirst, HostSecond},
-                   {HostSecond, Current, OnPath},
-                   HostSecond},
-        LookupCase{"HostWithoutDirectoriesUsesTheCurrentDirectory", {}, {Current, OnPath}, Current},
-        LookupCase{"PathIsSearchedAfterTheCurrentDirectory", {HostFirst}, {OnPath}, OnPath},
-        LookupCase{
-            "APathTooLongForTheBufferIsNotFound", {DeepHostFirst}, {DeepHostFirst, OnPath}, OnPath},
-        LookupCase{"NowhereLeavesTheBareName", {HostFirst, HostSecond}, {}, std::nullopt}),
-    [](const ::testing::TestParamInfo<LookupCase>& param) {
-      return std::string(param.param.name);
-    });
+const LookupCase kLookupCases[] = {
+    {"SecondHostDirectoryBeatsTheDefaultOrder",
+     {HostFirst, HostSecond},
+     {HostSecond, Current, OnPath},
+     HostSecond},
+    {"HostWithoutDirectoriesUsesTheCurrentDirectory", {}, {Current, OnPath}, Current},
+    {"PathIsSearchedAfterTheCurrentDirectory", {HostFirst}, {OnPath}, OnPath},
+#if !defined(_WIN32)
+    {"APathTooLongForTheBufferIsNotFound", {DeepHostFirst}, {DeepHostFirst, OnPath}, OnPath},
+#endif
+    {"NowhereLeavesTheBareName", {HostFirst, HostSecond}, {}, std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(SearchOrder, HelpLookupTest, ::testing::ValuesIn(kLookupCases),
+                         [](const ::testing::TestParamInfo<LookupCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace plugintest

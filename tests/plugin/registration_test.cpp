@@ -66,13 +66,18 @@ TEST_F(PluginTest, LoadingPreparesTheControlsOnceWithTheModuleHandle) {
   // Each load is one process attach: one call of each preparation.
   module_.reset();
   host_->CustomControlsCalls().clear();
+#if !defined(_WIN32)
+  // The stand-in counts them; the real common controls do not tell.
   const int commonBefore = CommonControlsInitCount();
+#endif
   std::string error;
   module_ = PluginModule::Load(MLI_PLUGIN_PATH, error);
   ASSERT_NE(module_, nullptr) << error;
   ASSERT_EQ(host_->CustomControlsCalls().size(), 1u);
   EXPECT_NE(host_->CustomControlsCalls()[0], nullptr);
+#if !defined(_WIN32)
   EXPECT_EQ(CommonControlsInitCount(), commonBefore + 1);
+#endif
 }
 
 TEST(PluginModuleLoad, RefusesWhatIsNoPlugIn) {

@@ -17,6 +17,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(_WIN32)
+#include <process.h>
+#endif
+
 namespace chunkwriter {
 
 using Bytes = std::vector<uint8_t>;
@@ -76,14 +80,33 @@ inline Bytes ChunkBytes(uint16_t tag, std::initializer_list<Bytes> parts = {}) {
   return Cat({U16(tag), U32(static_cast<uint32_t>(body.size() + 6)), body});
 }
 
+// A fresh folder under the temporary directory.
+inline std::string MakeTempDir() {
+#if defined(_WIN32)
+  // No mkdtemp: the process id and a counter make names that creating
+  // refuses when taken.
+  static unsigned counter = 0;
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (;;) {
+    const std::filesystem::path dir =
+        base / ("mli-test-" + std::to_string(_getpid()) + "-" + std::to_string(++counter));
+    std::error_code error;
+    if (std::filesystem::create_directory(dir, error)) return dir.string();
+    if (error) return {};
+  }
+#else
+  std::string pattern = (std::filesystem::temp_directory_path() / "mli-test-XXXXXX").string();
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  return ::mkdtemp(buffer.data());
+#endif
+}
+
 // A file in a fresh temporary folder, removed with the object.
 class TempFile {
  public:
   explicit TempFile(const Bytes& bytes, std::string_view name = "test.mli") {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mli-test-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    dir_ = ::mkdtemp(buffer.data());
+    dir_ = MakeTempDir();
     path_ = (std::filesystem::path(dir_) / name).string();
     Write(bytes);
   }

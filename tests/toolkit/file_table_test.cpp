@@ -47,6 +47,23 @@ TEST_F(FileTableTest, SamePathAndModeGivesTheSameHandle) {
   EXPECT_FALSE(ErrorPending);
 }
 
+// "r" opens for reading bytes: on Windows a text-mode stream would turn
+// CR LF into LF and stop at the first 0x1A.
+TEST_F(FileTableTest, ReadModeKeepsLineEndsAndEndOfTextBytes) {
+  const Bytes bytes = {'A', '\r', '\n', 0x1A, 'B', '\n'};
+  TempFile temp(bytes);
+  ChunkFile* file = OpenChunkFile(temp.path().c_str(), "r");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->size, bytes.size());
+  SelectChunkFile(file);
+  Bytes read;
+  for (std::size_t i = 0; i < bytes.size(); ++i) read.push_back(ReadU8());
+  EXPECT_EQ(read, bytes);
+  EXPECT_EQ(TellCurrentFile(), 6);
+  EXPECT_FALSE(ErrorPending);
+  CloseChunkFile(file);
+}
+
 TEST_F(FileTableTest, PathsDifferingInCaseAreDifferentFiles) {
   TempFile lower(Raw("a"), "lib.mli");
   const std::string upperPath = lower.dir() + "/LIB.mli";
@@ -151,7 +168,11 @@ TEST_F(FileTableTest, MoveAsideFailsCleanlyWhenTheTemporaryPathIsTooLong) {
   EXPECT_EQ(reader->stream, nullptr);  // closed for the move; not to be read again
   CloseChunkFile(reader);
   EXPECT_EQ(FileText(path), "KEEP");
+#if !defined(_WIN32)
+  // Windows cannot list a folder this deep; there the too-long name is
+  // refused before any file is made.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+#endif
 }
 
 TEST_F(FileTableTest, ReaderOnAPathOpenForWritingClosesTheWriterFirst) {

@@ -79,9 +79,11 @@ TEST(CheckCommand, ErrorsAndDataAfterTheRootAreProblemsToo) {
   write("c.mli", cut);
   const MliRun run = RunMli({"check", dir});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, dir + "/b.mli: warning: 3 bytes after the root chunk, at offset " +
-                         std::to_string(clean.size()) + ", are not read\n" + dir +
-                         "/c.mli: could not be read (at offset " + std::to_string(cut.size()) +
+  // Files found in a folder are named with the system's separator.
+  const auto in = [&](const char* name) { return (std::filesystem::path(dir) / name).string(); };
+  EXPECT_EQ(run.out, in("b.mli") + ": warning: 3 bytes after the root chunk, at offset " +
+                         std::to_string(clean.size()) + ", are not read\n" + in("c.mli") +
+                         ": could not be read (at offset " + std::to_string(cut.size()) +
                          " in chunk 0xA000 MATERIAL_NAME)\n"
                          "  ERR_READING_FILE: Error occured while reading file\n"
                          "  ERR_READING_DATABASE: Error occured while reading database (3 times)\n"

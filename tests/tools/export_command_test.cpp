@@ -49,6 +49,9 @@ TEST_F(ExportCommandTest, SeveralInputsGoIntoAFolderNamedAfterEachWithASummary) 
 }
 
 TEST_F(ExportCommandTest, StandardInputIsReadWhole) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "feeds standard input through a POSIX shell's pipe";
+#endif
   const MliRun run = RunMli({"export", "-", "-o", Out("in.glb")},
                             "cat " + ShellQuoted(Example("sample.mli")) + " |");
   EXPECT_EQ(run.status, 0) << run.err;

@@ -27,9 +27,12 @@
 #include "tools/mli/plugin_path.h"
 #include "writer/json_writer.h"
 
-#if !defined(_WIN32)
-#include "host/terminal_dialog.h"
 #include "platform/win32/standin.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include "host/terminal_dialog.h"
 #endif
 
 namespace {
@@ -53,23 +56,32 @@ OptionsChoice ChoiceOf(const ImportOptions& options) {
   return OptionsChoice::PressImport;
 }
 
-#if !defined(_WIN32)
-// There is no help viewer here: the user is told which file it would open.
+// A scripted Help press opens no viewer: the user is told which file it
+// would open.
 void TellHelpRequest(const HelpRequest& request, void*) {
   std::error_code error;
   const bool exists = std::filesystem::is_regular_file(request.file, error);
   std::cerr << "help: " << (exists ? "would open " : "no help file at ")
             << PrintableText(request.file) << '\n';
 }
+
+// Unanswered by the flags, the dialog is the user's: on Windows the real
+// dialog, from a console; elsewhere drawn on a terminal. Otherwise Import is
+// pressed for them.
+bool UserAnswers(const ImportOptions& options) {
+  const bool answered = options.cancel || !options.into.empty() || options.pressHelp;
+  if (answered) return false;
+#if defined(_WIN32)
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+#else
+  return !options.json && UseTerminalForDialogs();
 #endif
+}
 
 void ScriptDialog(const ImportOptions& options) {
-#if !defined(_WIN32)
   SetHelpViewer(TellHelpRequest, nullptr);
-  // Unanswered by the flags, the dialog is the user's to answer on a terminal.
-  const bool answered = options.cancel || !options.into.empty() || options.pressHelp;
-  if (!answered && !options.json && UseTerminalForDialogs()) return;
-#endif
+  if (UserAnswers(options)) return;
   ScriptOptionsDialog(ChoiceOf(options), options.pressHelp);
 }
 

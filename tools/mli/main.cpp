@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "tools/mli/commands.h"
 
 namespace {
@@ -39,10 +44,17 @@ bool IsCommand(const CLI::App& app, const std::string& name) {
 int main(int argc, char** argv) {
   // Listings of large files are written through buffers; nothing mixes them with C stdio.
   std::ios::sync_with_stdio(false);
+#if defined(_WIN32)
+  // The same bytes as on every other system: no CR added to line ends.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   CLI::App app{"Reads MLI material libraries and the chunk files they are made of.", "mli"};
   app.set_version_flag("--version", "mli " MLI_VERSION);
   app.require_subcommand(1);
   app.footer(kExitCodes);
+  // A path such as /dir/file.mli is a file, not a Windows-style option.
+  app.allow_windows_style_options(false);
 
   int exitCode = kExitSuccess;
   AddMaterialsCommand(app, exitCode);

@@ -5,9 +5,17 @@
 #include <filesystem>
 #include <iostream>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 std::string DefaultPluginPath() {
   std::filesystem::path directory;
-#if defined(__linux__)
+#if defined(_WIN32)
+  char self[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
+  if (length > 0 && length < MAX_PATH) directory = std::filesystem::path(self).parent_path();
+#elif defined(__linux__)
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (!error) directory = self.parent_path();
