@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the debug preset and runs every test.
+# Installs what is missing, builds the sanitize preset (address and
+# undefined-behaviour sanitizers, warnings as errors) and runs every test.
 set -euo pipefail
 # shellcheck source=scripts/lib/setup.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib/setup.sh"
@@ -7,5 +8,5 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/setup.sh"
 mli_install_packages "${MLI_PACKAGES[@]}"
 mli_install_validator
 mli_install_page_validator
-mli_build debug
-mli_test debug
+mli_build sanitize
+mli_test sanitize
