@@ -35,7 +35,7 @@ const chunkwriter::TempFile& SceneFile(long triangles, long& made) {
   auto& entry = files[triangles];
   if (!entry.first) {
     entry.first = std::make_unique<chunkwriter::TempFile>(
-        bench::SceneFileBytes(triangles, entry.second), "scene.3ds");
+        bench::SceneFileBytes(triangles, entry.second), "scene.scn");
   }
   made = entry.second;
   return *entry.first;

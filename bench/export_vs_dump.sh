@@ -22,10 +22,10 @@ best_of_three() {
 
 printf '%-10s %10s %10s %12s %10s %12s\n' triangles export_s dump_s dump_data_s ratio ratio_data
 for n in 10000 100000 1000000; do
-  "$build/bench/export_bench" --write-scene "$n" "$out/scene.3ds"
-  e=$(best_of_three "$mli" export "$out/scene.3ds" -o "$out/scene.glb")
-  d=$(best_of_three "$mli" dump "$out/scene.3ds")
-  dd=$(best_of_three "$mli" dump --data "$out/scene.3ds")
+  "$build/bench/export_bench" --write-scene "$n" "$out/scene.scn"
+  e=$(best_of_three "$mli" export "$out/scene.scn" -o "$out/scene.glb")
+  d=$(best_of_three "$mli" dump "$out/scene.scn")
+  dd=$(best_of_three "$mli" dump --data "$out/scene.scn")
   printf '%-10s %10s %10s %12s %10.2f %12.2f\n' "$n" "$e" "$d" "$dd" "$(echo "$e / $d" | bc -l)" \
     "$(echo "$e / $dd" | bc -l)"
 done

@@ -65,7 +65,7 @@ TEST_F(ExportTest, SmoothingGroupsShareVerticesOnlyWhereMasksShareABit) {
   for (const SmoothingCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.maskA << " " << c.maskB);
     const ReadGltf gltf =
-        Export(Put("fold.3ds", SceneFileWith(FoldedPair(c.maskA, c.maskB))), "f.glb");
+        Export(Put("fold.scn", SceneFileWith(FoldedPair(c.maskA, c.maskB))), "f.glb");
     const GltfJson& primitive = gltf.json["meshes"][0]["primitives"][0];
     EXPECT_EQ(gltf.Count(primitive["attributes"]["POSITION"]), c.vertices);
     EXPECT_EQ(gltf.Count(primitive["indices"]), 6u);
@@ -92,7 +92,7 @@ TEST_F(ExportTest, SceneObjectsKeepPointsAndTurnTextureVUpsideDown) {
                                                   F32(1), F32(1)}),
                               ChunkBytes(0x4120, {Faces({{0, 1, 2}}), Group("PAINT", {0})}),
                           })});
-  const ReadGltf gltf = Export(Put("tri.3ds", SceneFileWith(object)), "t.gltf");
+  const ReadGltf gltf = Export(Put("tri.scn", SceneFileWith(object)), "t.gltf");
   const GltfJson& root = gltf.json["nodes"][gltf.json["scenes"][0]["nodes"][0].get<int>()];
   EXPECT_NEAR(root["rotation"][0].get<double>(), -std::sqrt(0.5), 1e-9);
   const GltfJson& node = gltf.Node("TRI");
@@ -118,7 +118,7 @@ TEST_F(ExportTest, DamagedFacesAndUnknownMaterialsAreWarningsNotFailures) {
                       ChunkBytes(0x4120, {Faces({{0, 1, 2}, {0, 1, 9}, {2, 1, 0}, {0, -1, 2}}),
                                           Group("NOWHERE", {0, 40}), Group("PAINT", {})}),
                   })});
-  const ReadGltf gltf = Export(Put("bad.3ds", SceneFileWith(object)), "b.glb");
+  const ReadGltf gltf = Export(Put("bad.scn", SceneFileWith(object)), "b.glb");
   const GltfJson& primitives = gltf.json["meshes"][0]["primitives"];
   ASSERT_EQ(primitives.size(), 2u);  // NOWHERE's face, then the face in no group
   for (const GltfJson& primitive : primitives) {
