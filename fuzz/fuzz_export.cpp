@@ -9,31 +9,16 @@
 
 #include "export/export.h"
 #include "fuzz/input_file.h"
+#include "fuzz/plugin_module.h"
 #include "platform/win32/standin.h"
 
 namespace {
-
-// Loaded once per process and kept, as a host keeps its plug-ins. The path
-// can be moved with MLI_PLUGIN_MODULE.
-const PluginModule& Module() {
-  static const PluginModule* module = [] {
-    const char* path = std::getenv("MLI_PLUGIN_MODULE");
-    std::string error;
-    auto loaded = PluginModule::Load(path != nullptr ? path : MLI_PLUGIN_PATH, error);
-    if (loaded == nullptr) {
-      std::fprintf(stderr, "cannot load the plug-in: %s\n", error.c_str());
-      std::abort();
-    }
-    return loaded.release();
-  }();
-  return *module;
-}
 
 void ExportOnce(ExportInto into, const std::string& path) {
   const ExportRequest request{path, "fuzz.glb", into, {}};
   GltfBuilder builder;
   ExportResult result;
-  if (!BuildGltf(request, Module(), builder, result)) {
+  if (!BuildGltf(request, FuzzPluginModule(), builder, result)) {
     if (result.error.empty()) std::abort();  // a refusal always says why
     return;
   }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fuzz/input_file.h"
+#include "fuzz/plugin_module.h"
 #include "host/host.h"
 #include "host/import_run.h"
 #include "host/module_loader.h"
@@ -19,23 +20,6 @@
 
 namespace {
 
-// The module is loaded once per process and never unloaded, as a host keeps
-// its plug-ins: the module's toolkit keeps its file table for the life of the
-// process. The path can be moved with MLI_PLUGIN_MODULE.
-const PluginModule& Module() {
-  static const PluginModule* module = [] {
-    const char* path = std::getenv("MLI_PLUGIN_MODULE");
-    std::string error;
-    auto loaded = PluginModule::Load(path != nullptr ? path : MLI_PLUGIN_PATH, error);
-    if (loaded == nullptr) {
-      std::fprintf(stderr, "cannot load the plug-in: %s\n", error.c_str());
-      std::abort();
-    }
-    return loaded.release();
-  }();
-  return *module;
-}
-
 std::string Dump(const nlohmann::json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -43,7 +27,7 @@ std::string Dump(const nlohmann::json& value) {
 void ImportInto(OptionsChoice choice, const std::string& path) {
   Host host;
   ScriptOptionsDialog(choice);
-  const ImportRunResult run = RunImportWithModule(host, Module(), path);
+  const ImportRunResult run = RunImportWithModule(host, FuzzPluginModule(), path);
   // Whatever the file holds, the import goes through and says so.
   if (!run.ran || run.result != 1) {
     std::fprintf(stderr, "import ended with %d (%s)\n", run.result, run.error.c_str());
