@@ -15,6 +15,9 @@ available="$(cmake --build --preset fuzz --target help)"
 if grep -qw fuzz_import <<<"$available"; then
   targets+=(fuzz_import)
 fi
+if grep -qw fuzz_export <<<"$available"; then
+  targets+=(fuzz_export)
+fi
 cmake --build --preset fuzz -j"${FUZZ_BUILD_JOBS:-$(nproc)}" --target "${targets[@]}" >/dev/null
 
 work="$(mktemp -d)"

@@ -12,13 +12,6 @@
 
 namespace {
 
-std::string TagText(uint32_t tag) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string text = "0x";
-  for (int shift = 12; shift >= 0; shift -= 4) text += digits[(tag >> shift) & 15];
-  return text;
-}
-
 // Root 0x3DAA is a library; 0x4D4D and 0xC23D carry geometry as well.
 bool CheckRoot(const std::filesystem::path& input, bool& isScene, std::string& error) {
   const std::optional<uint32_t> root = ReadRootTag(input.string());
@@ -28,7 +21,8 @@ bool CheckRoot(const std::filesystem::path& input, bool& isScene, std::string& e
   }
   isScene = *root == kSceneRootTag || *root == kProjectRootTag;
   if (!isScene && *root != kLibraryRootTag) {
-    error = "not a material library, scene or project file (root chunk " + TagText(*root) + ")";
+    error =
+        "not a material library, scene or project file (root chunk " + ChunkTagText(*root) + ")";
     return false;
   }
   return true;

@@ -10,12 +10,6 @@
 
 namespace {
 
-std::string Hex(uint32_t tag) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%04X", tag & 0xFFFFu);
-  return text;
-}
-
 GltfJson KeptValueToJson(const KeptValue& value) {
   switch (value.kind) {
     case KeptValue::Kind::Number:
@@ -175,8 +169,14 @@ GltfJson ObjectExtras(const SceneObject& object, const std::vector<const KeptChu
 
 }  // namespace
 
+std::string ChunkTagText(uint32_t tag) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%04X", tag & 0xFFFFu);
+  return text;
+}
+
 GltfJson KeptChunkToJson(const KeptChunk& chunk) {
-  GltfJson out = {{"tag", Hex(chunk.tag)}};
+  GltfJson out = {{"tag", ChunkTagText(chunk.tag)}};
   if (chunk.record) out["record"] = KeptValueToJson(*chunk.record);
   if (!chunk.children.empty()) {
     GltfJson children = GltfJson::array();
@@ -214,7 +214,7 @@ int ExportSceneFile(const SceneFile& scene, const std::string& rootName,
     if (!matched[k]) rest.push_back(KeptChunkToJson(scene.keyframes[k]));
   GltfJson root = {{"name", TextToUtf8(rootName)}, {"rotation", ZUpToYUpRotation()}};
   if (!children.empty()) root["children"] = children;
-  root["extras"] = {{"rootTag", Hex(scene.rootTag)}};
+  root["extras"] = {{"rootTag", ChunkTagText(scene.rootTag)}};
   if (!rest.empty()) root["extras"]["keyframes"] = rest;
   return builder.Add("nodes", std::move(root));
 }

@@ -24,5 +24,8 @@ int ExportSceneFile(const SceneFile& scene, const std::string& rootName,
                     const SceneMaterials& materials, MaterialTable& table, GltfBuilder& builder,
                     std::vector<std::string>& warnings);
 
+// A chunk tag as four upper-case hexadecimal digits: 0xB010.
+std::string ChunkTagText(uint32_t tag);
+
 // A kept chunk as JSON: {"tag": "0xB010", "record": {...}, "children": [...]}.
 GltfJson KeptChunkToJson(const KeptChunk& chunk);

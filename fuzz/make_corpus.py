@@ -143,6 +143,7 @@ def main():
     write("fuzz_records", record_seeds)
     # An import is slow beside the others: a few whole libraries suffice.
     write("fuzz_import", {k: v for k, v in material_seeds.items() if "part" not in k})
+    write("fuzz_export", {k: v for k, v in material_seeds.items() if "part" not in k})
 
 
 if __name__ == "__main__":

@@ -70,7 +70,10 @@ std::vector<std::string> Wrapped(const std::string& text, int width) {
       lines.push_back(line);
       line.clear();
     }
-    line += (line.empty() ? "" : " ") + word.substr(0, static_cast<std::size_t>(width));
+    // Appended piece by piece: GCC 12 at -O3 reports a false overlap for
+    // "..." + std::string (its -Wrestrict fault).
+    if (!line.empty()) line += ' ';
+    line.append(word, 0, static_cast<std::size_t>(width));
   }
   if (!line.empty()) lines.push_back(line);
   return lines;
@@ -88,7 +91,9 @@ void DrawText(Canvas& canvas, const DialogControlView& control, const Cells& at)
 
 void DrawGroupBox(Canvas& canvas, const DialogControlView& control, const Cells& at) {
   const int last = at.row + std::max(at.height, 2) - 1;
-  const std::string edge = "+" + std::string(std::max(at.width - 2, 0), '-') + "+";
+  std::string edge(static_cast<std::size_t>(std::max(at.width, 2)), '-');
+  edge.front() = '+';
+  edge.back() = '+';
   canvas.Put(at.row, at.column, edge);
   canvas.Put(last, at.column, edge);
   for (int row = at.row + 1; row < last; ++row) {
@@ -137,6 +142,15 @@ void DrawControl(Canvas& canvas, DialogPicture& picture, const DialogControlView
   picture.focusWidth = static_cast<int>(label.size());
 }
 
+// Built by appending: GCC 12 at -O3 reports a false overlap for
+// "..." + std::string (its -Wrestrict fault).
+std::string Framed(const std::string& inside, char frame) {
+  std::string out(1, frame);
+  out += inside;
+  out += frame;
+  return out;
+}
+
 }  // namespace
 
 DialogPicture DrawDialogPicture(const DialogView& view, LONG baseUnits) {
@@ -146,11 +160,11 @@ DialogPicture DrawDialogPicture(const DialogView& view, LONG baseUnits) {
   for (const DialogControlView& control : view.controls) {
     if ((control.style & kStyleVisible) != 0) DrawControl(client, picture, control, scale);
   }
-  const std::string edge = "+" + std::string(client.Width(), '-') + "+";
+  const std::string edge = Framed(std::string(static_cast<std::size_t>(client.Width()), '-'), '+');
   Canvas caption(client.Width(), 1);
   caption.Put(0, 1, view.caption);
-  picture.rows = {edge, "|" + caption.Rows()[0] + "|", edge};
-  for (const std::string& row : client.Rows()) picture.rows.push_back("|" + row + "|");
+  picture.rows = {edge, Framed(caption.Rows()[0], '|'), edge};
+  for (const std::string& row : client.Rows()) picture.rows.push_back(Framed(row, '|'));
   picture.rows.push_back(edge);
   // A label cut by the frame is highlighted as far as it shows.
   picture.focusWidth = std::clamp(client.Width() + 1 - picture.focusColumn, 0, picture.focusWidth);

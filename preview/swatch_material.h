@@ -31,9 +31,9 @@ struct PreviewMap {
   bool invert = false;
   int32_t alphaSource = 0;
   int32_t reflectionFlag = 0;
-  // Found and decoded by ResolveTextures; null while the file is missing.
+  // Found and decoded by TextureCache::Resolve; null while the file is
+  // missing or refused (the map is then drawn as the placeholder).
   std::shared_ptr<const TextureImage> image;
-  bool missing = false;  // the file was looked for and not usable
 };
 
 // Host map numbers of the standard material.

@@ -48,13 +48,11 @@ void TextureCache::ResolveMap(PreviewMap& map, int32_t mapNumber,
   const std::string role = MapRole(mapNumber);
   const std::optional<std::filesystem::path> file = lookup_.Find(map.fileName);
   if (!file) {
-    map.missing = true;
     warnings.push_back(role + " map file " + map.fileName + " not found");
     return;
   }
   const Entry& entry = Load(*file);
   if (entry.image == nullptr) {
-    map.missing = true;
     warnings.push_back(role + " map file " + file->string() + " refused: " + entry.error);
     return;
   }
