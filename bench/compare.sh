@@ -53,7 +53,8 @@ commands_for() {
     echo "import --json|$mli import --json --into editor @"
   else
     echo "dump|$mli dump @"
-    echo "dump --json|$mli dump --json @"
+    echo "dump --data|$mli dump --data @"
+    echo "dump --json --data|$mli dump --json --data @"
     if has_command export; then echo "export|$mli export -o $work/export.glb @"; fi
   fi
 }

@@ -1,6 +1,7 @@
 // The streaming JSON writer: layout, escaping and number forms.
 #include "writer/json_writer.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -60,11 +61,33 @@ void WriteLatin1(OutputBuffer& out, char c) {
 // 10^15 ("100000.0", "0.0001"), an exponent of at least two digits beyond
 // ("1e-05", "3e+38"), and ".0" on whole numbers so that a float stays a
 // float.
-template <class T>
-void WriteNumber(OutputBuffer& out, T value) {
+// Formats into a small buffer, for the writer's cache of float texts.
+struct TextSink {
+  char* end;
+  void Put(char c) { *end++ = c; }
+  void Write(std::string_view text) {
+    std::memcpy(end, text.data(), text.size());
+    end += text.size();
+  }
+  void WriteUInt(uint64_t value) { end = std::to_chars(end, end + 20, value).ptr; }
+};
+
+template <class Out, class T>
+void WriteNumber(Out& out, T value) {
   if (!std::isfinite(value)) return out.Write("null");
-  char text[kNumberTextSize];
-  const char* end = std::to_chars(text, text + sizeof text, value).ptr;
+  char text[kNumberTextSize + 2];
+  char* end = std::to_chars(text, text + kNumberTextSize, value).ptr;
+  const auto length = static_cast<std::size_t>(end - text);
+  // The shortest text in plain decimals is that form already (a point
+  // below 10^-4 never wins, nor one beyond 10^15); only an exponent form
+  // may have to become plain.
+  if (std::memchr(text, 'e', length) == nullptr) {
+    if (std::memchr(text, '.', length) == nullptr) {
+      *end++ = '.';
+      *end++ = '0';
+    }
+    return out.Write(std::string_view(text, static_cast<std::size_t>(end - text)));
+  }
   const char* c = text;
   if (*c == '-') out.Put(*c++);
   // The significant digits without their point, and the power of ten
@@ -140,13 +163,13 @@ JsonWriter::JsonWriter(OutputBuffer& out, Layout layout, int margin)
 // pretty document indentation is a large share of the bytes.
 void JsonWriter::NewLine(std::size_t depth) {
   static constexpr char kSpaces[] =
-      "                                                                ";
-  constexpr std::size_t kRun = sizeof kSpaces - 1;
-  out_.Put('\n');
-  for (std::size_t left = static_cast<std::size_t>(margin_) + depth * kIndent; left > 0;) {
-    const std::size_t run = left < kRun ? left : kRun;
-    out_.Write(std::string_view(kSpaces, run));
-    left -= run;
+      "\n                                                               ";
+  std::size_t spaces = static_cast<std::size_t>(margin_) + depth * kIndent;
+  std::size_t chunk = spaces < sizeof kSpaces - 2 ? spaces : sizeof kSpaces - 2;
+  out_.Write(std::string_view(kSpaces, chunk + 1));
+  for (spaces -= chunk; spaces > 0; spaces -= chunk) {
+    chunk = spaces < sizeof kSpaces - 2 ? spaces : sizeof kSpaces - 2;
+    out_.Write(std::string_view(kSpaces + 1, chunk));
   }
 }
 
@@ -211,9 +234,20 @@ void JsonWriter::String(std::string_view text) {
   WriteJsonString(out_, text);
 }
 
+// Reports repeat few values (colours of byte steps, whole percentages), so
+// the texts of recent floats are kept: formatting is most of a number's cost.
 void JsonWriter::Float(float value) {
   BeforeValue();
-  WriteNumber(out_, value);
+  if (!std::isfinite(value)) return out_.Write("null");
+  const auto bits = std::bit_cast<uint32_t>(value);
+  CachedFloat& cached = floatTexts_[(bits * 2654435761u) >> (32 - kFloatCacheBits)];
+  if (cached.length == 0 || cached.bits != bits) {
+    TextSink sink{cached.text};
+    WriteNumber(sink, value);
+    cached.bits = bits;
+    cached.length = static_cast<uint8_t>(sink.end - cached.text);
+  }
+  out_.Write(std::string_view(cached.text, cached.length));
 }
 
 void JsonWriter::Double(double value) {

@@ -86,11 +86,20 @@ class JsonWriter {
   void End(char bracket);
   void NewLine(std::size_t depth);
 
+  // Every float text fits: sign, 17 digits, point, exponent.
+  struct CachedFloat {
+    uint32_t bits;
+    uint8_t length;  // 0: empty
+    char text[27];
+  };
+  static constexpr int kFloatCacheBits = 8;
+
   OutputBuffer& out_;
   Layout layout_;
   int margin_;
   bool afterKey_ = false;
   std::vector<Level> levels_;
+  CachedFloat floatTexts_[1 << kFloatCacheBits] = {};
 };
 
 // Writes `text` as a JSON string with its quotes.

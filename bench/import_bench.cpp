@@ -1,0 +1,55 @@
+// An import through the host and the plug-in module, without any report:
+// time per chunk and the host's heap per material (what the host keeps for
+// each material it was given), for libraries of growing size.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <memory>
+#include <string>
+
+#include "bench/bench_inputs.h"
+#include "host/host.h"
+#include "host/import_run.h"
+#include "host/module_loader.h"
+
+namespace {
+
+constexpr int kChunksPerEntry = 1 + 1 + 6 + 6 + 4;
+
+std::size_t HeapInUse() {
+  return mallinfo2().uordblks;
+}
+
+void BM_ImportIntoEditor(benchmark::State& state) {
+  const int entries = static_cast<int>(state.range(0));
+  const std::string path = bench::Library(entries).path();
+  std::string error;
+  std::unique_ptr<PluginModule> module = PluginModule::Load(MLI_PLUGIN_PATH, error);
+  if (module == nullptr) return state.SkipWithError(error.c_str());
+  double heldPerMaterial = 0;
+  for (auto _ : state) {
+    const std::size_t before = HeapInUse();
+    {
+      Host host;
+      ScriptOptionsDialog(OptionsChoice::ChooseMaterialEditor);
+      const ImportRunResult run = RunImportWithModule(host, *module, path);
+      if (run.result != 1) state.SkipWithError("import failed");
+      heldPerMaterial = static_cast<double>(HeapInUse() - before) / entries;
+    }
+  }
+  state.counters["host_bytes_per_material"] = heldPerMaterial;
+  state.counters["time_per_chunk"] = benchmark::Counter(
+      static_cast<double>(entries) * kChunksPerEntry,
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetComplexityN(entries);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ImportIntoEditor)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+BENCHMARK_MAIN();
