@@ -2,6 +2,11 @@
 // report on stdout, the toolkit's own check on stderr, and the exit status.
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "tests/support/chunk_writer.h"
 #include "tests/tools/run_mli.h"
 
@@ -84,6 +89,40 @@ TEST(ImportCommand, JsonSceneHoldsTheDummyAndOneWedgePerMaterial) {
   EXPECT_EQ(wedge["object"]["faces"][0]["edgeVisibility"],
             nlohmann::ordered_json::array({1, 1, 1}));
   EXPECT_EQ(wedge["transform"]["time"], 0);
+}
+
+// The whole text form, line by line, for each destination.
+TEST(ImportCommand, TextTellsTheSceneTreeOrTheEditorContents) {
+  TempFile library(kClean);
+  const std::string& file = library.path();
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{},
+       file +
+           ": imported into the scene\n"
+           "node \"" +
+           file +
+           "\"\n"
+           "  dummy, box (-0.1, -0.1, -0.1) to (0.1, 0.1, 0.1)\n"
+           "  node \"RED\"\n"
+           "    mesh, 3 vertices, 1 face: (0, 0, 0) (2, 0, 0) (-2, ~0, 0)\n"
+           "    material #0 \"RED\"\n"
+           "  node \"GREEN\"\n"
+           "    mesh, 3 vertices, 1 face: (0, 0, 0) (-2, ~0, 0) (2, ~0, 0)\n"
+           "    material #1 \"GREEN\"\n"},
+      {{"--into", "editor"},
+       file + ": 2 materials handed to the material editor\n"
+              "  material #0 \"RED\"\n"
+              "  material #1 \"GREEN\"\n"},
+      {{"--cancel"}, file + ": import cancelled\n"},
+  };
+  for (const auto& [flags, expected] : cases) {
+    std::vector<std::string> args = {"import", file};
+    args.insert(args.end(), flags.begin(), flags.end());
+    // The wedges' corners come from sines: what is left of zero may differ
+    // in its last digits from one platform's library to another's.
+    const std::regex nearZero(R"(-?\d(\.\d+)?e-0[5-9])");
+    EXPECT_EQ(std::regex_replace(RunMli(args).out, nearZero, "~0"), expected);
+  }
 }
 
 TEST(ImportCommand, DamagedFileIsStillImportedAndItsErrorsAreTold) {

@@ -90,26 +90,6 @@ const char* Destination(Host& host, const ImportRunResult& run) {
   return host.SceneRoot().Children().empty() ? "editor" : "scene";
 }
 
-Json ImportReport(Host& host, const ImportOptions& options, const ImportRunResult& run) {
-  Json report;
-  report["file"] = TextToUtf8(options.file);
-  report["result"] = run.result;
-  const char* destination = Destination(host, run);
-  report["destination"] = destination != nullptr ? Json(destination) : Json(nullptr);
-  report["scene"] = Json(SceneToJson(host));
-  Json materials = Json::array();
-  for (const Mtl* material : host.Materials()) {
-    materials.push_back(Json(MaterialToJson(host, *material)));
-  }
-  report["materials"] = materials;
-  Json editor = Json::array();
-  for (const Mtl* material : host.MaterialEditorContents()) {
-    editor.push_back(host.MaterialIndex(material));
-  }
-  report["materialEditor"] = editor;
-  return report;
-}
-
 constexpr const char* kImportFormat = "mli-import/1";
 
 // The host's scene and materials are streamed by the host's own writers.
@@ -191,9 +171,9 @@ int RunImportCommand(const ImportOptions& options) {
       return kExitReadFailed;
     }
   } else {
-    PrintImportText(std::cout, ImportReport(host, options, run));
-    std::cout.flush();
-    if (!std::cout) {
+    OutputBuffer out(stdout);
+    WriteImportText(out, host, options.file, run.result);
+    if (!out.Flush()) {
       std::cerr << "mli: cannot write output\n";
       return kExitReadFailed;
     }

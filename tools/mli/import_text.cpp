@@ -1,88 +1,130 @@
-// Readable import reports, written from the same JSON object that --json
-// prints, so the two forms cannot tell different stories.
+// Readable import reports, written straight from the host's scene and
+// materials. Every value reads as it does in the --json document (texts as
+// UTF-8, floats through their shortest text), so the two forms cannot tell
+// different stories.
 #include "tools/mli/import_text.h"
 
+#include <charconv>
+#include <cmath>
 #include <string>
 
-#include "writer/output_buffer.h"
+#include "host/host.h"
+#include "host/materials.h"
+#include "host/scene.h"
+#include "tools/mli/json_values.h"
 
 namespace {
 
 constexpr int kIndentStep = 2;
 
-// Six significant digits, as every text output of the tool.
-std::string Point(const Json& point) {
-  std::string out = "(";
-  for (std::size_t i = 0; i < point.size(); ++i) {
-    if (i > 0) out += ", ";
-    char text[kNumberTextSize];
-    out.append(text, FormatReadable(text, point[i].is_number() ? point[i].get<double>() : 0.0));
+// Six significant digits of the float's shortest text, as the document's
+// readers see it; a value without a JSON number reads as 0.
+void WriteCoordinate(OutputBuffer& out, float value) {
+  double read = 0.0;
+  if (std::isfinite(value)) {
+    char shortest[kNumberTextSize];
+    std::from_chars(shortest, FormatShortestFloat(shortest, value), read);
   }
-  return out + ")";
+  char text[kNumberTextSize];
+  out.Write(std::string_view(text, static_cast<std::size_t>(FormatReadable(text, read) - text)));
 }
 
-std::string Quoted(const Json& text) {
-  return text.is_string() ? QuotedText(text.get<std::string>()) : "(no name)";
+void WritePoint(OutputBuffer& out, const HostPoint3& point) {
+  out.Put('(');
+  WriteCoordinate(out, point.x);
+  out.Write(", ");
+  WriteCoordinate(out, point.y);
+  out.Write(", ");
+  WriteCoordinate(out, point.z);
+  out.Put(')');
 }
 
-void PrintObject(std::ostream& out, const Json& object, const std::string& margin) {
-  if (object.is_null()) {
-    out << margin << "object: none\n";
+void WriteMesh(OutputBuffer& out, const Mesh& mesh) {
+  const int32_t vertices = mesh.verts != nullptr && mesh.numVerts > 0 ? mesh.numVerts : 0;
+  const int32_t faces = mesh.faces != nullptr && mesh.numFaces > 0 ? mesh.numFaces : 0;
+  out.Write("mesh, ");
+  out.WriteInt(vertices);
+  out.Write(" vertices, ");
+  out.WriteInt(faces);
+  out.Write(faces == 1 ? " face:" : " faces:");
+  for (int32_t i = 0; i < vertices; ++i) {
+    out.Put(' ');
+    WritePoint(out, mesh.verts[i]);
+  }
+}
+
+void WriteObject(OutputBuffer& out, const Object* object, std::string_view margin) {
+  out.Write(margin);
+  if (object == nullptr) {
+    out.Write("object: none\n");
     return;
   }
-  const std::string kind = object.value("kind", std::string("unknown"));
-  if (kind == "dummy" && object.contains("box")) {
-    out << margin << "dummy, box " << Point(object["box"]["min"]) << " to "
-        << Point(object["box"]["max"]) << '\n';
-  } else if (kind == "mesh") {
-    const std::size_t faces = object["faces"].size();
-    out << margin << "mesh, " << object["vertices"].size() << " vertices, " << faces
-        << (faces == 1 ? " face:" : " faces:");
-    for (const Json& vertex : object["vertices"]) out << ' ' << Point(vertex);
-    out << '\n';
+  if (const DummyObject* dummy = AsDummy(object)) {
+    out.Write("dummy");
+    if (dummy->BoxWasSet()) {
+      out.Write(", box ");
+      WritePoint(out, dummy->GetBox().pmin);
+      out.Write(" to ");
+      WritePoint(out, dummy->GetBox().pmax);
+    }
+  } else if (const TriObject* tri = AsTriObject(object)) {
+    WriteMesh(out, tri->mesh);
   } else {
-    out << margin << kind << '\n';
+    out.Write("unknown");
   }
+  out.Put('\n');
 }
 
-std::string MaterialName(const Json& report, const Json& index) {
-  if (!index.is_number_integer()) return "none";
-  const Json& material = report["materials"][index.get<std::size_t>()];
-  std::string name = "#";
-  name += CompactJson(index);
-  name += ' ';
-  name += Quoted(material.value("name", Json()));
-  return name;
+// "#3 \"Brass\"", or "none" for a material that is not one of the host's.
+void WriteMaterialName(OutputBuffer& out, const Host& host, const Mtl* material) {
+  const int32_t index = material != nullptr ? host.MaterialIndex(material) : -1;
+  if (index < 0) return out.Write("none");
+  out.Put('#');
+  out.WriteInt(index);
+  out.Put(' ');
+  const HostStdMat* found = host.FindMaterial(material);
+  if (found == nullptr || !found->NameWasSet()) return out.Write("(no name)");
+  out.Write(QuotedText(TextToUtf8(found->GetName().data())));
 }
 
 // Nodes nest as deep as the scene does; the scene an import builds is two
 // levels deep, so the recursion stays shallow.
-void PrintNode(std::ostream& out, const Json& report, const Json& node, int depth) {
+void WriteNode(OutputBuffer& out, const Host& host, const HostSceneNode& node, int depth) {
   const std::string margin(static_cast<std::size_t>(depth * kIndentStep), ' ');
-  out << margin << "node " << Quoted(node["name"]) << '\n';
+  out.Write(margin);
+  out.Write("node ");
+  out.Write(node.Name() ? QuotedText(TextToUtf8(*node.Name())) : "(no name)");
+  out.Put('\n');
   const std::string inner = margin + std::string(kIndentStep, ' ');
-  if (node.contains("object")) PrintObject(out, node["object"], inner);
-  if (node.contains("material")) {
-    out << inner << "material " << MaterialName(report, node["material"]) << '\n';
+  if (node.ObjectWasSet()) WriteObject(out, node.GetObject(), inner);
+  if (node.Material()) {
+    out.Write(inner);
+    out.Write("material ");
+    WriteMaterialName(out, host, *node.Material());
+    out.Put('\n');
   }
-  for (const Json& child : node["children"]) PrintNode(out, report, child, depth + 1);
+  for (const HostSceneNode* child : node.Children()) WriteNode(out, host, *child, depth + 1);
 }
 
 }  // namespace
 
-void PrintImportText(std::ostream& out, const Json& report) {
-  const std::string file = PrintableText(report["file"].get<std::string>());
-  if (report["result"] != 1) {
-    out << file << ": import cancelled\n";
+void WriteImportText(OutputBuffer& out, Host& host, std::string_view file, int32_t result) {
+  out.Write(PrintableText(TextToUtf8(file)));
+  if (result != 1) return out.Write(": import cancelled\n");
+  const std::vector<HostSceneNode*>& nodes = host.SceneRoot().Children();
+  if (!nodes.empty()) {
+    out.Write(": imported into the scene\n");
+    for (const HostSceneNode* node : nodes) WriteNode(out, host, *node, 0);
     return;
   }
-  if (report["destination"] == "scene") {
-    out << file << ": imported into the scene\n";
-    for (const Json& node : report["scene"]) PrintNode(out, report, node, 0);
-    return;
+  const std::vector<Mtl*>& editor = host.MaterialEditorContents();
+  out.Write(": ");
+  out.WriteUInt(editor.size());
+  out.Write(editor.size() == 1 ? " material" : " materials");
+  out.Write(" handed to the material editor\n");
+  for (const Mtl* material : editor) {
+    out.Write("  material ");
+    WriteMaterialName(out, host, material);
+    out.Put('\n');
   }
-  const Json& editor = report["materialEditor"];
-  out << file << ": " << editor.size() << (editor.size() == 1 ? " material" : " materials")
-      << " handed to the material editor\n";
-  for (const Json& index : editor) out << "  material " << MaterialName(report, index) << '\n';
 }

@@ -2,9 +2,13 @@
 // object, or the materials handed to the material editor.
 #pragma once
 
-#include <ostream>
+#include <cstdint>
+#include <string_view>
 
-#include "tools/mli/json_values.h"
+#include "writer/output_buffer.h"
 
-// `report` is the object `mli import --json` prints.
-void PrintImportText(std::ostream& out, const Json& report);
+class Host;
+
+// The same story as `mli import --json` tells, read from the host itself;
+// `result` is the import operation's answer (1 done).
+void WriteImportText(OutputBuffer& out, Host& host, std::string_view file, int32_t result);

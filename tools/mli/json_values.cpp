@@ -28,10 +28,6 @@ std::string PrintableText(std::string_view text) {
   return out;
 }
 
-std::string CompactJson(const Json& value) {
-  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
 // Built by appending: GCC 12 at -O3 reports a false overlap for
 // "\"" + std::string (its -Wrestrict fault), which stops a warnings-as-errors build.
 std::string QuotedText(std::string_view text) {

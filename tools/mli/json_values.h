@@ -1,6 +1,5 @@
 // Printable and quoted texts of fixed fields and file texts, and the text
-// form of tags, for the commands' text output and messages; Json is the
-// value type of the host's report pieces that the import command relays.
+// form of tags, for the commands' text output and messages.
 #pragma once
 
 #include <cstddef>
@@ -8,11 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "writer/text_utf8.h"  // TextToUtf8
-
-using Json = nlohmann::ordered_json;
 
 // The text of a fixed field, up to its NUL or the field's end.
 std::string_view FieldText(const char* field, std::size_t size);
@@ -20,8 +15,5 @@ std::string_view FieldText(const char* field, std::size_t size);
 std::string PrintableText(std::string_view text);
 // The printable text in double quotes.
 std::string QuotedText(std::string_view text);
-
-// One line; never throws, whatever the texts hold.
-std::string CompactJson(const Json& value);
 
 std::string TagText(uint32_t tag);  // 0xAFFF
