@@ -3,6 +3,7 @@
 // their owner; a map that turns up again inside itself is cut short, so a
 // report always ends.
 #include "host/report_json.h"
+#include "host/written_json.h"
 
 #include <algorithm>
 #include <charconv>
@@ -188,13 +189,7 @@ void WriteStdMat(JsonWriter& out, const HostStdMat& material) {
 
 template <class Write>
 json ToJson(Write write) {
-  std::string text;
-  {
-    OutputBuffer buffer(&text);
-    JsonWriter out(buffer, JsonWriter::Layout::kCompact);
-    write(out);
-  }
-  return json::parse(text);
+  return WrittenAsJson<json>(write);
 }
 
 }  // namespace

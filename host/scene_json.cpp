@@ -1,6 +1,7 @@
 // The scene writer, streamed through the JSON writer. Nodes nest as deep as
 // the scene does; siblings are written in a loop.
 #include "host/scene_json.h"
+#include "host/written_json.h"
 
 #include <string>
 
@@ -71,13 +72,7 @@ void WriteMatrix(JsonWriter& out, const Matrix3& matrix) {
 
 template <class Write>
 SceneJson ToJson(Write write) {
-  std::string text;
-  {
-    OutputBuffer buffer(&text);
-    JsonWriter out(buffer, JsonWriter::Layout::kCompact);
-    write(out);
-  }
-  return SceneJson::parse(text);
+  return WrittenAsJson<SceneJson>(write);
 }
 
 }  // namespace
