@@ -76,10 +76,11 @@ TEST_F(FileTableTest, PathsDifferingInCaseAreDifferentFiles) {
 }
 
 TEST_F(FileTableTest, ModeTextPicksTheFirstLowerCaseROrW) {
-  const std::string thirtyEndingInR = std::string(29, 'b') + "r";
-  const std::string thirtyOne = std::string(30, 'b') + "r";
+  // 30 characters fit the mode buffer; 31 do not.
+  const char* thirtyEndingInR = "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbr";
+  const char* thirtyOne = "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbr";
   struct Case {
-    std::string mode;
+    const char* mode;
     uint32_t expectedMode;  // 0: the open fails
     std::vector<int32_t> errors;
   };
@@ -93,7 +94,7 @@ TEST_F(FileTableTest, ModeTextPicksTheFirstLowerCaseROrW) {
     ClearErrorList();
     TempFile temp(Raw("data"));
     const int openBefore = OpenSlotCount();
-    ChunkFile* file = OpenChunkFile(temp.path().c_str(), c.mode.c_str());
+    ChunkFile* file = OpenChunkFile(temp.path().c_str(), c.mode);
     EXPECT_EQ(RecordedCodes(), c.errors) << c.mode;
     if (c.expectedMode == 0) {
       EXPECT_EQ(file, nullptr) << c.mode;

@@ -72,8 +72,9 @@ TEST(Batch, StandardInputAndPipesReadAsTheFile) {
     json["file"] = file.path();
     EXPECT_EQ(json, direct.Json()) << arg;
   }
-  const MliRun redirected =
-      RunMli({"materials", "-", "--json"}, "", "<" + ShellQuoted(file.path()));
+  std::string redirect = "<";
+  redirect += ShellQuoted(file.path());
+  const MliRun redirected = RunMli({"materials", "-", "--json"}, "", redirect);
   EXPECT_EQ(redirected.Json()["count"], 2);
 }
 
@@ -132,7 +133,10 @@ TEST(Batch, ProgressShowsOnATerminalForManyFiles) {
   std::vector<std::string> args = {"check"};
   for (int i = 0; i < 101; ++i) args.push_back(folder.File("a.mli"));
   std::string line = ShellQuoted(MLI_EXECUTABLE);
-  for (const std::string& arg : args) line += " " + ShellQuoted(arg);
+  for (const std::string& arg : args) {
+    line += ' ';
+    line += ShellQuoted(arg);
+  }
   // script gives the command a terminal; stdout goes to a file.
   const TempFile capture({}, "terminal.txt");
   const std::string command = "script -qec " + ShellQuoted(line + " >/dev/null") + " " +
