@@ -1,12 +1,17 @@
 /* Reading one MATERIAL_ENTRY chunk into a MaterialRecord: each direct child
- * is copied, dispatched on its tag and freed again, so the database's tree
- * keeps no decoded records. The first unlisted tag stops the read. */
+ * is dispatched on its tag and its values read where it stands, into
+ * scratch; what the child held decoded is released afterwards, so the
+ * database's tree keeps no decoded records, as if each child had been read
+ * from a private copy. The first unlisted tag stops the read. */
 #include "materials/entry_reader.h"
+
+#include <cstring>
 
 #include "materials/reader_support.h"
 #include "toolkit/codec/codec.h"
 #include "toolkit/codec/records.h"
 #include "toolkit/errors.h"
+#include "toolkit/file_table.h"
 #include "toolkit/memory.h"
 #include "toolkit/tags.h"
 
@@ -81,35 +86,53 @@ Chunk* FindIn(Chunk* start, uint32_t tag) {
 }
 
 // The byte colour 0x0011 is required; an alternative 0x0012 replaces it.
-Next ReadColour(Chunk* block, float (&colour)[3]) {
+Next ReadColour(Chunk* block, float (&colour)[3], RecordScratch& scratch) {
   Chunk* main = FindIn(block, 0x0011);
   if (main == nullptr) {
     PushError(ERR_UNFOUND_CHUNK);
     return Next::Stop;
   }
-  if (auto* d = static_cast<ByteTripleData*>(DecodeChunkData(main))) StoreByteColour(d, colour);
+  if (auto* d = ValueOf<ByteTripleData>(main, scratch)) StoreByteColour(d, colour);
   if (Chunk* alternative = FindIn(block, 0x0012)) {
-    if (auto* d = static_cast<ByteTripleData*>(DecodeChunkData(alternative))) {
-      StoreByteColour(d, colour);
-    }
+    if (auto* d = ValueOf<ByteTripleData>(alternative, scratch)) StoreByteColour(d, colour);
   }
   return Next::Continue;
 }
 
-// The map record owns the buffer from here on; the copy must not free it.
-void TakeProceduralData(Chunk* copy, MapRecord& map) {
-  auto* d = static_cast<BlobData*>(DecodeChunkData(copy));
-  if (d == nullptr) return;
+// The bytes the map takes: those of a record read from the file, which is
+// released right after; a copy of those of a record made in memory, which
+// stays with its tree. Stop when that copy cannot be made.
+Next TakeBytes(const Chunk& chunk, BlobData* d, uint8_t** bytes) {
+  *bytes = d->Bytes;
+  if (chunk.readSlot != NO_FILE_SLOT || d->Bytes == nullptr) {
+    d->Bytes = nullptr;
+    return Next::Continue;
+  }
+  *bytes = static_cast<uint8_t*>(ToolkitAlloc(d->ByteCount));
+  if (*bytes == nullptr) {
+    PushError(ERR_NO_MEM);
+    return Next::Stop;
+  }
+  std::memcpy(*bytes, d->Bytes, d->ByteCount);
+  return Next::Continue;
+}
+
+// The map record owns the buffer from here on.
+Next TakeProceduralData(Chunk* chunk, MapRecord& map) {
+  auto* d = static_cast<BlobData*>(DecodeChunkData(chunk));
+  if (d == nullptr) return Next::Continue;
+  uint8_t* bytes = nullptr;
+  if (TakeBytes(*chunk, d, &bytes) == Next::Stop) return Next::Stop;
   // A second data chunk for the same map replaces the first, which would
   // otherwise be lost with nobody to free it.
   ToolkitFree(map.extraData);
-  map.extraData = d->Bytes;
-  map.extraDataSize = d->Bytes != nullptr ? d->ByteCount : 0;
-  d->Bytes = nullptr;
+  map.extraData = bytes;
+  map.extraDataSize = bytes != nullptr ? d->ByteCount : 0;
+  return Next::Continue;
 }
 
-void ReadAutoReflection(Chunk* copy, MaterialRecord* r) {
-  auto* d = static_cast<AutoReflectionData*>(DecodeChunkData(copy));
+void ReadAutoReflection(Chunk* child, MaterialRecord* r, RecordScratch& scratch) {
+  auto* d = ValueOf<AutoReflectionData>(child, scratch);
   if (d == nullptr) return;
   r->autoReflection = true;
   r->autoReflectionFrameFlag = (d->Bits & 0x0009) == 0x0009;
@@ -119,11 +142,11 @@ void ReadAutoReflection(Chunk* copy, MaterialRecord* r) {
 }
 
 // Tags with a value of their own; false when the tag is none of them.
-bool ReadSetting(Chunk* copy, MaterialRecord* r) {
-  switch (copy->tag) {
+bool ReadSetting(Chunk* child, MaterialRecord* r, RecordScratch& scratch) {
+  switch (child->tag) {
     case MATERIAL_NAME:
       // A name whose read failed has no text; the earlier name stays.
-      if (auto* d = static_cast<StringData*>(DecodeChunkData(copy))) {
+      if (auto* d = ValueOf<StringData>(child, scratch)) {
         CopyTextField(r->name, sizeof r->name, d->Text);
       }
       return true;
@@ -133,54 +156,51 @@ bool ReadSetting(Chunk* copy, MaterialRecord* r) {
       r->shading = 0;
       return true;
     case 0xA087:
-      if (auto* d = static_cast<FloatData*>(DecodeChunkData(copy))) r->wireSize = d->Value;
+      if (auto* d = ValueOf<FloatData>(child, scratch)) r->wireSize = d->Value;
       return true;
     case 0xA08A:  // negates what was read so far; a later 0xA050 replaces it
       r->transparency = -r->transparency;
       return true;
     case 0xA100:
-      if (auto* d = static_cast<Word16Data*>(DecodeChunkData(copy))) {
+      if (auto* d = ValueOf<Word16Data>(child, scratch))
         r->shading = static_cast<int16_t>(d->Value);
-      }
       return true;
     case 0xA310:
-      ReadAutoReflection(copy, r);
+      ReadAutoReflection(child, r, scratch);
       return true;
     default:
       return false;
   }
 }
 
-bool ReadFlagOrPercentage(Chunk* copy, MaterialRecord* r) {
+bool ReadFlagOrPercentage(Chunk* child, MaterialRecord* r) {
   for (const FlagTag& f : kFlagTags) {
-    if (f.tag != copy->tag) continue;
+    if (f.tag != child->tag) continue;
     r->*f.field = true;
     return true;
   }
   for (const PercentTag& p : kPercentTags) {
-    if (p.tag != copy->tag) continue;
-    r->*p.field = ReadPercentage(copy);
+    if (p.tag != child->tag) continue;
+    r->*p.field = ReadPercentage(child);
     return true;
   }
   return false;
 }
 
 // Colour blocks, map blocks and procedural data; Stop also for unlisted tags.
-Next ReadBlock(Chunk* copy, MaterialRecord* r) {
+Next ReadBlock(Chunk* child, MaterialRecord* r, RecordScratch& scratch) {
   for (const ColourTag& c : kColourTags) {
-    if (c.tag == copy->tag) return ReadColour(copy, r->*c.field);
+    if (c.tag == child->tag) return ReadColour(child, r->*c.field, scratch);
   }
   for (const MapTags& m : kMapTags) {
-    if (m.proceduralTag == copy->tag) {
-      TakeProceduralData(copy, r->*m.map);
-      return Next::Continue;
-    }
-    if (m.blockTag != copy->tag) continue;
-    if (!ReadMapBlockChildren(copy, &(r->*m.map))) return Next::Stop;
-    if (copy->tag == kBumpBlock) {
-      if (Chunk* bump = FindIn(copy, kBumpPercentage)) {
-        auto* d = static_cast<Word16Data*>(DecodeChunkData(bump));
-        if (d != nullptr) r->bumpMap.amount = IntegerPercentage(d->Value);
+    if (m.proceduralTag == child->tag) return TakeProceduralData(child, r->*m.map);
+    if (m.blockTag != child->tag) continue;
+    ReadMapBlockChildren(child, &(r->*m.map), scratch);
+    if (child->tag == kBumpBlock) {
+      if (Chunk* bump = FindIn(child, kBumpPercentage)) {
+        if (auto* d = ValueOf<Word16Data>(bump, scratch)) {
+          r->bumpMap.amount = IntegerPercentage(d->Value);
+        }
       }
     }
     return Next::Continue;
@@ -189,9 +209,9 @@ Next ReadBlock(Chunk* copy, MaterialRecord* r) {
   return Next::Stop;
 }
 
-Next ReadEntryChild(Chunk* copy, MaterialRecord* r) {
-  if (ReadSetting(copy, r) || ReadFlagOrPercentage(copy, r)) return Next::Continue;
-  return ReadBlock(copy, r);
+Next ReadEntryChild(Chunk* child, MaterialRecord* r, RecordScratch& scratch) {
+  if (ReadSetting(child, r, scratch) || ReadFlagOrPercentage(child, r)) return Next::Continue;
+  return ReadBlock(child, r, scratch);
 }
 
 }  // namespace
@@ -207,11 +227,10 @@ void ReadMaterialEntry(Chunk* entry, MaterialRecord** record) {
   }
   InitMaterialRecord(record);
   if (*record == nullptr) return;
+  RecordScratch scratch;
   for (Chunk* child = entry->firstChild; child != nullptr; child = child->next) {
-    Chunk* copy = CopyChildChunk(child);
-    if (copy == nullptr) return;
-    const Next next = ReadEntryChild(copy, *record);
-    FreeChunkTree(&copy);
+    const Next next = ReadEntryChild(child, *record, scratch);
+    ReleaseReadRecords(child);
     if (next == Next::Stop) return;
   }
 }

@@ -57,7 +57,13 @@ struct TagEntry {
   uint32_t textLimit;  // StringData tags
   bool signedWord;     // Word16Data tags read as i16
   KeyValue keyValue;   // key tracks
+  // Bytes the record's texts may take at most when read (each text its
+  // characters and zero byte); kUnboundedTexts when a text may be as long
+  // as its chunk, or the record holds arrays or buffers.
+  uint32_t textBytes;
 };
+
+constexpr uint32_t kUnboundedTexts = UINT32_MAX;
 
 TagClass ClassOfTag(uint32_t tag);
 // Null for container and raw tags.
