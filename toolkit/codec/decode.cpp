@@ -56,7 +56,7 @@ void ReadEach(uint32_t count, ReadItem readItem) {
   ErrorPending = failed;
 }
 
-void ReadScalars(void* record, const FieldLayout& field) {
+void ReadScalarsOneByOne(void* record, const FieldLayout& field) {
   std::size_t width = ScalarWidth(field.type);
   for (uint32_t i = 0; i < field.repeat; ++i) {
     std::size_t offset = field.offset + i * width;
@@ -87,6 +87,44 @@ void ReadScalars(void* record, const FieldLayout& field) {
   }
 }
 
+// The most bytes one scalar field takes in the file (21 floats).
+constexpr std::size_t kScalarRunBytes = 128;
+
+// Stores `count` little-endian values of `width` bytes each; a value keeps
+// its bits whatever its signedness, as the typed readers give them.
+void StoreLittleValues(void* record, std::size_t offset, const uint8_t* bytes, std::size_t width,
+                       uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i, bytes += width, offset += width) {
+    uint32_t value = 0;
+    for (std::size_t b = width; b-- > 0;) value = (value << 8) | bytes[b];
+    if (width == 1) {
+      StoreField(record, offset, static_cast<uint8_t>(value));
+    } else if (width == 2) {
+      StoreField(record, offset, static_cast<uint16_t>(value));
+    } else {
+      StoreField(record, offset, value);
+    }
+  }
+}
+
+// The values of one field in a single read when the file holds them all.
+// Otherwise they are read again value by value, so that a short file fails
+// and records exactly as those reads do.
+void ReadScalars(void* record, const FieldLayout& field) {
+  const std::size_t width = ScalarWidth(field.type);
+  const std::size_t bytes = width * field.repeat;
+  const int32_t start = TellCurrentFile();
+  uint8_t run[kScalarRunBytes];
+  if (start >= 0 && bytes <= sizeof run) {
+    if (ReadCurrentFile(run, bytes) == bytes) {
+      StoreLittleValues(record, field.offset, run, width, field.repeat);
+      return;
+    }
+    SeekCurrentFile(start);
+  }
+  ReadScalarsOneByOne(record, field);
+}
+
 // Room for one text read before it is copied or kept: texts are short, so
 // most are read here rather than into a heap block of their own.
 constexpr uint32_t kShortTextBytes = 64;
@@ -109,8 +147,30 @@ uint32_t TextMaxChars(const Chunk& chunk, const TagEntry& entry, const FieldLayo
   return field.type == FieldType::FixedText ? limit - 1 : limit;
 }
 
-// Reads one text into work (size bytes); false when the read failed.
+// A text in a single read when its zero byte (and, for a fixed-width
+// field, its padding) is there; false when it must be read byte by byte.
+bool ReadWholeText(FieldType type, char* work, uint32_t size) {
+  const int32_t start = TellCurrentFile();
+  if (start < 0) return false;
+  const std::size_t got = ReadCurrentFile(work, size);
+  const void* zero = std::memchr(work, 0, got);
+  if (zero != nullptr) {
+    const auto length = static_cast<int32_t>(static_cast<const char*>(zero) - work);
+    if (type != FieldType::FixedText) {
+      SeekCurrentFile(start + length + 1);
+      return true;
+    }
+    if (got == size) return true;
+  }
+  SeekCurrentFile(start);
+  return false;
+}
+
+// Reads one text into work (size bytes); false when the read failed. Only
+// an unusual text (no zero byte, the file's end) is read byte by byte, so
+// that it fails and records exactly as the string readers do.
 bool ReadTextInto(FieldType type, char* work, uint32_t size) {
+  if (size != 0 && ReadWholeText(type, work, size)) return true;
   if (type == FieldType::FixedText) {
     ReadFixedString(work, size);
   } else {
@@ -279,6 +339,26 @@ void ReadKeyTrack(const Chunk& chunk, const TagEntry& entry, KeyTrackData* track
   });
 }
 
+// A record of numbers only, in a single read when the file holds it all;
+// false (nothing read) otherwise, and it is then read field by field.
+bool ReadPackedScalars(const TagEntry& entry, void* record) {
+  const int32_t start = TellCurrentFile();
+  uint8_t run[kScalarRunBytes];
+  if (entry.scalarBytes == 0 || entry.scalarBytes > sizeof run || start < 0) return false;
+  if (ReadCurrentFile(run, entry.scalarBytes) != entry.scalarBytes) {
+    SeekCurrentFile(start);
+    return false;
+  }
+  const uint8_t* bytes = run;
+  for (uint8_t i = 0; i < entry.kind->fieldCount; ++i) {
+    const FieldLayout& field = entry.kind->fields[i];
+    const std::size_t width = ScalarWidth(field.type);
+    StoreLittleValues(record, field.offset, bytes, width, field.repeat);
+    bytes += width * field.repeat;
+  }
+  return true;
+}
+
 // Fields are read in file order and a failed field does not stop the ones
 // after it, as a failed element does not stop the rest of its list or track.
 // Each field starts with a clear flag, since the readers test it.
@@ -378,7 +458,8 @@ void* DecodeChunkRecord(Chunk* chunk, bool* complete) {
     if (tagClass == TagClass::Raw) {
       DecodeRaw(chunk);
     } else if (void* record = AllocChunkData(chunk)) {
-      ReadFields(*chunk, *FindTagEntry(chunk->tag), record, nullptr);
+      const TagEntry& entry = *FindTagEntry(chunk->tag);
+      if (!ReadPackedScalars(entry, record)) ReadFields(*chunk, entry, record, nullptr);
     }
   });
   return chunk->data;
@@ -395,6 +476,7 @@ const void* InspectChunkData(Chunk* chunk, RecordScratch* scratch) {
   if (entry == nullptr || !FitsScratch(*entry)) return DecodeChunkData(chunk);
   bool complete = false;
   if (!StandAtData(*chunk, TagClass::Record, &complete)) return nullptr;
+  if (ReadPackedScalars(*entry, scratch->record)) return scratch->record;
   std::memset(scratch->record, 0, entry->kind->size);
   TextSpace space{scratch->texts, sizeof scratch->texts};
   ReadWithOwnFlag(&complete, [&] { ReadFields(*chunk, *entry, scratch->record, &space); });

@@ -193,17 +193,28 @@ constexpr uint32_t TextBytes(const RecordLayout& kind, uint32_t textLimit) {
   return bytes;
 }
 
+// What the numbers of an all-number record take (TagEntry::scalarBytes).
+constexpr uint16_t ScalarBytes(const RecordLayout& kind) {
+  std::size_t bytes = 0;
+  for (uint8_t i = 0; i < kind.fieldCount; ++i) {
+    const FieldLayout& field = kind.fields[i];
+    if (field.type > F::Float) return 0;
+    bytes += ScalarWidth(field.type) * field.repeat;
+  }
+  return static_cast<uint16_t>(bytes);
+}
+
 constexpr TagEntry Tag(uint16_t tag, const RecordLayout& kind) {
-  return {tag, &kind, 0, false, KeyValue::None, TextBytes(kind, 0)};
+  return {tag, &kind, 0, false, KeyValue::None, TextBytes(kind, 0), ScalarBytes(kind)};
 }
 constexpr TagEntry SignedWord(uint16_t tag) {
-  return {tag, &kWord16, 0, true, KeyValue::None, 0};
+  return {tag, &kWord16, 0, true, KeyValue::None, 0, ScalarBytes(kWord16)};
 }
 constexpr TagEntry StringTag(uint16_t tag, uint32_t limit) {
-  return {tag, &kString, limit, false, KeyValue::None, TextBytes(kString, limit)};
+  return {tag, &kString, limit, false, KeyValue::None, TextBytes(kString, limit), 0};
 }
 constexpr TagEntry Track(uint16_t tag, KeyValue value) {
-  return {tag, &kKeyTrack, 0, false, value, kUnboundedTexts};
+  return {tag, &kKeyTrack, 0, false, value, kUnboundedTexts, 0};
 }
 
 // 0x80F0 has no limit: its record is made in memory and never read.
@@ -428,20 +439,6 @@ uint32_t KeyValueMinFileSize(KeyValue value) {
   // A text value is at least its zero byte.
   if (value == KeyValue::Text) return 1;
   return KeyValueFloats(value) * 4;
-}
-
-std::size_t ScalarWidth(FieldType type) {
-  switch (type) {
-    case FieldType::Int8:
-    case FieldType::UInt8:
-      return 1;
-    case FieldType::Int16:
-    case FieldType::UInt16:
-    case FieldType::Word16:
-      return 2;
-    default:
-      return 4;
-  }
 }
 
 const TagEntry* RecordTagTable(std::size_t* count) {
