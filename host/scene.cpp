@@ -103,10 +103,10 @@ void* HostCoreInterface::CreateObject(SClass_ID superClass, Class_ID classId) {
     if (host_.KeepsCallLog()) host_.Record("core.createObject(unknown)");
     return nullptr;
   }
-  std::string label = host_.NextLabel("dummy");
+  const ObjectLabel label = host_.NewLabel("dummy");
   DummyObject* dummy = host_.Adopt(std::make_unique<DummyObject>());
   host_.RegisterLabel(static_cast<Object*>(dummy), label);
-  if (host_.KeepsCallLog()) host_.Record("core.createObject(" + label + ")");
+  if (host_.KeepsCallLog()) host_.Record("core.createObject(" + host_.LabelText(label) + ")");
   return dummy;
 }
 
