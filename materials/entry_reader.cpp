@@ -141,77 +141,118 @@ void ReadAutoReflection(Chunk* child, MaterialRecord* r, RecordScratch& scratch)
   r->autoReflectionFrameStep = static_cast<int32_t>(d->Number2);
 }
 
-// Tags with a value of their own; false when the tag is none of them.
-bool ReadSetting(Chunk* child, MaterialRecord* r, RecordScratch& scratch) {
+// Tags with a value of their own (Role::Setting).
+void ReadSetting(Chunk* child, MaterialRecord* r, RecordScratch& scratch) {
   switch (child->tag) {
     case MATERIAL_NAME:
       // A name whose read failed has no text; the earlier name stays.
       if (auto* d = ValueOf<StringData>(child, scratch)) {
         CopyTextField(r->name, sizeof r->name, d->Text);
       }
-      return true;
-    case 0xA042:
-      return true;
+      return;
     case 0xA085:  // wire frame travels as shading mode 0
       r->shading = 0;
-      return true;
+      return;
     case 0xA087:
       if (auto* d = ValueOf<FloatData>(child, scratch)) r->wireSize = d->Value;
-      return true;
+      return;
     case 0xA08A:  // negates what was read so far; a later 0xA050 replaces it
       r->transparency = -r->transparency;
-      return true;
+      return;
     case 0xA100:
       if (auto* d = ValueOf<Word16Data>(child, scratch))
         r->shading = static_cast<int16_t>(d->Value);
-      return true;
+      return;
     case 0xA310:
       ReadAutoReflection(child, r, scratch);
-      return true;
-    default:
-      return false;
+      return;
+    default:  // 0xA042 and anything else the table calls a setting
+      return;
   }
 }
 
-bool ReadFlagOrPercentage(Chunk* child, MaterialRecord* r) {
-  for (const FlagTag& f : kFlagTags) {
-    if (f.tag != child->tag) continue;
-    r->*f.field = true;
-    return true;
+// What an entry's child is, found by one table load rather than a search of
+// the tag tables above; `index` is the child's row in its table.
+enum class Role : uint8_t { Unlisted, Setting, Flag, Percentage, Colour, MapBlock, Procedural };
+struct Action {
+  Role role;
+  uint8_t index;
+};
+
+// Every tag an entry may hold lies in this span.
+constexpr uint32_t kFirstTag = 0xA000;
+constexpr uint32_t kTagSpan = 0x400;
+struct ActionTable {
+  Action action[kTagSpan];
+};
+
+template <typename Row, std::size_t N>
+constexpr void Enter(ActionTable& table, const Row (&rows)[N], Role role) {
+  for (std::size_t i = 0; i < N; ++i) {
+    table.action[rows[i].tag - kFirstTag] = {role, static_cast<uint8_t>(i)};
   }
-  for (const PercentTag& p : kPercentTags) {
-    if (p.tag != child->tag) continue;
-    r->*p.field = ReadPercentage(child);
-    return true;
-  }
-  return false;
 }
 
-// Colour blocks, map blocks and procedural data; Stop also for unlisted tags.
-Next ReadBlock(Chunk* child, MaterialRecord* r, RecordScratch& scratch) {
-  for (const ColourTag& c : kColourTags) {
-    if (c.tag == child->tag) return ReadColour(child, r->*c.field, scratch);
-  }
-  for (const MapTags& m : kMapTags) {
-    if (m.proceduralTag == child->tag) return TakeProceduralData(child, r->*m.map);
-    if (m.blockTag != child->tag) continue;
-    ReadMapBlockChildren(child, &(r->*m.map), scratch);
-    if (child->tag == kBumpBlock) {
-      if (Chunk* bump = FindIn(child, kBumpPercentage)) {
-        if (auto* d = ValueOf<Word16Data>(bump, scratch)) {
-          r->bumpMap.amount = IntegerPercentage(d->Value);
-        }
-      }
+constexpr uint32_t kSettingTags[] = {MATERIAL_NAME, 0xA042, 0xA085, 0xA087, 0xA08A, 0xA100, 0xA310};
+
+constexpr ActionTable MakeActionTable() {
+  ActionTable table{};
+  for (uint32_t tag : kSettingTags) table.action[tag - kFirstTag] = {Role::Setting, 0};
+  Enter(table, kFlagTags, Role::Flag);
+  Enter(table, kPercentTags, Role::Percentage);
+  Enter(table, kColourTags, Role::Colour);
+  for (std::size_t i = 0; i < sizeof kMapTags / sizeof kMapTags[0]; ++i) {
+    table.action[kMapTags[i].blockTag - kFirstTag] = {Role::MapBlock, static_cast<uint8_t>(i)};
+    if (kMapTags[i].proceduralTag != kNoTag) {
+      table.action[kMapTags[i].proceduralTag - kFirstTag] = {Role::Procedural,
+                                                             static_cast<uint8_t>(i)};
     }
-    return Next::Continue;
+  }
+  return table;
+}
+
+constexpr ActionTable kActions = MakeActionTable();
+
+Action ActionOf(uint32_t tag) {
+  const uint32_t place = tag - kFirstTag;  // wraps for tags below the span
+  return place < kTagSpan ? kActions.action[place] : Action{Role::Unlisted, 0};
+}
+
+void ReadMapBlockOf(Chunk* block, const MapTags& m, MaterialRecord* r, RecordScratch& scratch) {
+  ReadMapBlockChildren(block, &(r->*m.map), scratch);
+  if (block->tag != kBumpBlock) return;
+  if (Chunk* bump = FindIn(block, kBumpPercentage)) {
+    if (auto* d = ValueOf<Word16Data>(bump, scratch)) {
+      r->bumpMap.amount = IntegerPercentage(d->Value);
+    }
+  }
+}
+
+// Stop for unlisted tags and wherever the tables say so.
+Next ReadEntryChild(Chunk* child, MaterialRecord* r, RecordScratch& scratch) {
+  const Action action = ActionOf(child->tag);
+  switch (action.role) {
+    case Role::Setting:
+      ReadSetting(child, r, scratch);
+      return Next::Continue;
+    case Role::Flag:
+      r->*kFlagTags[action.index].field = true;
+      return Next::Continue;
+    case Role::Percentage:
+      r->*kPercentTags[action.index].field = ReadPercentage(child);
+      return Next::Continue;
+    case Role::Colour:
+      return ReadColour(child, r->*kColourTags[action.index].field, scratch);
+    case Role::MapBlock:
+      ReadMapBlockOf(child, kMapTags[action.index], r, scratch);
+      return Next::Continue;
+    case Role::Procedural:
+      return TakeProceduralData(child, r->*kMapTags[action.index].map);
+    case Role::Unlisted:
+      break;
   }
   PushError(ERR_INVALID_CHUNK);
   return Next::Stop;
-}
-
-Next ReadEntryChild(Chunk* child, MaterialRecord* r, RecordScratch& scratch) {
-  if (ReadSetting(child, r, scratch) || ReadFlagOrPercentage(child, r)) return Next::Continue;
-  return ReadBlock(child, r, scratch);
 }
 
 }  // namespace
