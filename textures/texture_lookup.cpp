@@ -40,7 +40,8 @@ const TextureLookup::Listing& TextureLookup::ListingOf(std::size_t folder) const
     if (!entries->is_regular_file(ignored)) continue;
     std::string name = entries->path().filename().string();
     Lowered(name, lower);
-    listing->byLower.emplace(lower, name);
+    const auto [entry, first] = listing->byLower.try_emplace(lower, Listed{name});
+    if (!first) entry->second.variants = true;
     listing->names.insert(std::move(name));
   }
   listing->complete = !error;
@@ -53,14 +54,18 @@ const TextureLookup::Listing& TextureLookup::ListingOf(std::size_t folder) const
 // and on Windows a name the listing lacks (a short name finds the file).
 const std::string* TextureLookup::FindIn(std::size_t folder, std::string_view name) const {
   const Listing& listing = ListingOf(folder);
-  key_.assign(name);
-#if !defined(_WIN32)
-  if (listing.names.count(key_) != 0) return &key_;
-#endif
-  // On Windows any case finds the file; the listing gives the name as stored.
   Lowered(name, key_);
   const auto found = listing.byLower.find(key_);
-  if (found != listing.byLower.end()) return &found->second;
+  if (found != listing.byLower.end()) {
+    const Listed& listed = found->second;
+#if !defined(_WIN32)
+    // Only names that differ in case alone need the exact one looked for.
+    key_.assign(name);
+    if (listed.stored != key_ && listed.variants && listing.names.count(key_) != 0) return &key_;
+#endif
+    // On Windows any case finds the file; the listing gives the name as stored.
+    return &listed.stored;
+  }
 #if defined(_WIN32)
   const bool trustListing = false;
 #else
@@ -72,8 +77,13 @@ const std::string* TextureLookup::FindIn(std::size_t folder, std::string_view na
 }
 
 std::string_view TextureBaseName(std::string_view mapFileName) {
-  const std::size_t cut = mapFileName.find_last_of("\\/:");
-  return cut == std::string_view::npos ? mapFileName : mapFileName.substr(cut + 1);
+  std::size_t start = mapFileName.size();
+  while (start > 0) {
+    const char c = mapFileName[start - 1];
+    if (c == '\\' || c == '/' || c == ':') break;
+    --start;
+  }
+  return mapFileName.substr(start);
 }
 
 TextureLookup::TextureLookup(const std::filesystem::path& inputFile,

@@ -33,10 +33,14 @@ class TextureLookup {
   const std::vector<std::filesystem::path>& Folders() const { return folders_; }
 
  private:
+  struct Listed {
+    std::string stored;     // the first name met of those that differ only in case
+    bool variants = false;  // more than one name differs only in case
+  };
   struct Listing {
-    bool complete = false;                                 // the folder could be read to its end
-    std::unordered_set<std::string> names;                 // regular files, as stored
-    std::unordered_map<std::string, std::string> byLower;  // lower-case name: stored name
+    bool complete = false;                            // the folder could be read to its end
+    std::unordered_set<std::string> names;            // regular files, as stored
+    std::unordered_map<std::string, Listed> byLower;  // lower-case name
   };
 
   // The name as stored in the folder (valid until the next lookup), or null.

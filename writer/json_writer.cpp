@@ -30,17 +30,20 @@ constexpr uint64_t ZeroByte(uint64_t word) {
   return (word - kEachByte) & ~word & kHighBits;
 }
 
+// Whether no byte of the word needs escaping.
+constexpr bool IsPlainWord(uint64_t word) {
+  const uint64_t below = (word - kEachByte * 0x20) & ~word & kHighBits;
+  return ((word & kHighBits) | below | ZeroByte(word ^ (kEachByte * '"')) |
+          ZeroByte(word ^ (kEachByte * '\\'))) == 0;
+}
+
 // Eight bytes at a time: texts are mostly plain, and this runs on each.
 bool IsPlainText(std::string_view text) {
   std::size_t i = 0;
   for (; i + 8 <= text.size(); i += 8) {
     uint64_t word;
     std::memcpy(&word, text.data() + i, 8);
-    const uint64_t below = (word - kEachByte * 0x20) & ~word & kHighBits;
-    if (((word & kHighBits) | below | ZeroByte(word ^ (kEachByte * '"')) |
-         ZeroByte(word ^ (kEachByte * '\\'))) != 0) {
-      return false;
-    }
+    if (!IsPlainWord(word)) return false;
   }
   for (; i < text.size(); ++i) {
     if (!kPlainBytes[static_cast<unsigned char>(text[i])]) return false;
@@ -240,10 +243,47 @@ void JsonWriter::EndArray() {
   End(']');
 }
 
-// Keys are short plain names: quotes, name and colon go in at once.
+namespace {
+
+// Copies a text of 4 to 16 bytes by two overlapping loads, so that no
+// byte outside it is read; returns whether it is plain.
+bool CopyShortPlain(char* to, std::string_view text) {
+  const char* from = text.data();
+  const std::size_t size = text.size();
+  if (size >= 8) {
+    uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + size - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + size - 8, &tail, 8);
+    return IsPlainWord(head) && IsPlainWord(tail);
+  }
+  uint32_t head, tail;
+  std::memcpy(&head, from, 4);
+  std::memcpy(&tail, from + size - 4, 4);
+  std::memcpy(to, &head, 4);
+  std::memcpy(to + size - 4, &tail, 4);
+  return IsPlainWord(uint64_t{head} | uint64_t{tail} << 32);
+}
+
+}  // namespace
+
+// Keys are short plain names: quotes, name and colon go in at once, and a
+// key of 4 to 16 bytes is checked and copied in one go.
 void JsonWriter::Key(std::string_view key) {
   BeforeValue();
   afterKey_ = true;
+  if (key.size() >= 4 && key.size() <= 16) {
+    char* at = out_.Reserve(16 + 4);
+    *at = '"';
+    if (CopyShortPlain(at + 1, key)) {
+      at += 1 + key.size();
+      *at++ = '"';
+      *at++ = ':';
+      if (layout_ == Layout::kPretty) *at++ = ' ';
+      return out_.Commit(at);
+    }
+  }
   if (key.size() > kMaxPlainKey || !IsPlainText(key)) {
     WriteJsonString(out_, key);
     return out_.Write(layout_ == Layout::kCompact ? ":" : ": ");

@@ -137,7 +137,7 @@ class MaterialChecker {
       const std::string_view file = FieldText(map.fileName, sizeof map.fileName);
       if (lookup_.Has(file)) continue;
       message_ = "map file ";
-      message_ += QuotedText(TextToUtf8(file));
+      AppendQuotedFileText(message_, file);
       message_ += " not found";
       findings_.Add({index, Name(m), entry.name, "texture", message_});
     }

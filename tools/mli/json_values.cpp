@@ -50,24 +50,37 @@ void WritePrintableText(OutputBuffer& out, std::string_view text) {
   for (const char c : text) PutPrintable(sink, c);
 }
 
-void WriteQuotedFileText(OutputBuffer& out, std::string_view text) {
-  out.Put('"');
+namespace {
+
+template <class Sink>
+void QuotedFileText(Sink& out, std::string_view text) {
+  out.push_back('"');
   if (IsValidUtf8(text)) {
-    WritePrintableText(out, text);
+    for (const char c : text) PutPrintable(out, c);
   } else {
     // Latin-1: a high byte becomes two UTF-8 bytes, neither a control.
-    BufferSink sink{out};
     for (const char c : text) {
       const auto byte = static_cast<unsigned char>(c);
       if (byte < 0x80) {
-        PutPrintable(sink, c);
+        PutPrintable(out, c);
       } else {
-        out.Put(static_cast<char>(0xC0 | (byte >> 6)));
-        out.Put(static_cast<char>(0x80 | (byte & 0x3F)));
+        out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+        out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
       }
     }
   }
-  out.Put('"');
+  out.push_back('"');
+}
+
+}  // namespace
+
+void WriteQuotedFileText(OutputBuffer& out, std::string_view text) {
+  BufferSink sink{out};
+  QuotedFileText(sink, text);
+}
+
+void AppendQuotedFileText(std::string& out, std::string_view text) {
+  QuotedFileText(out, text);
 }
 
 // Built by appending: GCC 12 at -O3 reports a false overlap for

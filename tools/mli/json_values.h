@@ -23,6 +23,7 @@ void WritePrintableText(OutputBuffer& out, std::string_view text);
 // A text from a file (UTF-8 or Latin-1, as TextToUtf8 reads it), in UTF-8,
 // printable and in double quotes: QuotedText(TextToUtf8(text)).
 void WriteQuotedFileText(OutputBuffer& out, std::string_view text);
+void AppendQuotedFileText(std::string& out, std::string_view text);
 
 // 0xAFFF: four digits, eight for a tag beyond 16 bits.
 struct TagDigits {

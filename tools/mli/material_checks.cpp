@@ -13,14 +13,20 @@ std::string Readable(double value) {
 
 // `suffix` follows the field name ("bumpMap" ".amount"); the name is made
 // only for a value that fails, as most pass.
-void CheckPercent(std::vector<MaterialProblem>& out, const char* field, float fraction,
-                  bool signedAllowed, const char* suffix = "") {
+[[gnu::noinline]] void AddPercentProblem(std::vector<MaterialProblem>& out, const char* field,
+                                         double percent, bool signedAllowed, const char* suffix) {
+  out.push_back({std::string(field) + suffix, Readable(percent) + " % is outside " +
+                                                  (signedAllowed ? "-100" : "0") + " to 100 %"});
+}
+
+// Inline: every material passes through 22 of these, and nearly all pass.
+inline void CheckPercent(std::vector<MaterialProblem>& out, const char* field, float fraction,
+                         bool signedAllowed, const char* suffix = "") {
   const double percent = double(fraction) * 100.0;
   const double lowest = signedAllowed ? -100.0 : 0.0;
   // NaN fails both comparisons and is reported too.
   if (percent >= lowest && percent <= 100.0) return;
-  out.push_back({std::string(field) + suffix, Readable(percent) + " % is outside " +
-                                                  (signedAllowed ? "-100" : "0") + " to 100 %"});
+  AddPercentProblem(out, field, percent, signedAllowed, suffix);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Writes MaterialRecord and MapRecord field by field.
 #include "tools/mli/material_json.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "tools/mli/json_values.h"
@@ -18,8 +20,13 @@ const MapRecord& DefaultMap() {
   return map;
 }
 
+// Bit for bit, so that -0 and NaNs count as changed; by value, not by a
+// library call, as this runs on every map of every material.
 bool SameFloats(const float* a, const float* b, std::size_t count) {
-  return std::memcmp(a, b, count * sizeof(float)) == 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (std::bit_cast<uint32_t>(a[i]) != std::bit_cast<uint32_t>(b[i])) return false;
+  }
+  return true;
 }
 
 }  // namespace
