@@ -91,10 +91,10 @@ void DummyObject::SetBox(Box3& box) {
 
 TriObject* CreateNewTriObject() {
   Host& host = Host::Current();
-  std::string label = host.NextLabel("mesh");
+  const ObjectLabel label = host.NewLabel("mesh");
   TriObject* object = host.Adopt(std::make_unique<TriObject>());
   host.RegisterLabel(static_cast<Object*>(object), label);
   host.RegisterLabel(&object->mesh, label);
-  if (host.KeepsCallLog()) host.Record("host.createNewTriObject(" + label + ")");
+  if (host.KeepsCallLog()) host.Record("host.createNewTriObject(" + host.LabelText(label) + ")");
   return object;
 }

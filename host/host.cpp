@@ -4,10 +4,11 @@
 #include "host/host.h"
 
 #include <algorithm>
-#include <map>
+#include <charconv>
 #include <unordered_map>
 
 #include "host/materials.h"
+#include "host/pointer_table.h"
 #include "host/scene.h"
 
 namespace {
@@ -18,6 +19,24 @@ std::vector<Host*>& LiveHosts() {
   static std::vector<Host*> hosts;
   return hosts;
 }
+
+// Operation names by number, shared by every host: the importer uses a few
+// dozen, so the table stays small however many objects are made.
+struct OperationTable {
+  std::vector<std::string> names;
+  std::unordered_map<std::string, uint16_t> ids;
+};
+
+OperationTable& Operations() {
+  static OperationTable table;
+  return table;
+}
+
+// An object the host owns, with the function that destroys it.
+struct OwnedObject {
+  void* object;
+  void (*release)(void*);
+};
 
 }  // namespace
 
@@ -34,13 +53,11 @@ struct Host::State {
   std::vector<Mtl*> materials;
   // Position in `materials` and the host object, so that reports can look
   // materials up in constant time.
-  std::unordered_map<const Mtl*, std::pair<int32_t, HostStdMat*>> materialIndex;
-  std::unordered_map<const void*, std::string> labels;
-  std::map<std::string, int32_t> labelCounters;
+  PointerTable<int32_t> materialIndex;  // position in `materials`
+  PointerTable<ObjectLabel> labels;
+  std::vector<std::pair<std::string, uint32_t>> labelCounters;  // kind, last number
   std::vector<CallRecord> calls;
-  std::vector<std::string> operationNames;
-  std::unordered_map<std::string, uint16_t> operationIds;
-  std::vector<std::shared_ptr<void>> owned;
+  std::vector<OwnedObject> owned;
   std::vector<AssertRecord> asserts;
   std::vector<bool> zfreeCalls;
   std::vector<HINSTANCE> customControlsCalls;
@@ -56,7 +73,10 @@ Host::~Host() {
   auto& hosts = LiveHosts();
   hosts.erase(std::remove(hosts.begin(), hosts.end(), this), hosts.end());
   // Later objects may refer to earlier ones; release newest first.
-  while (!state_->owned.empty()) state_->owned.pop_back();
+  auto& owned = state_->owned;
+  for (auto object = owned.rbegin(); object != owned.rend(); ++object) {
+    object->release(object->object);
+  }
 }
 
 Host& Host::Current() {
@@ -94,28 +114,30 @@ const std::vector<Mtl*>& Host::Materials() const {
 }
 
 int32_t Host::MaterialIndex(const Mtl* material) const {
-  auto found = state_->materialIndex.find(material);
-  return found == state_->materialIndex.end() ? -1 : found->second.first;
+  const int32_t* found = state_->materialIndex.Find(material);
+  return found == nullptr ? -1 : *found;
 }
 
 HostStdMat* Host::FindMaterial(const Mtl* material) const {
-  auto found = state_->materialIndex.find(material);
-  return found == state_->materialIndex.end() ? nullptr : found->second.second;
+  const int32_t index = MaterialIndex(material);
+  // Only the host's own standard materials are ever registered.
+  return index < 0 ? nullptr
+                   : static_cast<HostStdMat*>(state_->materials[static_cast<size_t>(index)]);
 }
 
 void Host::RegisterMaterial(HostStdMat* material) {
   const auto index = static_cast<int32_t>(state_->materials.size());
   state_->materials.push_back(material);
-  state_->materialIndex[material] = {index, material};
+  state_->materialIndex.Set(static_cast<const Mtl*>(material), index);
 }
 
-void Host::RegisterLabel(const void* object, std::string label) {
-  state_->labels[object] = std::move(label);
+void Host::RegisterLabel(const void* object, ObjectLabel label) {
+  state_->labels.Set(object, label);
 }
 
 std::string Host::LabelOf(const void* object) const {
-  auto found = state_->labels.find(object);
-  return found == state_->labels.end() ? "?" : found->second;
+  const ObjectLabel* found = state_->labels.Find(object);
+  return found == nullptr ? "?" : LabelText(*found);
 }
 
 const std::vector<CallRecord>& Host::Calls() const {
@@ -139,28 +161,51 @@ void Host::Record(std::string call, std::optional<TimeValue> time) {
   if (keepCallLog_) state_->calls.push_back(CallRecord{std::move(call), time});
 }
 
-uint16_t Host::OperationId(const std::string& operation) {
-  auto found = state_->operationIds.find(operation);
-  if (found != state_->operationIds.end()) return found->second;
+uint16_t Host::OperationId(std::string_view operation) {
+  OperationTable& table = Operations();
+  const std::string name(operation);
+  auto found = table.ids.find(name);
+  if (found != table.ids.end()) return found->second;
   // The importer uses a few dozen names; past the range they share the last.
-  if (state_->operationNames.size() > UINT16_MAX - 1) return UINT16_MAX;
-  const auto id = static_cast<uint16_t>(state_->operationNames.size());
-  state_->operationNames.push_back(operation);
-  state_->operationIds.emplace(operation, id);
+  if (table.names.size() > UINT16_MAX - 1) return UINT16_MAX;
+  const auto id = static_cast<uint16_t>(table.names.size());
+  table.names.push_back(name);
+  table.ids.emplace(name, id);
   return id;
 }
 
-const std::string& Host::OperationName(uint16_t id) const {
+const std::string& Host::OperationName(uint16_t id) {
   static const std::string unknown = "?";
-  return id < state_->operationNames.size() ? state_->operationNames[id] : unknown;
+  const OperationTable& table = Operations();
+  return id < table.names.size() ? table.names[id] : unknown;
 }
 
-std::string Host::NextLabel(const std::string& kind) {
-  return kind + std::to_string(++state_->labelCounters[kind]);
+ObjectLabel Host::NewLabel(std::string_view kind) {
+  auto& counters = state_->labelCounters;
+  // A host names a handful of kinds, so a short search finds the counter.
+  auto found = std::find_if(counters.begin(), counters.end(),
+                            [kind](const auto& counter) { return counter.first == kind; });
+  if (found == counters.end()) found = counters.emplace(counters.end(), std::string(kind), 0);
+  const auto kindIndex = static_cast<uint32_t>(found - counters.begin());
+  return ObjectLabel{kindIndex, ++found->second};
 }
 
-void Host::Keep(std::shared_ptr<void> object) {
-  state_->owned.push_back(std::move(object));
+std::string Host::LabelText(ObjectLabel label) const {
+  const auto& counters = state_->labelCounters;
+  std::string text = label.kind < counters.size() ? counters[label.kind].first : "?";
+  char digits[16];
+  const auto written = std::to_chars(digits, digits + sizeof digits, label.number);
+  text.append(digits, written.ptr);
+  return text;
+}
+
+void Host::ReserveOwned() {
+  auto& owned = state_->owned;
+  if (owned.size() == owned.capacity()) owned.reserve(owned.empty() ? 64 : owned.size() * 2);
+}
+
+void Host::KeepReserved(void* object, void (*release)(void*)) {
+  state_->owned.push_back(OwnedObject{object, release});
 }
 
 void Host::DisableClass(SClass_ID superClass, Class_ID classId) {

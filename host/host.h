@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "plugin/host_api.h"
@@ -30,6 +31,14 @@ struct AssertRecord {
 struct CenterWindowRecord {
   HWND dialog;
   HWND parent;
+};
+
+// A label as a kind and its number, "bitmap" and 2 for "bitmap2": what the
+// host keeps for every object it made, so that a label costs no text until
+// it is asked for.
+struct ObjectLabel {
+  uint32_t kind = 0;
+  uint32_t number = 0;
 };
 
 class HOST_API Host {
@@ -76,24 +85,29 @@ class HOST_API Host {
   void Record(std::string call, std::optional<TimeValue> time = std::nullopt);
 
   // Operation names ("diffuse", "subMap[1]") as small numbers, so that an
-  // object can keep the order of its operations in two bytes each.
-  uint16_t OperationId(const std::string& operation);
-  const std::string& OperationName(uint16_t id) const;
+  // object can keep the order of its operations in two bytes each. The
+  // numbers are the same for every host of the process, so a caller may
+  // keep a number it was given once.
+  static uint16_t OperationId(std::string_view operation);
+  static const std::string& OperationName(uint16_t id);
 
   // A fresh label for an object of a kind: "bitmap1", "bitmap2", ...
-  std::string NextLabel(const std::string& kind);
+  ObjectLabel NewLabel(std::string_view kind);
+  std::string LabelText(ObjectLabel label) const;
+  std::string NextLabel(std::string_view kind) { return LabelText(NewLabel(kind)); }
 
   // Takes ownership; the object lives until the host is destroyed.
   template <class T>
   T* Adopt(std::unique_ptr<T> object) {
-    T* raw = object.get();
-    Keep(std::shared_ptr<void>(std::move(object)));
+    ReserveOwned();
+    T* raw = object.release();
+    KeepReserved(raw, [](void* owned) { delete static_cast<T*>(owned); });
     return raw;
   }
   void RegisterMaterial(HostStdMat* material);
   // Labels of the objects this host made, so that operations implemented
   // outside the objects (a material's name, a mesh's sizing) can be logged.
-  void RegisterLabel(const void* object, std::string label);
+  void RegisterLabel(const void* object, ObjectLabel label);
   std::string LabelOf(const void* object) const;  // "?" for an unknown object
 
   // Makes CreateInstance and the core interface's create answer null for a
@@ -109,7 +123,8 @@ class HOST_API Host {
 
  private:
   struct State;
-  void Keep(std::shared_ptr<void> object);
+  void ReserveOwned();
+  void KeepReserved(void* object, void (*release)(void*));
 
   std::unique_ptr<State> state_;
   bool keepCallLog_ = false;

@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "convert/host_materials.h"
-
-class Host;
+#include "host/host.h"
 
 enum class MapKind { Bitmap, Composite, Mix, Tint, Mask, Cubic, Mirror };
 
@@ -99,7 +98,7 @@ struct StdMatCalls {
 
 class HOST_API HostStdMat final : public StdMat {
  public:
-  HostStdMat(Host& host, std::string label);
+  HostStdMat(Host& host, ObjectLabel label);
   ~HostStdMat() = default;
 
   void SetSubTexmap(int32_t mapNumber, Texmap* map) override;
@@ -127,7 +126,7 @@ class HOST_API HostStdMat final : public StdMat {
   const std::vector<uint16_t>& CallOrder() const { return order_; }
 
  private:
-  void Note(const std::string& op, std::optional<TimeValue> t = std::nullopt);
+  void Note(uint16_t id, std::optional<TimeValue> t = std::nullopt);
 
   Host& host_;
   std::string label_;

@@ -1,12 +1,17 @@
 /* Reading one MATERIAL_ENTRY chunk into a MaterialRecord: each direct child
- * is copied, dispatched on its tag and freed again, so the database's tree
- * keeps no decoded records. The first unlisted tag stops the read. */
+ * is dispatched on its tag and its values read where it stands, into
+ * scratch; what the child held decoded is released afterwards, so the
+ * database's tree keeps no decoded records, as if each child had been read
+ * from a private copy. The first unlisted tag stops the read. */
 #include "materials/entry_reader.h"
+
+#include <cstring>
 
 #include "materials/reader_support.h"
 #include "toolkit/codec/codec.h"
 #include "toolkit/codec/records.h"
 #include "toolkit/errors.h"
+#include "toolkit/file_table.h"
 #include "toolkit/memory.h"
 #include "toolkit/tags.h"
 
@@ -81,35 +86,53 @@ Chunk* FindIn(Chunk* start, uint32_t tag) {
 }
 
 // The byte colour 0x0011 is required; an alternative 0x0012 replaces it.
-Next ReadColour(Chunk* block, float (&colour)[3]) {
+Next ReadColour(Chunk* block, float (&colour)[3], RecordScratch& scratch) {
   Chunk* main = FindIn(block, 0x0011);
   if (main == nullptr) {
     PushError(ERR_UNFOUND_CHUNK);
     return Next::Stop;
   }
-  if (auto* d = static_cast<ByteTripleData*>(DecodeChunkData(main))) StoreByteColour(d, colour);
+  if (auto* d = ValueOf<ByteTripleData>(main, scratch)) StoreByteColour(d, colour);
   if (Chunk* alternative = FindIn(block, 0x0012)) {
-    if (auto* d = static_cast<ByteTripleData*>(DecodeChunkData(alternative))) {
-      StoreByteColour(d, colour);
-    }
+    if (auto* d = ValueOf<ByteTripleData>(alternative, scratch)) StoreByteColour(d, colour);
   }
   return Next::Continue;
 }
 
-// The map record owns the buffer from here on; the copy must not free it.
-void TakeProceduralData(Chunk* copy, MapRecord& map) {
-  auto* d = static_cast<BlobData*>(DecodeChunkData(copy));
-  if (d == nullptr) return;
+// The bytes the map takes: those of a record read from the file, which is
+// released right after; a copy of those of a record made in memory, which
+// stays with its tree. Stop when that copy cannot be made.
+Next TakeBytes(const Chunk& chunk, BlobData* d, uint8_t** bytes) {
+  *bytes = d->Bytes;
+  if (chunk.readSlot != NO_FILE_SLOT || d->Bytes == nullptr) {
+    d->Bytes = nullptr;
+    return Next::Continue;
+  }
+  *bytes = static_cast<uint8_t*>(ToolkitAlloc(d->ByteCount));
+  if (*bytes == nullptr) {
+    PushError(ERR_NO_MEM);
+    return Next::Stop;
+  }
+  std::memcpy(*bytes, d->Bytes, d->ByteCount);
+  return Next::Continue;
+}
+
+// The map record owns the buffer from here on.
+Next TakeProceduralData(Chunk* chunk, MapRecord& map) {
+  auto* d = static_cast<BlobData*>(DecodeChunkData(chunk));
+  if (d == nullptr) return Next::Continue;
+  uint8_t* bytes = nullptr;
+  if (TakeBytes(*chunk, d, &bytes) == Next::Stop) return Next::Stop;
   // A second data chunk for the same map replaces the first, which would
   // otherwise be lost with nobody to free it.
   ToolkitFree(map.extraData);
-  map.extraData = d->Bytes;
-  map.extraDataSize = d->Bytes != nullptr ? d->ByteCount : 0;
-  d->Bytes = nullptr;
+  map.extraData = bytes;
+  map.extraDataSize = bytes != nullptr ? d->ByteCount : 0;
+  return Next::Continue;
 }
 
-void ReadAutoReflection(Chunk* copy, MaterialRecord* r) {
-  auto* d = static_cast<AutoReflectionData*>(DecodeChunkData(copy));
+void ReadAutoReflection(Chunk* child, MaterialRecord* r, RecordScratch& scratch) {
+  auto* d = ValueOf<AutoReflectionData>(child, scratch);
   if (d == nullptr) return;
   r->autoReflection = true;
   r->autoReflectionFrameFlag = (d->Bits & 0x0009) == 0x0009;
@@ -118,80 +141,118 @@ void ReadAutoReflection(Chunk* copy, MaterialRecord* r) {
   r->autoReflectionFrameStep = static_cast<int32_t>(d->Number2);
 }
 
-// Tags with a value of their own; false when the tag is none of them.
-bool ReadSetting(Chunk* copy, MaterialRecord* r) {
-  switch (copy->tag) {
+// Tags with a value of their own (Role::Setting).
+void ReadSetting(Chunk* child, MaterialRecord* r, RecordScratch& scratch) {
+  switch (child->tag) {
     case MATERIAL_NAME:
       // A name whose read failed has no text; the earlier name stays.
-      if (auto* d = static_cast<StringData*>(DecodeChunkData(copy))) {
+      if (auto* d = ValueOf<StringData>(child, scratch)) {
         CopyTextField(r->name, sizeof r->name, d->Text);
       }
-      return true;
-    case 0xA042:
-      return true;
+      return;
     case 0xA085:  // wire frame travels as shading mode 0
       r->shading = 0;
-      return true;
+      return;
     case 0xA087:
-      if (auto* d = static_cast<FloatData*>(DecodeChunkData(copy))) r->wireSize = d->Value;
-      return true;
+      if (auto* d = ValueOf<FloatData>(child, scratch)) r->wireSize = d->Value;
+      return;
     case 0xA08A:  // negates what was read so far; a later 0xA050 replaces it
       r->transparency = -r->transparency;
-      return true;
+      return;
     case 0xA100:
-      if (auto* d = static_cast<Word16Data*>(DecodeChunkData(copy))) {
+      if (auto* d = ValueOf<Word16Data>(child, scratch))
         r->shading = static_cast<int16_t>(d->Value);
-      }
-      return true;
+      return;
     case 0xA310:
-      ReadAutoReflection(copy, r);
-      return true;
-    default:
-      return false;
+      ReadAutoReflection(child, r, scratch);
+      return;
+    default:  // 0xA042 and anything else the table calls a setting
+      return;
   }
 }
 
-bool ReadFlagOrPercentage(Chunk* copy, MaterialRecord* r) {
-  for (const FlagTag& f : kFlagTags) {
-    if (f.tag != copy->tag) continue;
-    r->*f.field = true;
-    return true;
+// What an entry's child is, found by one table load rather than a search of
+// the tag tables above; `index` is the child's row in its table.
+enum class Role : uint8_t { Unlisted, Setting, Flag, Percentage, Colour, MapBlock, Procedural };
+struct Action {
+  Role role;
+  uint8_t index;
+};
+
+// Every tag an entry may hold lies in this span.
+constexpr uint32_t kFirstTag = 0xA000;
+constexpr uint32_t kTagSpan = 0x400;
+struct ActionTable {
+  Action action[kTagSpan];
+};
+
+template <typename Row, std::size_t N>
+constexpr void Enter(ActionTable& table, const Row (&rows)[N], Role role) {
+  for (std::size_t i = 0; i < N; ++i) {
+    table.action[rows[i].tag - kFirstTag] = {role, static_cast<uint8_t>(i)};
   }
-  for (const PercentTag& p : kPercentTags) {
-    if (p.tag != copy->tag) continue;
-    r->*p.field = ReadPercentage(copy);
-    return true;
-  }
-  return false;
 }
 
-// Colour blocks, map blocks and procedural data; Stop also for unlisted tags.
-Next ReadBlock(Chunk* copy, MaterialRecord* r) {
-  for (const ColourTag& c : kColourTags) {
-    if (c.tag == copy->tag) return ReadColour(copy, r->*c.field);
+constexpr uint32_t kSettingTags[] = {MATERIAL_NAME, 0xA042, 0xA085, 0xA087, 0xA08A, 0xA100, 0xA310};
+
+constexpr ActionTable MakeActionTable() {
+  ActionTable table{};
+  for (uint32_t tag : kSettingTags) table.action[tag - kFirstTag] = {Role::Setting, 0};
+  Enter(table, kFlagTags, Role::Flag);
+  Enter(table, kPercentTags, Role::Percentage);
+  Enter(table, kColourTags, Role::Colour);
+  for (std::size_t i = 0; i < sizeof kMapTags / sizeof kMapTags[0]; ++i) {
+    table.action[kMapTags[i].blockTag - kFirstTag] = {Role::MapBlock, static_cast<uint8_t>(i)};
+    if (kMapTags[i].proceduralTag != kNoTag) {
+      table.action[kMapTags[i].proceduralTag - kFirstTag] = {Role::Procedural,
+                                                             static_cast<uint8_t>(i)};
+    }
   }
-  for (const MapTags& m : kMapTags) {
-    if (m.proceduralTag == copy->tag) {
-      TakeProceduralData(copy, r->*m.map);
+  return table;
+}
+
+constexpr ActionTable kActions = MakeActionTable();
+
+Action ActionOf(uint32_t tag) {
+  const uint32_t place = tag - kFirstTag;  // wraps for tags below the span
+  return place < kTagSpan ? kActions.action[place] : Action{Role::Unlisted, 0};
+}
+
+void ReadMapBlockOf(Chunk* block, const MapTags& m, MaterialRecord* r, RecordScratch& scratch) {
+  ReadMapBlockChildren(block, &(r->*m.map), scratch);
+  if (block->tag != kBumpBlock) return;
+  if (Chunk* bump = FindIn(block, kBumpPercentage)) {
+    if (auto* d = ValueOf<Word16Data>(bump, scratch)) {
+      r->bumpMap.amount = IntegerPercentage(d->Value);
+    }
+  }
+}
+
+// Stop for unlisted tags and wherever the tables say so.
+Next ReadEntryChild(Chunk* child, MaterialRecord* r, RecordScratch& scratch) {
+  const Action action = ActionOf(child->tag);
+  switch (action.role) {
+    case Role::Setting:
+      ReadSetting(child, r, scratch);
       return Next::Continue;
-    }
-    if (m.blockTag != copy->tag) continue;
-    if (!ReadMapBlockChildren(copy, &(r->*m.map))) return Next::Stop;
-    if (copy->tag == kBumpBlock) {
-      if (Chunk* bump = FindIn(copy, kBumpPercentage)) {
-        auto* d = static_cast<Word16Data*>(DecodeChunkData(bump));
-        if (d != nullptr) r->bumpMap.amount = IntegerPercentage(d->Value);
-      }
-    }
-    return Next::Continue;
+    case Role::Flag:
+      r->*kFlagTags[action.index].field = true;
+      return Next::Continue;
+    case Role::Percentage:
+      r->*kPercentTags[action.index].field = ReadPercentage(child);
+      return Next::Continue;
+    case Role::Colour:
+      return ReadColour(child, r->*kColourTags[action.index].field, scratch);
+    case Role::MapBlock:
+      ReadMapBlockOf(child, kMapTags[action.index], r, scratch);
+      return Next::Continue;
+    case Role::Procedural:
+      return TakeProceduralData(child, r->*kMapTags[action.index].map);
+    case Role::Unlisted:
+      break;
   }
   PushError(ERR_INVALID_CHUNK);
   return Next::Stop;
-}
-
-Next ReadEntryChild(Chunk* copy, MaterialRecord* r) {
-  if (ReadSetting(copy, r) || ReadFlagOrPercentage(copy, r)) return Next::Continue;
-  return ReadBlock(copy, r);
 }
 
 }  // namespace
@@ -207,11 +268,10 @@ void ReadMaterialEntry(Chunk* entry, MaterialRecord** record) {
   }
   InitMaterialRecord(record);
   if (*record == nullptr) return;
+  RecordScratch scratch;
   for (Chunk* child = entry->firstChild; child != nullptr; child = child->next) {
-    Chunk* copy = CopyChildChunk(child);
-    if (copy == nullptr) return;
-    const Next next = ReadEntryChild(copy, *record);
-    FreeChunkTree(&copy);
+    const Next next = ReadEntryChild(child, *record, scratch);
+    ReleaseReadRecords(child);
     if (next == Next::Stop) return;
   }
 }

@@ -48,44 +48,40 @@ void ApplyOptionWord(uint16_t w, MapRecord* map) {
 }
 
 // Tags of the table-driven fields; false when the tag is none of them.
-bool ApplyTableField(Chunk* copy, MapRecord* map) {
+bool ApplyTableField(Chunk* child, MapRecord* map, RecordScratch& scratch) {
   for (const FloatField& f : kFloatFields) {
-    if (f.tag != copy->tag) continue;
-    if (auto* d = static_cast<FloatData*>(DecodeChunkData(copy))) map->*f.field = d->Value;
+    if (f.tag != child->tag) continue;
+    if (auto* d = ValueOf<FloatData>(child, scratch)) map->*f.field = d->Value;
     return true;
   }
   for (const ColourField& c : kColourFields) {
-    if (c.tag != copy->tag) continue;
-    if (auto* d = static_cast<ByteTripleData*>(DecodeChunkData(copy))) {
-      StoreByteColour(d, map->*c.field);
-    }
+    if (c.tag != child->tag) continue;
+    if (auto* d = ValueOf<ByteTripleData>(child, scratch)) StoreByteColour(d, map->*c.field);
     return true;
   }
   return false;
 }
 
 // Unknown tags inside a map block are skipped, 0xA252 among them.
-void ApplyMapChild(Chunk* copy, MapRecord* map) {
-  switch (copy->tag) {
+void ApplyMapChild(Chunk* child, MapRecord* map, RecordScratch& scratch) {
+  switch (child->tag) {
     case 0x0030:
-      if (auto* d = static_cast<Word16Data*>(DecodeChunkData(copy))) {
-        map->amount = IntegerPercentage(d->Value);
-      }
+      if (auto* d = ValueOf<Word16Data>(child, scratch)) map->amount = IntegerPercentage(d->Value);
       return;
     case 0x0031:
-      if (auto* d = static_cast<FloatData*>(DecodeChunkData(copy))) map->amount = d->Value;
+      if (auto* d = ValueOf<FloatData>(child, scratch)) map->amount = d->Value;
       return;
     case 0xA300:
       // Decoding admits 16 characters, the field holds 15: longer names are cut.
-      if (auto* d = static_cast<StringData*>(DecodeChunkData(copy))) {
+      if (auto* d = ValueOf<StringData>(child, scratch)) {
         CopyTextField(map->fileName, sizeof map->fileName, d->Text);
       }
       return;
     case 0xA351:
-      if (auto* d = static_cast<Word16Data*>(DecodeChunkData(copy))) ApplyOptionWord(d->Value, map);
+      if (auto* d = ValueOf<Word16Data>(child, scratch)) ApplyOptionWord(d->Value, map);
       return;
     default:
-      ApplyTableField(copy, map);
+      ApplyTableField(child, map, scratch);
   }
 }
 
@@ -97,14 +93,11 @@ Chunk* FindIn(Chunk* start, uint32_t tag) {
 
 }  // namespace
 
-bool ReadMapBlockChildren(Chunk* block, MapRecord* map) {
+void ReadMapBlockChildren(Chunk* block, MapRecord* map, RecordScratch& scratch) {
   for (Chunk* child = block->firstChild; child != nullptr; child = child->next) {
-    Chunk* copy = CopyChildChunk(child);
-    if (copy == nullptr) return false;
-    ApplyMapChild(copy, map);
-    FreeChunkTree(&copy);
+    ApplyMapChild(child, map, scratch);
+    ReleaseReadRecords(child);
   }
-  return true;
 }
 
 void ReadMapBlock(Chunk* block, MapRecord* map) {
@@ -112,17 +105,19 @@ void ReadMapBlock(Chunk* block, MapRecord* map) {
     PushError(ERR_INVALID_ARG);
     return;
   }
-  ReadMapBlockChildren(block, map);
+  RecordScratch scratch;
+  ReadMapBlockChildren(block, map, scratch);
 }
 
 // Deep searches, so the integer form wins wherever the two stand.
 float ReadPercentage(Chunk* block) {
+  RecordScratch scratch;
   if (Chunk* whole = FindIn(block, 0x0030)) {
-    auto* d = static_cast<Word16Data*>(DecodeChunkData(whole));
+    auto* d = ValueOf<Word16Data>(whole, scratch);
     return d != nullptr ? IntegerPercentage(d->Value) : 0.0f;
   }
   if (Chunk* fraction = FindIn(block, 0x0031)) {
-    auto* d = static_cast<FloatData*>(DecodeChunkData(fraction));
+    auto* d = ValueOf<FloatData>(fraction, scratch);
     return d != nullptr ? d->Value : 0.0f;
   }
   return 0.0f;

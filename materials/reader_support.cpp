@@ -1,42 +1,13 @@
-/* The private copy of a child chunk and the value conversions that both
- * material readers use. */
+/* Releasing what reading a child consumed, and the value conversions that
+ * both material readers use. */
 #include "materials/reader_support.h"
 
-#include "toolkit/codec/codec.h"
-#include "toolkit/errors.h"
 #include "toolkit/file_table.h"
 
-namespace {
-
-// True when `copy` mirrors `source` chunk for chunk. A failed CopyChunkTree
-// leaves a partial copy behind; its shape tells the failure even when an
-// earlier failed decode in the same entry has already set ErrorPending.
-bool IsWholeCopy(const Chunk* source, const Chunk* copy) {
-  if (copy == nullptr || copy->tag != source->tag) return false;
-  // Records made in memory are duplicated, which can fail; file records move.
-  if (source->readSlot == NO_FILE_SLOT && source->data != nullptr && copy->data == nullptr) {
-    return false;
-  }
-  const Chunk* s = source->firstChild;
-  const Chunk* c = copy->firstChild;
-  for (; s != nullptr && c != nullptr; s = s->next, c = c->next) {
-    if (!IsWholeCopy(s, c)) return false;
-  }
-  return s == nullptr && c == nullptr;
-}
-
-}  // namespace
-
-Chunk* CopyChildChunk(Chunk* child) {
-  const bool wasPending = ErrorPending;
-  Chunk* copy = nullptr;
-  CopyChunkTree(child, &copy);
-  const bool failed = (ErrorPending && !wasPending) || !IsWholeCopy(child, copy);
-  if (!failed) return copy;
-  FreeChunkTree(&copy);
-  // Only running out of memory cuts a copy short; never stop silently.
-  if (!ErrorPending) PushError(ERR_NO_MEM);
-  return nullptr;
+void ReleaseReadRecords(Chunk* child) {
+  if (child->data != nullptr && child->readSlot != NO_FILE_SLOT) ReleaseChunkData(child);
+  // Recurses on depth only, which loading bounds.
+  for (Chunk* sub = child->firstChild; sub != nullptr; sub = sub->next) ReleaseReadRecords(sub);
 }
 
 void StoreByteColour(const ByteTripleData* source, float (&colour)[3]) {

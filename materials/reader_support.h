@@ -1,6 +1,7 @@
-/* Helpers shared by the entry reader and the map block reader: the private
- * copy of one child chunk, the conversions of file values into record values
- * and the bounded copy of texts into fixed fields. Internal to this folder. */
+/* Helpers shared by the entry reader and the map block reader: reading a
+ * child's values where it stands in the tree, the conversions of file values
+ * into record values and the bounded copy of texts into fixed fields.
+ * Internal to this folder. */
 #pragma once
 
 #include <cstddef>
@@ -8,12 +9,22 @@
 
 #include "materials/material_record.h"
 #include "toolkit/chunk.h"
+#include "toolkit/codec/codec.h"
 #include "toolkit/codec/records.h"
 
-// A copy of `child` with its whole subtree, taking over the records the tree
-// holds. Null when the copy could not be made whole (the partial copy is
-// freed); reading must then stop.
-Chunk* CopyChildChunk(Chunk* child);
+// The record of `chunk` for reading its values (InspectChunkData); null
+// when it has none.
+template <typename Record>
+const Record* ValueOf(Chunk* chunk, RecordScratch& scratch) {
+  return static_cast<const Record*>(InspectChunkData(chunk, &scratch));
+}
+
+// Ends the reading of one child of an entry or a map block. The child is
+// read in place rather than from a private copy, so what freeing that copy
+// would have done is done here: every record that a file-backed chunk of its
+// subtree holds is released (it can be decoded again from its file), while
+// records made in memory stay with the tree.
+void ReleaseReadRecords(Chunk* child);
 
 // Byte colour (0..255 per component) into a colour of fractions.
 void StoreByteColour(const ByteTripleData* source, float (&colour)[3]);
@@ -25,6 +36,5 @@ float IntegerPercentage(uint16_t value);
 // characters. A null text leaves the field as it was.
 void CopyTextField(char* field, std::size_t size, const char* text);
 
-// The body of ReadMapBlock; false when a child could not be copied and the
-// read of the whole entry must stop.
-bool ReadMapBlockChildren(Chunk* block, MapRecord* map);
+// The body of ReadMapBlock.
+void ReadMapBlockChildren(Chunk* block, MapRecord* map, RecordScratch& scratch);

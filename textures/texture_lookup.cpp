@@ -12,41 +12,63 @@ char Lower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-std::string Lowered(std::string_view text) {
-  std::string out(text);
+void Lowered(std::string_view text, std::string& out) {
+  out.assign(text);
   std::transform(out.begin(), out.end(), out.begin(), Lower);
-  return out;
+}
+
+bool IsRegularFile(const std::filesystem::path& folder, std::string_view name) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(folder / std::filesystem::path(std::string(name)), error);
 }
 
 }  // namespace
 
-// The exact name first (one stat), then the folder's names that differ only
-// in case, as files copied from a case-blind system do. The folder is
-// listed once per lookup object, so a library naming thousands of maps
-// costs one scan a folder, not one a map.
-std::optional<std::filesystem::path> TextureLookup::FindIn(std::size_t folder,
-                                                           std::string_view name) const {
-  std::error_code error;
-  const std::filesystem::path exact = folders_[folder] / std::filesystem::path(std::string(name));
-  const bool exactExists = std::filesystem::is_regular_file(exact, error);
-#if !defined(_WIN32)
-  if (exactExists) return exact;
-#endif
-  // On Windows any case finds the file; the listing gives the name as stored.
+// Each folder is listed once per lookup object, so a library naming
+// thousands of maps costs one scan a folder and a hash probe a name, not a
+// file system call a name.
+const TextureLookup::Listing& TextureLookup::ListingOf(std::size_t folder) const {
   if (listings_.size() < folders_.size()) listings_.resize(folders_.size());
   std::optional<Listing>& listing = listings_[folder];
-  if (!listing) {
-    listing.emplace();
-    std::filesystem::directory_iterator entries(folders_[folder], error);
-    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-      std::error_code ignored;
-      if (!entries->is_regular_file(ignored)) continue;
-      listing->emplace(Lowered(entries->path().filename().string()), entries->path());
-    }
+  if (listing) return *listing;
+  listing.emplace();
+  std::error_code error;
+  std::filesystem::directory_iterator entries(folders_[folder], error);
+  std::string lower;
+  for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+    std::error_code ignored;
+    if (!entries->is_regular_file(ignored)) continue;
+    std::string name = entries->path().filename().string();
+    Lowered(name, lower);
+    listing->byLower.emplace(lower, name);
+    listing->names.insert(std::move(name));
   }
-  const auto found = listing->find(Lowered(name));
-  if (found != listing->end()) return found->second;
-  return exactExists ? std::optional<std::filesystem::path>(exact) : std::nullopt;
+  listing->complete = !error;
+  return *listing;
+}
+
+// The exact name first, then the folder's names that differ only in case,
+// as files copied from a case-blind system do. A file system call is made
+// only where the listing cannot answer: a folder that could not be read,
+// and on Windows a name the listing lacks (a short name finds the file).
+const std::string* TextureLookup::FindIn(std::size_t folder, std::string_view name) const {
+  const Listing& listing = ListingOf(folder);
+  key_.assign(name);
+#if !defined(_WIN32)
+  if (listing.names.count(key_) != 0) return &key_;
+#endif
+  // On Windows any case finds the file; the listing gives the name as stored.
+  Lowered(name, key_);
+  const auto found = listing.byLower.find(key_);
+  if (found != listing.byLower.end()) return &found->second;
+#if defined(_WIN32)
+  const bool trustListing = false;
+#else
+  const bool trustListing = listing.complete;
+#endif
+  if (trustListing || !IsRegularFile(folders_[folder], name)) return nullptr;
+  key_.assign(name);
+  return &key_;
 }
 
 std::string_view TextureBaseName(std::string_view mapFileName) {
@@ -64,10 +86,18 @@ TextureLookup::TextureLookup(const std::filesystem::path& inputFile,
 std::optional<std::filesystem::path> TextureLookup::Find(std::string_view mapFileName) const {
   const std::string_view name = TextureBaseName(mapFileName);
   if (name.empty() || name == "." || name == "..") return std::nullopt;
-  for (const auto& folder : folders_) {
-    if (auto found = FindIn(static_cast<std::size_t>(&folder - folders_.data()), name)) {
-      return found;
-    }
+  for (std::size_t folder = 0; folder < folders_.size(); ++folder) {
+    if (const std::string* found = FindIn(folder, name))
+      return folders_[folder] / std::filesystem::path(*found);
   }
   return std::nullopt;
+}
+
+bool TextureLookup::Has(std::string_view mapFileName) const {
+  const std::string_view name = TextureBaseName(mapFileName);
+  if (name.empty() || name == "." || name == "..") return false;
+  for (std::size_t folder = 0; folder < folders_.size(); ++folder) {
+    if (FindIn(folder, name) != nullptr) return true;
+  }
+  return false;
 }

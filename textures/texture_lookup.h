@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // The last component of a map's file name, after any '\', '/' or ':'.
@@ -24,15 +25,25 @@ class TextureLookup {
   // The file found for a map's file name, or nothing (also for an empty name).
   // Not for concurrent use: the folder listings are cached on first need.
   std::optional<std::filesystem::path> Find(std::string_view mapFileName) const;
+  // Whether Find would give a file, without making its path: for checks
+  // that ask about many names.
+  bool Has(std::string_view mapFileName) const;
 
   // Every folder searched, in order.
   const std::vector<std::filesystem::path>& Folders() const { return folders_; }
 
  private:
-  using Listing = std::unordered_map<std::string, std::filesystem::path>;  // by lower-case name
+  struct Listing {
+    bool complete = false;                                 // the folder could be read to its end
+    std::unordered_set<std::string> names;                 // regular files, as stored
+    std::unordered_map<std::string, std::string> byLower;  // lower-case name: stored name
+  };
 
-  std::optional<std::filesystem::path> FindIn(std::size_t folder, std::string_view name) const;
+  // The name as stored in the folder (valid until the next lookup), or null.
+  const std::string* FindIn(std::size_t folder, std::string_view name) const;
+  const Listing& ListingOf(std::size_t folder) const;
 
   std::vector<std::filesystem::path> folders_;
   mutable std::vector<std::optional<Listing>> listings_;  // made on first need
+  mutable std::string key_;                               // scratch for lookups
 };

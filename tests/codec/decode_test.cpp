@@ -33,6 +33,71 @@ TEST_F(DecodeTest, EveryRecordKindDecodesItsLayout) {
   }
 }
 
+struct DecodeOutcome {
+  std::string record;
+  std::vector<int32_t> codes;
+  int32_t position;
+};
+
+DecodeOutcome Outcome(const Chunk& chunk, const void* record) {
+  Chunk shown = chunk;
+  shown.data = const_cast<void*>(record);
+  return {Render(shown), RecordedCodes(), TellCurrentFile()};
+}
+
+// Inspecting reads what decoding reads and records what it records, also
+// when the file ends anywhere inside the record or an error is pending;
+// only the records that need a heap block stay attached.
+TEST_F(DecodeTest, InspectingMatchesDecodingWhereverTheFileEnds) {
+  for (const RecordCase& row : RecordCases()) {
+    const Bytes whole = ChunkBytes(row.tag, {row.data});
+    for (std::size_t cut = 6; cut <= whole.size(); ++cut) {
+      for (bool earlier : {false, true}) {
+        SCOPED_TRACE(TagName(row.tag) + " cut at " + std::to_string(cut) +
+                     (earlier ? " after an error" : ""));
+        OpenFile file(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut)));
+        Chunk* decoded = NewChunk(row.tag, static_cast<uint32_t>(whole.size()), 0, file.slot());
+        Chunk* inspected = NewChunk(row.tag, decoded->length, 0, file.slot());
+        ClearErrorList();
+        if (earlier) PushError(ERR_INVALID_CHUNK);
+        const DecodeOutcome expected = Outcome(*decoded, DecodeChunkData(decoded));
+        ClearErrorList();
+        if (earlier) PushError(ERR_INVALID_CHUNK);
+        RecordScratch scratch;
+        const void* record = InspectChunkData(inspected, &scratch);
+        const DecodeOutcome got = Outcome(*inspected, record);
+        EXPECT_EQ(got.record, expected.record);
+        EXPECT_EQ(got.codes, expected.codes);
+        EXPECT_EQ(got.position, expected.position);
+        if (inspected->data == nullptr) {
+          EXPECT_EQ(record == nullptr, decoded->data == nullptr);
+        } else {
+          EXPECT_EQ(inspected->data, record);
+        }
+        FreeChunkTree(&decoded);
+        FreeChunkTree(&inspected);
+      }
+    }
+  }
+}
+
+TEST_F(DecodeTest, InspectingNumbersAndShortTextsAttachesNothing) {
+  for (uint32_t tag : {0xA000u, 0x0011u, 0x0031u, 0xA310u, 0x4190u}) {
+    SCOPED_TRACE(TagName(tag));
+    for (const RecordCase& row : RecordCases()) {
+      if (row.tag != tag) continue;
+      FileChunk file(ChunkBytes(row.tag, {row.data}));
+      TestAllocator counting;
+      RecordScratch scratch;
+      const void* record = InspectChunkData(file.chunk, &scratch);
+      EXPECT_EQ(file.chunk->data, nullptr);
+      EXPECT_EQ(counting.requests(), 0u);
+      EXPECT_EQ(Outcome(*file.chunk, record).record, row.expected);
+      EXPECT_EQ(file.Consumed(), row.consumed);
+    }
+  }
+}
+
 TEST_F(DecodeTest, RecordTableCoversEveryRecordType) {
   std::set<std::string> covered;
   for (const RecordCase& row : RecordCases()) covered.insert(RecordTypeName(row.tag));

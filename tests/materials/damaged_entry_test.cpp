@@ -1,5 +1,5 @@
 // Damaged entries and exhausted memory: long and unreadable names, entries
-// without a name, copies that fail half-way, and the next entry read after
+// without a name, a copy that cannot be made, and the next entry read after
 // a damaged one.
 #include "materials/entry_reader.h"
 
@@ -104,55 +104,50 @@ TEST_F(DamagedEntryTest, EntriesWithoutReadableNameAreIndexedUnderEmptyName) {
   EXPECT_STREQ(third->name, "C");
 }
 
-TEST_F(DamagedEntryTest, FailedCopyStopsTheReadAndFreesThePartialCopy) {
-  struct Case {
-    const char* what;
-    std::vector<Bytes> children;
-    long failingChunk;    // counted from the first copy of the read
-    int unreadableChild;  // moved behind the file's end first; -1 for none
-    std::vector<int32_t> codes;
-  };
-  const Bytes colour = Tag(0xA010, {Rgb(0x0011, 255, 0, 0)});
-  const Case cases[] = {
-      {"single chunk", {Name("KEPT"), Tag(0xA081), Float(0xA087, 2.5f)}, 2, -1, {ERR_NO_MEM}},
-      {"sub-chunk of a colour block", {Name("KEPT"), colour, Tag(0xA081)}, 3, -1, {ERR_NO_MEM}},
-      {"child inside a map block",
-       {Name("KEPT"), Tag(0xA200, {MapName("A.GIF"), IntPercent(50)}), Tag(0xA081)},
-       6,
-       -1,
-       {ERR_NO_MEM}},
-      {"after a failed decode has set the flag",
-       {Name("KEPT"), Name("LOST"), colour, Tag(0xA081)},
-       4,
-       1,
-       {ERR_READING_FILE, ERR_NO_MEM}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+// A procedural buffer held by a tree made in memory stays with that tree,
+// so the material gets its own copy; without memory for it the read stops.
+TEST_F(DamagedEntryTest, ProceduralBytesMadeInMemoryAreCopiedOrStopTheRead) {
+  Chunk* entry = nullptr;
+  CreateChunk(&entry);
+  entry->tag = 0xAFFF;
+  Chunk* extra = nullptr;
+  CreateChunk(&extra);
+  extra->tag = 0xA320;
+  auto* blob = static_cast<BlobData*>(AllocChunkData(extra));
+  blob->ByteCount = 3;
+  blob->Bytes = static_cast<uint8_t*>(ToolkitAlloc(3));
+  for (uint8_t i = 0; i < 3; ++i) blob->Bytes[i] = static_cast<uint8_t>(7 + i);
+  AppendChild(entry, extra);
+  Chunk* flag = nullptr;
+  CreateChunk(&flag);
+  flag->tag = 0xA081;
+  AppendChild(entry, flag);
+
+  for (bool failing : {false, true}) {
+    SCOPED_TRACE(failing);
     ClearErrorList();
-    PrepareFileTable();
     TestAllocator allocator;
-    {
-      LoadedFile file(Library({Entry(c.children)}));
-      ASSERT_EQ(CountMaterials(file.db()), 1u);
-      if (c.unreadableChild >= 0) {
-        MoveBehindEnd(NthChild(FindMaterialEntry(file.db(), 0), c.unreadableChild), file);
-      }
-      allocator.FailSize(sizeof(Chunk), c.failingChunk);
-      MaterialRecord* r = nullptr;
-      ReadMaterialByIndex(file.db(), 0, &r);
-      ASSERT_TRUE(allocator.faultInjected());
-      ASSERT_NE(r, nullptr);
-      EXPECT_EQ(RecordedCodes(), c.codes) << "nothing is read past the failed copy";
-      EXPECT_STREQ(r->name, "KEPT");
-      EXPECT_FALSE(r->twoSided);
-      EXPECT_EQ(r->wireSize, 1.0f);
-      ExpectColour(r->ambient, 0, 0, 0);
-      EXPECT_EQ(r->texture1.amount, 0.0f);
-      FreeMaterialRecord(&r);
+    MaterialRecord* r = nullptr;
+    InitMaterialRecord(&r);
+    if (failing) allocator.FailNext(1);
+    ReadMaterialEntry(entry, &r);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(blob->Bytes[0], 7) << "the tree keeps its own bytes";
+    if (failing) {
+      EXPECT_EQ(RecordedCodes(), std::vector<int32_t>{ERR_NO_MEM});
+      EXPECT_EQ(r->texture1.extraData, nullptr);
+      EXPECT_FALSE(r->twoSided) << "nothing is read past the failed copy";
+    } else {
+      EXPECT_FALSE(ErrorPending);
+      ASSERT_EQ(r->texture1.extraDataSize, 3u);
+      EXPECT_NE(r->texture1.extraData, blob->Bytes);
+      EXPECT_EQ(Bytes(r->texture1.extraData, r->texture1.extraData + 3), (Bytes{7, 8, 9}));
+      EXPECT_TRUE(r->twoSided);
     }
+    FreeMaterialRecord(&r);
     EXPECT_EQ(allocator.liveBlocks(), 0u);
   }
+  FreeChunkTree(&entry);
 }
 
 const std::vector<Bytes> kRichEntry = {
@@ -199,7 +194,8 @@ TEST_F(DamagedEntryTest, EveryAllocationFailureEndsCleanly) {
     }
     EXPECT_EQ(allocator.liveBlocks(), 0u);
     if (!injected) {
-      EXPECT_GT(k, 20) << "the sweep must have reached the reader's allocations";
+      // The index's pairs and names, the record and the procedural buffer.
+      EXPECT_GT(k, 10) << "the sweep must have reached the reader's allocations";
       break;
     }
   }

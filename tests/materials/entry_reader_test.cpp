@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "material_fixture.h"
+#include "toolkit/codec/codec.h"
 #include "toolkit/tags.h"
 
 namespace materialtest {
@@ -383,9 +384,16 @@ TEST_F(EntryReaderTest, ReadingLeavesNoDecodedRecordsInTheTree) {
   ASSERT_EQ(CountMaterials(file.db()), 1u);
   Chunk* entry = FindMaterialEntry(file.db(), 0);
   ASSERT_NE(entry->firstChild->data, nullptr) << "the index decodes the name in the tree";
+  // Records decoded deeper down, where the reader looks and where it does not.
+  Chunk* bumpBlock = entry->firstChild->next->next;
+  for (Chunk* deep : {entry->firstChild->next->firstChild, bumpBlock->firstChild->next}) {
+    ASSERT_NE(DecodeChunkData(deep), nullptr);
+  }
   OwnedRecord r;
   ReadMaterialByIndex(file.db(), 0, &r.record);
   EXPECT_FALSE(ErrorPending);
+  ExpectColour(r->ambient, 1 / 255.0f, 2 / 255.0f, 3 / 255.0f);
+  EXPECT_FLOAT_EQ(r->bumpMap.amount, 0.09f);
   std::vector<Chunk*> pending = {entry};
   while (!pending.empty()) {
     Chunk* c = pending.back();
@@ -396,6 +404,36 @@ TEST_F(EntryReaderTest, ReadingLeavesNoDecodedRecordsInTheTree) {
     }
   }
   EXPECT_STREQ(r->name, "CLEAN");
+}
+
+// Values are read where they stand, into scratch: reading a material costs
+// its record and nothing per chunk, and releases the name the index decoded.
+TEST_F(EntryReaderTest, ReadingAllocatesOnlyTheRecord) {
+  PrepareFileTable();
+  TestAllocator allocator;
+  {
+    LoadedFile file(Library({Entry({Name("LEAN"), Tag(0xA010, {Rgb(0x0011, 1, 2, 3)}),
+                                    Tag(0xA040, {FloatPercent(0.5f)}), Float(0xA087, 2.0f),
+                                    Tag(0xA200, {IntPercent(60), MapName("OAK.GIF"),
+                                                 Word(0xA351, 0x0011), Float(0xA354, 2.0f)}),
+                                    AutoReflection(0x19, 64, 2)})}));
+    ASSERT_EQ(CountMaterials(file.db()), 1u);
+    const std::size_t requests = allocator.requests();
+    const std::size_t blocks = allocator.liveBlocks();
+    OwnedRecord r;
+    ReadMaterialByIndex(file.db(), 0, &r.record);
+    EXPECT_FALSE(ErrorPending);
+    EXPECT_EQ(allocator.requests(), requests + 1);
+    EXPECT_EQ(allocator.liveBlocks(), blocks + 1 - 2) << "the name's record and text are gone";
+    EXPECT_STREQ(r->name, "LEAN");
+    EXPECT_STREQ(r->texture1.fileName, "OAK.GIF");
+    EXPECT_EQ(r->texture1.tiling, 2);
+    EXPECT_EQ(r->texture1.uScale, 2.0f);
+    EXPECT_EQ(r->shininess, 0.5f);
+    EXPECT_EQ(r->wireSize, 2.0f);
+    EXPECT_EQ(r->autoReflectionSize, 64);
+  }
+  EXPECT_EQ(allocator.liveBlocks(), 0u);
 }
 
 TEST_F(EntryReaderTest, InvalidArgumentsAreRecorded) {

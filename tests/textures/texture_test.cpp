@@ -50,6 +50,25 @@ TEST_F(TextureLookupTest, LooksBesideTheInputFirstThenInEachFolderIgnoringCase) 
   EXPECT_EQ(lookup.Find(".."), std::nullopt);
 }
 
+TEST_F(TextureLookupTest, HasAnswersAsFindDoesAndTheExactNameWinsOverOtherCases) {
+#if !defined(_WIN32)  // a case-blind system keeps one of the two names
+  Touch(root_ / "maps" / "WOOD.GIF");
+#endif
+  fs::create_directories(root_ / "maps" / "folder.gif");
+  const TextureLookup lookup(root_ / "lib" / "sample.mli", {root_ / "maps"});
+  for (const char* name : {"D:\\MAPS\\WOOD.GIF", "marble.png", "MARBLE.png", "missing.tga", "",
+                           "..", "folder.gif", "C:wood.gif"}) {
+    EXPECT_EQ(lookup.Has(name), lookup.Find(name).has_value()) << name;
+  }
+  EXPECT_FALSE(lookup.Has("folder.gif"));
+#if !defined(_WIN32)
+  const TextureLookup mapsOnly(root_ / "maps" / "sample.mli", {});
+  EXPECT_EQ(mapsOnly.Find("WOOD.GIF"), root_ / "maps" / "WOOD.GIF");
+  EXPECT_EQ(mapsOnly.Find("wood.gif"), root_ / "maps" / "wood.gif");
+  EXPECT_TRUE(mapsOnly.Has("Wood.Gif"));
+#endif
+}
+
 TEST(TextureImage, DecodesWhatItEncodes) {
   const uint8_t pixels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 128};
   const std::vector<uint8_t> png = EncodePng(pixels, 2, 2);

@@ -7,6 +7,7 @@
 // never a huge block or a long loop.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "toolkit/codec/codec.h"
 #include "toolkit/codec/codec_internal.h"
@@ -55,7 +56,7 @@ void ReadEach(uint32_t count, ReadItem readItem) {
   ErrorPending = failed;
 }
 
-void ReadScalars(void* record, const FieldLayout& field) {
+void ReadScalarsOneByOne(void* record, const FieldLayout& field) {
   std::size_t width = ScalarWidth(field.type);
   for (uint32_t i = 0; i < field.repeat; ++i) {
     std::size_t offset = field.offset + i * width;
@@ -86,18 +87,147 @@ void ReadScalars(void* record, const FieldLayout& field) {
   }
 }
 
-// A failed read leaves the text null (the record is zero-filled). The texts
-// after it are still read: the string readers stop on a pending error.
-void ReadTexts(const Chunk& chunk, const TagEntry& entry, void* record, const FieldLayout& field) {
+// The most bytes one scalar field takes in the file (21 floats).
+constexpr std::size_t kScalarRunBytes = 128;
+
+// Stores `count` little-endian values of `width` bytes each; a value keeps
+// its bits whatever its signedness, as the typed readers give them.
+void StoreLittleValues(void* record, std::size_t offset, const uint8_t* bytes, std::size_t width,
+                       uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i, bytes += width, offset += width) {
+    uint32_t value = 0;
+    for (std::size_t b = width; b-- > 0;) value = (value << 8) | bytes[b];
+    if (width == 1) {
+      StoreField(record, offset, static_cast<uint8_t>(value));
+    } else if (width == 2) {
+      StoreField(record, offset, static_cast<uint16_t>(value));
+    } else {
+      StoreField(record, offset, value);
+    }
+  }
+}
+
+// The values of one field in a single read when the file holds them all.
+// Otherwise they are read again value by value, so that a short file fails
+// and records exactly as those reads do.
+void ReadScalars(void* record, const FieldLayout& field) {
+  const std::size_t width = ScalarWidth(field.type);
+  const std::size_t bytes = width * field.repeat;
+  const int32_t start = TellCurrentFile();
+  uint8_t run[kScalarRunBytes];
+  if (start >= 0 && bytes <= sizeof run) {
+    if (ReadCurrentFile(run, bytes) == bytes) {
+      StoreLittleValues(record, field.offset, run, width, field.repeat);
+      return;
+    }
+    SeekCurrentFile(start);
+  }
+  ReadScalarsOneByOne(record, field);
+}
+
+// Room for one text read before it is copied or kept: texts are short, so
+// most are read here rather than into a heap block of their own.
+constexpr uint32_t kShortTextBytes = 64;
+
+// Bytes a text of at most maxChars characters may need here, as the string
+// readers size it: never more than the file has left, and one byte more.
+uint32_t TextWorkSize(uint32_t maxChars) {
+  const int32_t here = TellCurrentFile();
+  const uint32_t size = CurrentFileSize();
+  const uint32_t left =
+      here < 0 || static_cast<uint32_t>(here) >= size ? 0 : size - static_cast<uint32_t>(here);
+  const uint64_t wanted = uint64_t{maxChars} + 1;
+  return static_cast<uint32_t>(std::min<uint64_t>(wanted, uint64_t{left} + 1));
+}
+
+// The characters a text field may hold: str(N) holds N, fixstr(W) W - 1.
+uint32_t TextMaxChars(const Chunk& chunk, const TagEntry& entry, const FieldLayout& field) {
   uint32_t limit = field.limit != 0 ? field.limit : entry.textLimit;
   if (limit == kTextLimitIsChunkLength) limit = chunk.length;
-  ReadEach(field.repeat, [&](uint32_t i) {
-    char* text = nullptr;
-    if (field.type == FieldType::FixedText) {
-      ReadFixedStringCopy(&text, limit - 1);
-    } else {
-      ReadBoundedStringCopy(&text, limit);
+  return field.type == FieldType::FixedText ? limit - 1 : limit;
+}
+
+// A text in a single read when its zero byte (and, for a fixed-width
+// field, its padding) is there; false when it must be read byte by byte.
+bool ReadWholeText(FieldType type, char* work, uint32_t size) {
+  const int32_t start = TellCurrentFile();
+  if (start < 0) return false;
+  const std::size_t got = ReadCurrentFile(work, size);
+  const void* zero = std::memchr(work, 0, got);
+  if (zero != nullptr) {
+    const auto length = static_cast<int32_t>(static_cast<const char*>(zero) - work);
+    if (type != FieldType::FixedText) {
+      SeekCurrentFile(start + length + 1);
+      return true;
     }
+    if (got == size) return true;
+  }
+  SeekCurrentFile(start);
+  return false;
+}
+
+// Reads one text into work (size bytes); false when the read failed. Only
+// an unusual text (no zero byte, the file's end) is read byte by byte, so
+// that it fails and records exactly as the string readers do.
+bool ReadTextInto(FieldType type, char* work, uint32_t size) {
+  if (size != 0 && ReadWholeText(type, work, size)) return true;
+  if (type == FieldType::FixedText) {
+    ReadFixedString(work, size);
+  } else {
+    ReadBoundedString(work, size);
+  }
+  return !ErrorPending;
+}
+
+// An owned copy of the next text, or null when its read failed.
+char* ReadOwnedText(FieldType type, uint32_t maxChars) {
+  const uint32_t size = TextWorkSize(maxChars);
+  char* text = nullptr;
+  if (size > kShortTextBytes) {
+    if (type == FieldType::FixedText) {
+      ReadFixedStringCopy(&text, maxChars);
+    } else {
+      ReadBoundedStringCopy(&text, maxChars);
+    }
+    return text;
+  }
+  char work[kShortTextBytes];
+  if (!ReadTextInto(type, work, size)) return nullptr;
+  const std::size_t length = std::strlen(work) + 1;
+  text = static_cast<char*>(ToolkitAlloc(length));
+  if (text == nullptr) {
+    PushError(ERR_NO_MEM);
+    return nullptr;
+  }
+  std::memcpy(text, work, length);
+  return text;
+}
+
+// Where the texts of a record decoded into scratch go; null for owned copies.
+struct TextSpace {
+  char* next;
+  std::size_t left;
+};
+
+// The next text inside the scratch space, which FitsScratch has sized.
+char* ReadScratchText(FieldType type, uint32_t maxChars, TextSpace* space) {
+  const uint32_t size = TextWorkSize(maxChars);
+  char* text = space->next;
+  if (size > space->left || !ReadTextInto(type, text, size)) return nullptr;
+  const std::size_t length = std::strlen(text) + 1;
+  space->next += length;
+  space->left -= length;
+  return text;
+}
+
+// A failed read leaves the text null (the record is zero-filled). The texts
+// after it are still read: the string readers stop on a pending error.
+void ReadTexts(const Chunk& chunk, const TagEntry& entry, void* record, const FieldLayout& field,
+               TextSpace* space) {
+  const uint32_t maxChars = TextMaxChars(chunk, entry, field);
+  ReadEach(field.repeat, [&](uint32_t i) {
+    char* text = space != nullptr ? ReadScratchText(field.type, maxChars, space)
+                                  : ReadOwnedText(field.type, maxChars);
     StorePointer(record, PointerOffset(field, i), text);
   });
 }
@@ -209,12 +339,30 @@ void ReadKeyTrack(const Chunk& chunk, const TagEntry& entry, KeyTrackData* track
   });
 }
 
+// A record of numbers only, in a single read when the file holds it all;
+// false (nothing read) otherwise, and it is then read field by field.
+bool ReadPackedScalars(const TagEntry& entry, void* record) {
+  const int32_t start = TellCurrentFile();
+  uint8_t run[kScalarRunBytes];
+  if (entry.scalarBytes == 0 || entry.scalarBytes > sizeof run || start < 0) return false;
+  if (ReadCurrentFile(run, entry.scalarBytes) != entry.scalarBytes) {
+    SeekCurrentFile(start);
+    return false;
+  }
+  const uint8_t* bytes = run;
+  for (uint8_t i = 0; i < entry.kind->fieldCount; ++i) {
+    const FieldLayout& field = entry.kind->fields[i];
+    const std::size_t width = ScalarWidth(field.type);
+    StoreLittleValues(record, field.offset, bytes, width, field.repeat);
+    bytes += width * field.repeat;
+  }
+  return true;
+}
+
 // Fields are read in file order and a failed field does not stop the ones
 // after it, as a failed element does not stop the rest of its list or track.
 // Each field starts with a clear flag, since the readers test it.
-void DecodeFields(Chunk* chunk, const TagEntry& entry) {
-  void* record = AllocChunkData(chunk);
-  if (record == nullptr) return;
+void ReadFields(const Chunk& chunk, const TagEntry& entry, void* record, TextSpace* space) {
   bool failed = false;
   for (uint8_t i = 0; i < entry.kind->fieldCount; ++i) {
     ErrorPending = false;
@@ -222,17 +370,17 @@ void DecodeFields(Chunk* chunk, const TagEntry& entry) {
     switch (field.type) {
       case FieldType::Text:
       case FieldType::FixedText:
-        ReadTexts(*chunk, entry, record, field);
+        ReadTexts(chunk, entry, record, field, space);
         break;
       case FieldType::Blob:
-        ReadBlob(*chunk, record, field);
+        ReadBlob(chunk, record, field);
         break;
       case FieldType::List:
       case FieldType::LengthList:
-        ReadList(*chunk, record, field);
+        ReadList(chunk, record, field);
         break;
       case FieldType::KeyTrack:
-        ReadKeyTrack(*chunk, entry, static_cast<KeyTrackData*>(record));
+        ReadKeyTrack(chunk, entry, static_cast<KeyTrackData*>(record));
         break;
       default:
         ReadScalars(record, field);
@@ -254,6 +402,44 @@ void DecodeRaw(Chunk* chunk) {
   if (buffer != nullptr) ReadByteRun(size, static_cast<uint8_t*>(buffer));
 }
 
+// Makes the chunk's file current and stands at its data bytes; false when
+// there is nothing to read, with whatever that costs recorded.
+bool StandAtData(const Chunk& chunk, TagClass tagClass, bool* complete) {
+  // A file's 0x80F0 carries nothing: its record only ever comes from memory.
+  bool readsNothing = tagClass == TagClass::Container || chunk.tag == PARENT_REFERENCE;
+  if (!IsOpenFileSlot(chunk.readSlot)) {
+    // Never fall back on whatever file happens to be current.
+    if (!readsNothing) PushError(ERR_READING_FILE);
+    *complete = readsNothing;
+    return false;
+  }
+  if (chunk.position > static_cast<uint32_t>(INT32_MAX) - CHUNK_HEADER_SIZE) {
+    PushError(ERR_INVALID_CHUNK);
+    return false;
+  }
+  SelectFileSlot(chunk.readSlot);
+  SeekCurrentFile(static_cast<int32_t>(chunk.position + CHUNK_HEADER_SIZE));
+  *complete = true;
+  return !readsNothing;
+}
+
+// The readers and the list loops test ErrorPending; an error recorded
+// before this call must not cut this record short.
+template <typename Read>
+void ReadWithOwnFlag(bool* complete, Read read) {
+  bool earlier = ErrorPending;
+  ErrorPending = false;
+  read();
+  *complete = !ErrorPending;
+  ErrorPending = ErrorPending || earlier;
+}
+
+// Records of numbers and short texts only: nothing of theirs needs a heap
+// block, so they can be decoded into scratch.
+bool FitsScratch(const TagEntry& entry) {
+  return entry.kind->size <= kScratchRecordBytes && entry.textBytes <= kScratchTextBytes;
+}
+
 }  // namespace
 
 void* DecodeChunkRecord(Chunk* chunk, bool* complete) {
@@ -267,38 +453,32 @@ void* DecodeChunkRecord(Chunk* chunk, bool* complete) {
     return chunk->data;
   }
   TagClass tagClass = ClassOfTag(chunk->tag);
-  // A file's 0x80F0 carries nothing: its record only ever comes from memory.
-  bool readsNothing = tagClass == TagClass::Container || chunk->tag == PARENT_REFERENCE;
-  if (!IsOpenFileSlot(chunk->readSlot)) {
-    // Never fall back on whatever file happens to be current.
-    if (!readsNothing) PushError(ERR_READING_FILE);
-    *complete = readsNothing;
-    return nullptr;
-  }
-  if (chunk->position > static_cast<uint32_t>(INT32_MAX) - CHUNK_HEADER_SIZE) {
-    PushError(ERR_INVALID_CHUNK);
-    return nullptr;
-  }
-  SelectFileSlot(chunk->readSlot);
-  SeekCurrentFile(static_cast<int32_t>(chunk->position + CHUNK_HEADER_SIZE));
-  *complete = true;
-  if (readsNothing) return nullptr;
-
-  // The readers and the list loops test ErrorPending; an error recorded
-  // before this call must not cut this record short.
-  bool earlier = ErrorPending;
-  ErrorPending = false;
-  if (tagClass == TagClass::Raw) {
-    DecodeRaw(chunk);
-  } else {
-    DecodeFields(chunk, *FindTagEntry(chunk->tag));
-  }
-  *complete = !ErrorPending;
-  ErrorPending = ErrorPending || earlier;
+  if (!StandAtData(*chunk, tagClass, complete)) return nullptr;
+  ReadWithOwnFlag(complete, [&] {
+    if (tagClass == TagClass::Raw) {
+      DecodeRaw(chunk);
+    } else if (void* record = AllocChunkData(chunk)) {
+      const TagEntry& entry = *FindTagEntry(chunk->tag);
+      if (!ReadPackedScalars(entry, record)) ReadFields(*chunk, entry, record, nullptr);
+    }
+  });
   return chunk->data;
 }
 
 void* DecodeChunkData(Chunk* chunk) {
   bool complete = false;
   return DecodeChunkRecord(chunk, &complete);
+}
+
+const void* InspectChunkData(Chunk* chunk, RecordScratch* scratch) {
+  if (chunk == nullptr || chunk->data != nullptr) return DecodeChunkData(chunk);
+  const TagEntry* entry = FindTagEntry(chunk->tag);
+  if (entry == nullptr || !FitsScratch(*entry)) return DecodeChunkData(chunk);
+  bool complete = false;
+  if (!StandAtData(*chunk, TagClass::Record, &complete)) return nullptr;
+  if (ReadPackedScalars(*entry, scratch->record)) return scratch->record;
+  std::memset(scratch->record, 0, entry->kind->size);
+  TextSpace space{scratch->texts, sizeof scratch->texts};
+  ReadWithOwnFlag(&complete, [&] { ReadFields(*chunk, *entry, scratch->record, &space); });
+  return scratch->record;
 }

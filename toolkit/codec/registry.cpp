@@ -1,9 +1,8 @@
 // The tag registry: the field description of each record type, the record
-// type of each of the 116 record tags, and the 45 container tags. Both tag
-// tables are sorted by tag so that a lookup is a binary search.
+// type of each of the 116 record tags, and the 45 container tags, with a
+// direct table from every 16-bit tag to its entry.
 #include "toolkit/codec/registry.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <iterator>
 
@@ -169,17 +168,53 @@ constexpr RecordLayout kNodeHeader =
 constexpr RecordLayout kSixFloat = Kind("SixFloatData", sizeof(SixFloatData), kSixFloatFields);
 constexpr RecordLayout kKeyTrack = Kind("KeyTrackData", sizeof(KeyTrackData), kKeyTrackFields);
 
+// What the texts of a record may take (TagEntry::textBytes).
+constexpr uint32_t TextBytes(const RecordLayout& kind, uint32_t textLimit) {
+  uint32_t bytes = 0;
+  for (uint8_t i = 0; i < kind.fieldCount; ++i) {
+    const FieldLayout& field = kind.fields[i];
+    switch (field.type) {
+      case F::Blob:
+      case F::List:
+      case F::LengthList:
+      case F::KeyTrack:
+        return kUnboundedTexts;
+      case F::Text:
+      case F::FixedText: {
+        const uint32_t limit = field.limit != 0 ? field.limit : textLimit;
+        if (limit == kTextLimitIsChunkLength) return kUnboundedTexts;
+        bytes += (limit + 1) * field.repeat;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return bytes;
+}
+
+// What the numbers of an all-number record take (TagEntry::scalarBytes).
+constexpr uint16_t ScalarBytes(const RecordLayout& kind) {
+  std::size_t bytes = 0;
+  for (uint8_t i = 0; i < kind.fieldCount; ++i) {
+    const FieldLayout& field = kind.fields[i];
+    if (field.type > F::Float) return 0;
+    bytes += ScalarWidth(field.type) * field.repeat;
+  }
+  return static_cast<uint16_t>(bytes);
+}
+
 constexpr TagEntry Tag(uint16_t tag, const RecordLayout& kind) {
-  return {tag, &kind, 0, false, KeyValue::None};
+  return {tag, &kind, 0, false, KeyValue::None, TextBytes(kind, 0), ScalarBytes(kind)};
 }
 constexpr TagEntry SignedWord(uint16_t tag) {
-  return {tag, &kWord16, 0, true, KeyValue::None};
+  return {tag, &kWord16, 0, true, KeyValue::None, 0, ScalarBytes(kWord16)};
 }
 constexpr TagEntry StringTag(uint16_t tag, uint32_t limit) {
-  return {tag, &kString, limit, false, KeyValue::None};
+  return {tag, &kString, limit, false, KeyValue::None, TextBytes(kString, limit), 0};
 }
 constexpr TagEntry Track(uint16_t tag, KeyValue value) {
-  return {tag, &kKeyTrack, 0, false, value};
+  return {tag, &kKeyTrack, 0, false, value, kUnboundedTexts, 0};
 }
 
 // 0x80F0 has no limit: its record is made in memory and never read.
@@ -308,23 +343,43 @@ constexpr uint16_t kContainerTags[] = {
     0xA33A, 0xA33C, 0xA33D, 0xA33E, 0xA340, 0xA342, 0xA344, 0xA346, 0xA348, 0xA34A, 0xA34C, 0xAFFF,
     0xB000, 0xB001, 0xB002, 0xB003, 0xB004, 0xB005, 0xB006, 0xB007, 0xC23D};
 
+// Every 16-bit tag's place in kRecordTags, or one of the two marks below:
+// a lookup per chunk is then one load instead of two binary searches.
+constexpr uint8_t kContainerSlot = 254;
+constexpr uint8_t kRawSlot = 255;
+static_assert(std::size(kRecordTags) < kContainerSlot);
+
+struct TagSlots {
+  uint8_t slot[UINT16_MAX + 1];
+};
+
+constexpr TagSlots MakeTagSlots() {
+  TagSlots slots{};
+  for (uint8_t& s : slots.slot) s = kRawSlot;
+  for (std::size_t i = 0; i < std::size(kRecordTags); ++i) {
+    slots.slot[kRecordTags[i].tag] = static_cast<uint8_t>(i);
+  }
+  for (uint16_t tag : kContainerTags) slots.slot[tag] = kContainerSlot;
+  return slots;
+}
+
+constexpr TagSlots kTagSlots = MakeTagSlots();
+
+uint8_t SlotOfTag(uint32_t tag) {
+  return tag <= UINT16_MAX ? kTagSlots.slot[tag] : kRawSlot;
+}
+
 }  // namespace
 
 const TagEntry* FindTagEntry(uint32_t tag) {
-  const TagEntry* end = std::end(kRecordTags);
-  const TagEntry* found =
-      std::lower_bound(std::begin(kRecordTags), end, tag,
-                       [](const TagEntry& entry, uint32_t wanted) { return entry.tag < wanted; });
-  return found != end && found->tag == tag ? found : nullptr;
+  const uint8_t slot = SlotOfTag(tag);
+  return slot < kContainerSlot ? &kRecordTags[slot] : nullptr;
 }
 
 TagClass ClassOfTag(uint32_t tag) {
-  if (FindTagEntry(tag) != nullptr) return TagClass::Record;
-  if (tag <= UINT16_MAX && std::binary_search(std::begin(kContainerTags), std::end(kContainerTags),
-                                              static_cast<uint16_t>(tag))) {
-    return TagClass::Container;
-  }
-  return TagClass::Raw;
+  const uint8_t slot = SlotOfTag(tag);
+  if (slot < kContainerSlot) return TagClass::Record;
+  return slot == kContainerSlot ? TagClass::Container : TagClass::Raw;
 }
 
 std::size_t ElementSize(ElementType element) {
@@ -384,20 +439,6 @@ uint32_t KeyValueMinFileSize(KeyValue value) {
   // A text value is at least its zero byte.
   if (value == KeyValue::Text) return 1;
   return KeyValueFloats(value) * 4;
-}
-
-std::size_t ScalarWidth(FieldType type) {
-  switch (type) {
-    case FieldType::Int8:
-    case FieldType::UInt8:
-      return 1;
-    case FieldType::Int16:
-    case FieldType::UInt16:
-    case FieldType::Word16:
-      return 2;
-    default:
-      return 4;
-  }
 }
 
 const TagEntry* RecordTagTable(std::size_t* count) {

@@ -57,7 +57,15 @@ struct TagEntry {
   uint32_t textLimit;  // StringData tags
   bool signedWord;     // Word16Data tags read as i16
   KeyValue keyValue;   // key tracks
+  // Bytes the record's texts may take at most when read (each text its
+  // characters and zero byte); kUnboundedTexts when a text may be as long
+  // as its chunk, or the record holds arrays or buffers.
+  uint32_t textBytes;
+  // File bytes of the record when all its fields are numbers, else 0.
+  uint16_t scalarBytes;
 };
+
+constexpr uint32_t kUnboundedTexts = UINT32_MAX;
 
 TagClass ClassOfTag(uint32_t tag);
 // Null for container and raw tags.
@@ -74,7 +82,19 @@ std::size_t KeyValueSize(KeyValue value);
 uint32_t KeyValueMinFileSize(KeyValue value);
 
 // Byte width of one value of a scalar field type (1, 2 or 4).
-std::size_t ScalarWidth(FieldType type);
+constexpr std::size_t ScalarWidth(FieldType type) {
+  switch (type) {
+    case FieldType::Int8:
+    case FieldType::UInt8:
+      return 1;
+    case FieldType::Int16:
+    case FieldType::UInt16:
+    case FieldType::Word16:
+      return 2;
+    default:
+      return 4;
+  }
+}
 
 // For tests: every record tag and every container tag, in ascending order.
 const TagEntry* RecordTagTable(std::size_t* count);

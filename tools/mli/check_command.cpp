@@ -3,7 +3,6 @@
 // one line each: errors, data after the root, percentages outside 0 to 100,
 // a map with an amount but no file name, and map files that cannot be found
 // beside the input or in a --maps folder. Exits 1 when it found any.
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,100 +26,25 @@ struct CheckOptions {
   std::vector<std::string> mapFolders;
 };
 
+// A problem as it is reported; the texts live only until the next one.
 struct Finding {
   uint32_t material;
-  std::string name;  // the material's name
-  std::string field;
-  std::string kind;  // "value" or "texture"
-  std::string message;
+  std::string_view name;  // the material's name, in UTF-8
+  std::string_view field;
+  std::string_view kind;  // "value" or "texture"
+  std::string_view message;
 };
 
-// One lookup per distinct map name: a library names the same images often.
-class TextureCheck {
- public:
-  TextureCheck(const Input& input, const std::vector<std::string>& folders)
-      : lookup_(
-            input.path.empty() ? std::filesystem::path("./-") : std::filesystem::path(input.path),
-            {folders.begin(), folders.end()}) {}
-
-  bool Found(const std::string& fileName) {
-    const auto known = found_.find(fileName);
-    if (known != found_.end()) return known->second;
-    const bool found = lookup_.Find(fileName).has_value();
-    found_.emplace(fileName, found);
-    return found;
-  }
-
- private:
-  TextureLookup lookup_;
-  std::map<std::string, bool> found_;
-};
-
-void CheckMaterial(uint32_t index, const MaterialRecord& m, TextureCheck& textures,
-                   std::vector<Finding>& out) {
-  const std::string name = TextToUtf8(FieldText(m.name, sizeof m.name));
-  for (MaterialProblem& problem : FindMaterialProblems(m)) {
-    out.push_back({index, name, std::move(problem.field), "value", std::move(problem.message)});
-  }
-  for (const NamedMap& entry : kMaterialMaps) {
-    const MapRecord& map = m.*entry.map;
-    if (map.fileName[0] == '\0' || IsProceduralMapName(map.fileName)) continue;
-    const std::string file(FieldText(map.fileName, sizeof map.fileName));
-    if (textures.Found(file)) continue;
-    out.push_back({index, name, entry.name, "texture",
-                   "map file " + QuotedText(TextToUtf8(file)) + " not found"});
-  }
-}
-
-void WriteFindingLine(OutputBuffer& out, const Input& input, const Finding& finding) {
-  out.Write(PrintableText(input.name));
-  out.Write(": material ");
-  out.WriteUInt(finding.material);
-  out.Put(' ');
-  out.Write(QuotedText(finding.name));
-  out.Write(": ");
-  out.Write(finding.field);
-  out.Write(": ");
-  out.Write(finding.message);
-  out.Put('\n');
-}
-
-void WriteFindingJson(JsonWriter& json, const Finding& finding) {
-  json.BeginObject();
-  json.Member("kind", std::string_view(finding.kind));
-  json.Member("material", finding.material);
-  json.Member("name", std::string_view(finding.name));
-  json.Member("field", std::string_view(finding.field));
-  json.Member("message", std::string_view(finding.message));
-  json.EndObject();
-}
-
-// Errors and warnings go on stdout too: for check they are the output. The
-// lines are those of every command, without the "mli: " in front.
-void WriteDiagnosticLines(OutputBuffer& out, const Input& input,
-                          const std::vector<Diagnostic>& errors,
-                          const std::vector<Warning>& warnings) {
-  std::string lines;
-  AppendErrorLines(lines, input.name, errors);
-  AppendWarningLines(lines, input.name, warnings);
-  std::string_view rest = lines;
-  while (!rest.empty()) {
-    const std::size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    if (line.substr(0, 5) == "mli: ") line.remove_prefix(5);
-    out.Write(line);
-    out.Put('\n');
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-  }
-}
-
-// Findings are written as they are found, so memory does not grow with
-// the number of problems; errors and warnings follow them.
+// The texts of the line form that repeat on every line, made once a file.
 class FindingWriter {
  public:
   FindingWriter(OutputBuffer& out, const FileJob& job, bool json)
       : out_(out), job_(job), json_(out, job.Layout()), isJson_(json) {
-    if (!isJson_) return;
+    if (!isJson_) {
+      prefix_ = PrintableText(job.input.name);
+      prefix_ += ": material ";
+      return;
+    }
     json_.BeginObject();
     json_.Member("format", kCheckFormat);
     json_.Member("file", std::string_view(job.input.name));
@@ -130,16 +54,22 @@ class FindingWriter {
 
   void Add(const Finding& finding) {
     ++count_;
-    if (isJson_) {
-      WriteFindingJson(json_, finding);
-    } else {
-      WriteFindingLine(out_, job_.input, finding);
-    }
+    if (isJson_) return WriteJson(finding);
+    out_.Write(prefix_);
+    out_.WriteUInt(finding.material);
+    out_.Put(' ');
+    out_.Put('"');
+    WritePrintableText(out_, finding.name);
+    out_.Write("\": ");
+    out_.Write(finding.field);
+    out_.Write(": ");
+    out_.Write(finding.message);
+    out_.Put('\n');
   }
 
   void Finish(uint64_t materials, const std::vector<Diagnostic>& errors,
               const std::vector<Warning>& warnings) {
-    if (!isJson_) return WriteDiagnosticLines(out_, job_.input, errors, warnings);
+    if (!isJson_) return WriteDiagnosticLines(errors, warnings);
     json_.EndArray();
     json_.Member("materials", materials);
     WriteDiagnostics(json_, errors, warnings);
@@ -149,11 +79,82 @@ class FindingWriter {
   std::size_t Count() const { return count_; }
 
  private:
+  void WriteJson(const Finding& finding) {
+    json_.BeginObject();
+    json_.Member("kind", finding.kind);
+    json_.Member("material", finding.material);
+    json_.Member("name", finding.name);
+    json_.Member("field", finding.field);
+    json_.Member("message", finding.message);
+    json_.EndObject();
+  }
+
+  // Errors and warnings go on stdout too: for check they are the output.
+  // The lines are those of every command, without the "mli: " in front.
+  void WriteDiagnosticLines(const std::vector<Diagnostic>& errors,
+                            const std::vector<Warning>& warnings) {
+    std::string lines;
+    AppendErrorLines(lines, job_.input.name, errors);
+    AppendWarningLines(lines, job_.input.name, warnings);
+    std::string_view rest = lines;
+    while (!rest.empty()) {
+      const std::size_t end = rest.find('\n');
+      std::string_view line = rest.substr(0, end);
+      if (line.substr(0, 5) == "mli: ") line.remove_prefix(5);
+      out_.Write(line);
+      out_.Put('\n');
+      rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
+  }
+
   OutputBuffer& out_;
   const FileJob& job_;
   JsonWriter json_;
   bool isJson_;
+  std::string prefix_;  // "FILE: material "
   std::size_t count_ = 0;
+};
+
+// Checks one material at a time into reused texts, so that a clean
+// material costs no allocation and a problem costs its bytes.
+class MaterialChecker {
+ public:
+  MaterialChecker(const Input& input, const std::vector<std::string>& folders,
+                  FindingWriter& findings)
+      : lookup_(
+            input.path.empty() ? std::filesystem::path("./-") : std::filesystem::path(input.path),
+            {folders.begin(), folders.end()}),
+        findings_(findings) {}
+
+  void Check(uint32_t index, const MaterialRecord& m) {
+    haveName_ = false;
+    for (const MaterialProblem& problem : FindMaterialProblems(m)) {
+      findings_.Add({index, Name(m), problem.field, "value", problem.message});
+    }
+    for (const NamedMap& entry : kMaterialMaps) {
+      const MapRecord& map = m.*entry.map;
+      if (map.fileName[0] == '\0' || IsProceduralMapName(map.fileName)) continue;
+      const std::string_view file = FieldText(map.fileName, sizeof map.fileName);
+      if (lookup_.Has(file)) continue;
+      message_ = "map file ";
+      message_ += QuotedText(TextToUtf8(file));
+      message_ += " not found";
+      findings_.Add({index, Name(m), entry.name, "texture", message_});
+    }
+  }
+
+ private:
+  std::string_view Name(const MaterialRecord& m) {
+    if (!haveName_) name_ = TextToUtf8(FieldText(m.name, sizeof m.name));
+    haveName_ = true;
+    return name_;
+  }
+
+  TextureLookup lookup_;
+  FindingWriter& findings_;
+  bool haveName_ = false;
+  std::string name_;
+  std::string message_;
 };
 
 FileResult RunCheckFile(const FileJob& job, OutputBuffer& out, const CheckOptions& options) {
@@ -164,15 +165,11 @@ FileResult RunCheckFile(const FileJob& job, OutputBuffer& out, const CheckOption
   if (std::optional<Diagnostic> problem = ready.Prepare(job.input)) {
     read.errors.push_back(*problem);
   } else {
-    TextureCheck textures(job.input, options.mapFolders);
-    std::vector<Finding> found;
+    MaterialChecker checker(job.input, options.mapFolders, findings);
     LibraryVisitor visitor;
     visitor.onMaterial = [&](uint32_t index, const MaterialRecord* record) {
       ++result.materials;
-      if (record == nullptr) return true;
-      found.clear();
-      CheckMaterial(index, *record, textures, found);
-      for (const Finding& finding : found) findings.Add(finding);
+      if (record != nullptr) checker.Check(index, *record);
       return true;
     };
     read = ReadLibrary(ready.Path(), ready.Size(), visitor);

@@ -12,20 +12,62 @@ std::string_view FieldText(const char* field, std::size_t size) {
   return std::string_view(field, static_cast<std::size_t>(end - field));
 }
 
-std::string PrintableText(std::string_view text) {
+namespace {
+
+bool IsControl(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
+// One character of PrintableText, to any sink with push_back.
+template <class Sink>
+void PutPrintable(Sink& out, char c) {
   static constexpr char kDigits[] = "0123456789abcdef";
+  if (!IsControl(c)) return out.push_back(c);
+  const auto byte = static_cast<unsigned char>(c);
+  out.push_back('\\');
+  out.push_back('x');
+  out.push_back(kDigits[byte >> 4]);
+  out.push_back(kDigits[byte & 0x0F]);
+}
+
+struct BufferSink {
+  OutputBuffer& out;
+  void push_back(char c) { out.Put(c); }
+};
+
+}  // namespace
+
+std::string PrintableText(std::string_view text) {
   std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      out += "\\x";
-      out.push_back(kDigits[byte >> 4]);
-      out.push_back(kDigits[byte & 0x0F]);
-    } else {
-      out.push_back(c);
+  for (const char c : text) PutPrintable(out, c);
+  return out;
+}
+
+void WritePrintableText(OutputBuffer& out, std::string_view text) {
+  if (std::none_of(text.begin(), text.end(), IsControl)) return out.Write(text);
+  BufferSink sink{out};
+  for (const char c : text) PutPrintable(sink, c);
+}
+
+void WriteQuotedFileText(OutputBuffer& out, std::string_view text) {
+  out.Put('"');
+  if (IsValidUtf8(text)) {
+    WritePrintableText(out, text);
+  } else {
+    // Latin-1: a high byte becomes two UTF-8 bytes, neither a control.
+    BufferSink sink{out};
+    for (const char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x80) {
+        PutPrintable(sink, c);
+      } else {
+        out.Put(static_cast<char>(0xC0 | (byte >> 6)));
+        out.Put(static_cast<char>(0x80 | (byte & 0x3F)));
+      }
     }
   }
-  return out;
+  out.Put('"');
 }
 
 // Built by appending: GCC 12 at -O3 reports a false overlap for
@@ -37,10 +79,16 @@ std::string QuotedText(std::string_view text) {
   return out;
 }
 
-std::string TagText(uint32_t tag) {
+TagDigits FormatTag(uint32_t tag) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string out = "0x";
+  TagDigits out{{'0', 'x'}, 2};
   const int topShift = tag > 0xFFFF ? 28 : 12;
-  for (int shift = topShift; shift >= 0; shift -= 4) out.push_back(kDigits[(tag >> shift) & 0x0F]);
+  for (int shift = topShift; shift >= 0; shift -= 4) {
+    out.text[out.size++] = kDigits[(tag >> shift) & 0x0F];
+  }
   return out;
+}
+
+std::string TagText(uint32_t tag) {
+  return std::string(FormatTag(tag).View());
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "writer/output_buffer.h"
 #include "writer/text_utf8.h"  // TextToUtf8
 
 // The text of a fixed field, up to its NUL or the field's end.
@@ -16,4 +17,18 @@ std::string PrintableText(std::string_view text);
 // The printable text in double quotes.
 std::string QuotedText(std::string_view text);
 
+// The same texts written straight to an output, for the per-material and
+// per-chunk lines: no string is made for them.
+void WritePrintableText(OutputBuffer& out, std::string_view text);
+// A text from a file (UTF-8 or Latin-1, as TextToUtf8 reads it), in UTF-8,
+// printable and in double quotes: QuotedText(TextToUtf8(text)).
+void WriteQuotedFileText(OutputBuffer& out, std::string_view text);
+
+// 0xAFFF: four digits, eight for a tag beyond 16 bits.
+struct TagDigits {
+  char text[10];
+  std::size_t size;
+  std::string_view View() const { return {text, size}; }
+};
+TagDigits FormatTag(uint32_t tag);
 std::string TagText(uint32_t tag);  // 0xAFFF
