@@ -46,6 +46,7 @@ struct FileImage {
   uint32_t start;   // file offset of bytes[0]
   uint32_t wanted;  // bytes to hold once loaded
   uint32_t held;    // bytes read when it was loaded
+  uint32_t fileSize;
   uint8_t bytes[kFileImageBytes];
 };
 

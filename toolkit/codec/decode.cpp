@@ -502,6 +502,7 @@ bool TakeImageFields(const Chunk& chunk, const TagEntry& entry, ImageCursor& cur
 
 void LoadFileImage(FileImage* image) {
   image->loaded = true;
+  image->fileSize = FileInSlot(image->slot)->size;
   SelectFileSlot(image->slot);
   SeekCurrentFile(static_cast<int32_t>(image->start));
   image->held = static_cast<uint32_t>(ReadCurrentFile(image->bytes, image->wanted));
@@ -575,6 +576,7 @@ void AimFileImage(FileImage* image, const Chunk& chunk) {
     image->wanted = 0;
   }
   image->held = 0;
+  image->fileSize = 0;
 }
 
 const void* InspectChunkDataIn(Chunk* chunk, RecordScratch* scratch, FileImage* image) {
@@ -584,8 +586,9 @@ const void* InspectChunkDataIn(Chunk* chunk, RecordScratch* scratch, FileImage* 
   const uint64_t data = uint64_t{chunk->position} + CHUNK_HEADER_SIZE;
   const uint64_t end = uint64_t{image->start} + image->held;
   if (data > end) return InspectChunkData(chunk, scratch);
-  ImageCursor cursor{*image, FileInSlot(image->slot)->size, data, end};
-  std::memset(scratch->record, 0, entry->kind->size);
+  ImageCursor cursor{*image, image->fileSize, data, end};
+  // A record of numbers only has each of its bytes written.
+  if (entry->scalarBytes != entry->kind->size) std::memset(scratch->record, 0, entry->kind->size);
   TextSpace space{scratch->texts, sizeof scratch->texts};
   if (!TakeImageFields(*chunk, *entry, cursor, scratch->record, &space)) {
     return InspectChunkData(chunk, scratch);
