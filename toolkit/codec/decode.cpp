@@ -152,7 +152,11 @@ uint32_t TextMaxChars(const Chunk& chunk, const TagEntry& entry, const FieldLayo
 bool ReadWholeText(FieldType type, char* work, uint32_t size) {
   const int32_t start = TellCurrentFile();
   if (start < 0) return false;
-  const std::size_t got = ReadCurrentFile(work, size);
+  // Not past the file's end, where a read finds nothing and costs a refill.
+  const uint32_t fileSize = CurrentFileSize();
+  const auto here = static_cast<uint32_t>(start);
+  const uint32_t left = here < fileSize ? fileSize - here : 0;
+  const std::size_t got = ReadCurrentFile(work, std::min(size, left));
   const void* zero = std::memchr(work, 0, got);
   if (zero != nullptr) {
     const auto length = static_cast<int32_t>(static_cast<const char*>(zero) - work);
