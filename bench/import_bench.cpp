@@ -1,6 +1,7 @@
-// An import through the host and the plug-in module, without any report:
-// time per chunk and the host's heap per material (what the host keeps for
-// each material it was given), for libraries of growing size.
+// An import through the host and the plug-in module, into the material
+// editor or the scene, without any report: time per chunk and the host's
+// heap per material (what the host keeps for each material it was given),
+// for libraries of growing size.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -20,7 +21,9 @@ std::size_t HeapInUse() {
   return mallinfo2().uordblks;
 }
 
-void BM_ImportIntoEditor(benchmark::State& state) {
+// One import of a generated library of state.range(0) entries into the
+// chosen destination, the host made and released inside the timing.
+void RunImports(benchmark::State& state, OptionsChoice destination) {
   const int entries = static_cast<int>(state.range(0));
   const std::string path = bench::Library(entries).path();
   std::string error;
@@ -31,7 +34,7 @@ void BM_ImportIntoEditor(benchmark::State& state) {
     const std::size_t before = HeapInUse();
     {
       Host host;
-      ScriptOptionsDialog(OptionsChoice::ChooseMaterialEditor);
+      ScriptOptionsDialog(destination);
       const ImportRunResult run = RunImportWithModule(host, *module, path);
       if (run.result != 1) state.SkipWithError("import failed");
       heldPerMaterial = static_cast<double>(HeapInUse() - before) / entries;
@@ -44,9 +47,23 @@ void BM_ImportIntoEditor(benchmark::State& state) {
   state.SetComplexityN(entries);
 }
 
+void BM_ImportIntoEditor(benchmark::State& state) {
+  RunImports(state, OptionsChoice::ChooseMaterialEditor);
+}
+
+// The scene adds a node, a wedge mesh and its sizing calls per material.
+void BM_ImportIntoScene(benchmark::State& state) {
+  RunImports(state, OptionsChoice::ChooseScene);
+}
+
 }  // namespace
 
 BENCHMARK(BM_ImportIntoEditor)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_ImportIntoScene)
     ->RangeMultiplier(10)
     ->Range(1000, 100000)
     ->Unit(benchmark::kMillisecond)

@@ -177,57 +177,53 @@ class HostMaskMap final : public HostMap<MaskMap> {
   explicit HostMaskMap(Host& host) : HostMap(host, MapKind::Mask) {}
 };
 
-// The coordinate generator and output settings belong to their bitmap.
+class HostBitmapTex;
+
+// The coordinate generator and output settings belong to their bitmap: what
+// they are given, and the order of it, is kept there.
 class HostCoordinates final : public CoordinateGenerator {
  public:
-  HostCoordinates(Host& host, const std::string& owner, CoordinateCalls& calls,
-                  std::vector<uint16_t>& order)
-      : host_(host), owner_(owner), calls_(calls), order_(order) {}
-  void SetUOffset(float value, TimeValue t) override { Set(calls_.uOffset, kUOffset, value, t); }
-  void SetVOffset(float value, TimeValue t) override { Set(calls_.vOffset, kVOffset, value, t); }
-  void SetUScale(float value, TimeValue t) override { Set(calls_.uScale, kUScale, value, t); }
-  void SetVScale(float value, TimeValue t) override { Set(calls_.vScale, kVScale, value, t); }
-  void SetAngle(float value, TimeValue t) override { Set(calls_.angle, kAngle, value, t); }
-  void SetBlur(float value, TimeValue t) override { Set(calls_.blur, kBlur, value, t); }
+  explicit HostCoordinates(HostBitmapTex& owner) : owner_(owner) {}
+  void SetUOffset(float value, TimeValue t) override {
+    Set(&CoordinateCalls::uOffset, kUOffset, value, t);
+  }
+  void SetVOffset(float value, TimeValue t) override {
+    Set(&CoordinateCalls::vOffset, kVOffset, value, t);
+  }
+  void SetUScale(float value, TimeValue t) override {
+    Set(&CoordinateCalls::uScale, kUScale, value, t);
+  }
+  void SetVScale(float value, TimeValue t) override {
+    Set(&CoordinateCalls::vScale, kVScale, value, t);
+  }
+  void SetAngle(float value, TimeValue t) override {
+    Set(&CoordinateCalls::angle, kAngle, value, t);
+  }
+  void SetBlur(float value, TimeValue t) override { Set(&CoordinateCalls::blur, kBlur, value, t); }
   void SetBlurOffset(float value, TimeValue t) override {
-    Set(calls_.blurOffset, kBlurOffset, value, t);
+    Set(&CoordinateCalls::blurOffset, kBlurOffset, value, t);
   }
 
  private:
-  void Set(std::optional<TimedFloat>& slot, const Operation& op, float value, TimeValue t) {
-    NoteCall(host_, order_, owner_, op.Id(), t);
-    slot = TimedFloat{value, t};
-  }
+  void Set(std::optional<TimedFloat> CoordinateCalls::*slot, const Operation& op, float value,
+           TimeValue t);
 
-  Host& host_;
-  const std::string& owner_;
-  CoordinateCalls& calls_;
-  std::vector<uint16_t>& order_;
+  HostBitmapTex& owner_;
 };
 
 class HostOutput final : public OutputSettings {
  public:
-  HostOutput(Host& host, const std::string& owner, std::optional<int32_t>& invert,
-             std::vector<uint16_t>& order)
-      : host_(host), owner_(owner), invert_(invert), order_(order) {}
-  void SetInvert(int32_t on) override {
-    NoteCall(host_, order_, owner_, kInvert.Id());
-    invert_ = on;
-  }
+  explicit HostOutput(HostBitmapTex& owner) : owner_(owner) {}
+  void SetInvert(int32_t on) override;
 
  private:
-  Host& host_;
-  const std::string& owner_;
-  std::optional<int32_t>& invert_;
-  std::vector<uint16_t>& order_;
+  HostBitmapTex& owner_;
 };
 
 class HostBitmapTex final : public HostMap<BitmapTex> {
  public:
   explicit HostBitmapTex(Host& host)
-      : HostMap(host, MapKind::Bitmap),
-        coordinates_(host, label_, bitmap_.coords, order_),
-        output_(host, label_, bitmap_.invert, order_) {}
+      : HostMap(host, MapKind::Bitmap), coordinates_(*this), output_(*this) {}
 
   void SetFiltering(int32_t type) override {
     Note(kFiltering.Id());
@@ -258,10 +254,24 @@ class HostBitmapTex final : public HostMap<BitmapTex> {
   const BitmapCalls* Bitmap() const override { return &bitmap_; }
 
  private:
+  friend class HostCoordinates;
+  friend class HostOutput;
+
   BitmapCalls bitmap_;
   HostCoordinates coordinates_;
   HostOutput output_;
 };
+
+void HostCoordinates::Set(std::optional<TimedFloat> CoordinateCalls::*slot, const Operation& op,
+                          float value, TimeValue t) {
+  owner_.Note(op.Id(), t);
+  owner_.bitmap_.coords.*slot = TimedFloat{value, t};
+}
+
+void HostOutput::SetInvert(int32_t on) {
+  owner_.Note(kInvert.Id());
+  owner_.bitmap_.invert = on;
+}
 
 // The frame settings that both reflection maps share.
 template <class Base>

@@ -39,8 +39,12 @@ class PointerTable {
   std::size_t IndexFor(const void* key) const {
     const std::size_t mask = slots_.size() - 1;
     const auto bits = reinterpret_cast<std::uintptr_t>(key);
-    // Objects are at least 8 bytes apart; the multiply spreads the rest.
-    std::size_t at = static_cast<std::size_t>((bits >> 3) * 0x9E3779B97F4A7C15ull >> 20) & mask;
+    // Heap blocks are 16 bytes apart at least. Keeping neighbouring objects
+    // in neighbouring slots makes a run of creations or of lookups in
+    // creation order walk the table instead of jumping about it; the high
+    // bits folded in spread blocks that lie a table's span apart.
+    const uint64_t block = static_cast<uint64_t>(bits) >> 4;
+    std::size_t at = static_cast<std::size_t>(block ^ (block >> 22) ^ (block >> 44)) & mask;
     while (slots_[at].key != nullptr && slots_[at].key != key) at = (at + 1) & mask;
     return at;
   }

@@ -73,11 +73,23 @@ SceneNode* HostImportNode::GetSceneNode() {
   return &node_;
 }
 
+namespace {
+
+// A scene node and the import node that stands for it live and die
+// together, so they are made as one object.
+struct NodeWithImportNode {
+  NodeWithImportNode(Host& host, std::string label)
+      : scene(host, std::move(label)), import(host, scene) {}
+  HostSceneNode scene;
+  HostImportNode import;
+};
+
+}  // namespace
+
 ImportNode* HostImportInterface::CreateNode() {
   std::string label = host_.NextLabel("node");
-  HostSceneNode* node = host_.Adopt(std::make_unique<HostSceneNode>(host_, label));
   if (host_.KeepsCallLog()) host_.Record("import.createNode(" + label + ")");
-  return host_.Adopt(std::make_unique<HostImportNode>(host_, *node));
+  return &host_.Adopt(std::make_unique<NodeWithImportNode>(host_, std::move(label)))->import;
 }
 
 void HostImportInterface::AddNodeToScene(ImportNode* node) {

@@ -74,7 +74,7 @@ void DeliverToScene(MtlList& materials, const char* fileName, ImportInterface* i
   // The count is read again before each turn, as the list is the host's.
   for (int32_t i = 0; i < materials.Count(); ++i) {
     ImportNode* wedgeNode = MakeMaterialWedge(import, i, materials.Count());
-    const CStr name = materials[i]->GetName();
+    const CStr& name = materials[i]->GetName();
     wedgeNode->SetName(name);
     SceneNode* wedge = wedgeNode->GetSceneNode();
     wedge->SetMtl(materials[i]);

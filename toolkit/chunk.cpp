@@ -2,6 +2,7 @@
 // a chunk under its parent at the end or by the fixed order of tags.
 #include "toolkit/chunk.h"
 
+#include "toolkit/chunk_blocks.h"
 #include "toolkit/errors.h"
 #include "toolkit/file_table.h"
 #include "toolkit/memory.h"
@@ -48,7 +49,7 @@ void CreateChunk(Chunk** place) {
     PushError(ERR_NO_MEM);
     return;
   }
-  **place = Chunk{0, 0, 0, nullptr, nullptr, nullptr, NO_FILE_SLOT, NO_FILE_SLOT, 0};
+  **place = Chunk{0, 0, 0, nullptr, nullptr, nullptr, NO_FILE_SLOT, NO_FILE_SLOT, kOwnRecord};
 }
 
 void FindChunk(Chunk* start, uint32_t tag, Chunk** found) {

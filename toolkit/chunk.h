@@ -13,9 +13,9 @@ struct Chunk {
   Chunk* firstChild;
   uint8_t readSlot;
   uint8_t writeSlot;
-  // 0 for a record of its own; otherwise its place (from 1) in the block
-  // of records that loading took it from (toolkit/chunk_blocks.h).
-  uint16_t blockSlot;
+  // Where the record's memory comes from: a heap block of its own, or a
+  // block of records that loading took it from (toolkit/chunk_blocks.h).
+  uint16_t origin;
 };
 
 void CreateChunk(Chunk** place);

@@ -1,75 +1,116 @@
-// Blocks of chunk records: each record knows its place in its block, and the
-// block counts the records still live in it (and the supply's hold on it).
+// Blocks of chunk records: taking records for a load, and releasing a
+// loaded tree by one pass over its blocks rather than a walk of the tree.
 #include "toolkit/chunk_blocks.h"
 
-#include <cstddef>
-
+#include "toolkit/codec/codec.h"
 #include "toolkit/errors.h"
-#include "toolkit/file_table.h"
 #include "toolkit/memory.h"
 
 struct ChunkBlock {
-  std::size_t live;  // records not yet freed, plus one while a supply holds it
-  Chunk records[1];
+  ChunkBlock* older;  // the block filled before, in the same chain
+  uint32_t taken;     // records handed out (kept up to date when it is left)
+  uint32_t capacity;
 };
 
 namespace {
 
-// 48 KiB blocks: few enough allocations, and the slot number fits 16 bits.
-constexpr uint32_t kBlockRecords = 1024;
+// 768 KiB blocks: a few hundred allocations for millions of chunks. A small
+// file gets a block no larger than it can fill.
+constexpr uint32_t kBlockRecords = 16384;
 
-ChunkBlock* NewBlock(uint32_t capacity) {
-  const std::size_t size = offsetof(ChunkBlock, records) + std::size_t{capacity} * sizeof(Chunk);
-  auto* block = static_cast<ChunkBlock*>(ToolkitAlloc(size));
-  if (block != nullptr) block->live = 1;
-  return block;
+static_assert(sizeof(ChunkBlock) % alignof(Chunk) == 0, "records follow the header aligned");
+
+Chunk* RecordsOf(ChunkBlock* block) {
+  return reinterpret_cast<Chunk*>(block + 1);
 }
 
-void Unhold(ChunkBlock* block) {
-  if (--block->live == 0) ToolkitFree(block);
+void LeaveBlock(ChunkSupply* supply) {
+  if (supply->block == nullptr) return;
+  supply->block->taken = static_cast<uint32_t>(supply->next - RecordsOf(supply->block));
 }
 
-ChunkBlock* BlockOf(Chunk* chunk) {
-  char* first = reinterpret_cast<char*>(chunk) - (chunk->blockSlot - 1u) * sizeof(Chunk);
-  return reinterpret_cast<ChunkBlock*>(first - offsetof(ChunkBlock, records));
+// Frees the single records of the chain that starts at `chunk`, with all
+// the single records below them, up to its first block record: that one,
+// and the links it holds, are the block pass's. Recurses on depth only.
+void FreeSingleChain(Chunk* chunk) {
+  while (chunk != nullptr && chunk->origin == kOwnRecord) {
+    Chunk* next = chunk->next;
+    FreeSingleChain(chunk->firstChild);
+    ReleaseChunkData(chunk);
+    ToolkitFree(chunk);
+    chunk = next;
+  }
+}
+
+void ReleaseBlockRecords(ChunkBlock* block) {
+  Chunk* const records = RecordsOf(block);
+  for (uint32_t i = 0; i < block->taken; ++i) {
+    Chunk* chunk = &records[i];
+    if (chunk->origin != kBlockRecord) continue;
+    if (chunk->data != nullptr) ReleaseChunkData(chunk);
+    FreeSingleChain(chunk->firstChild);
+    FreeSingleChain(chunk->next);
+  }
 }
 
 }  // namespace
 
-Chunk* TakeChunk(ChunkSupply* supply, uint32_t mostLeft) {
-  if (supply->block == nullptr || supply->taken == supply->capacity) {
-    EndChunkSupply(supply);
-    const uint32_t capacity = mostLeft == 0              ? 1
-                              : mostLeft < kBlockRecords ? mostLeft
-                                                         : kBlockRecords;
-    supply->block = NewBlock(capacity);
-    if (supply->block == nullptr) {
-      PushError(ERR_NO_MEM);
-      return nullptr;
-    }
-    supply->capacity = capacity;
+Chunk* TakeChunkFromNewBlock(ChunkSupply* supply, uint32_t mostLeft) {
+  LeaveBlock(supply);
+  const uint32_t capacity = mostLeft == 0 ? 1 : mostLeft < kBlockRecords ? mostLeft : kBlockRecords;
+  auto* block = static_cast<ChunkBlock*>(
+      ToolkitAlloc(sizeof(ChunkBlock) + std::size_t{capacity} * sizeof(Chunk)));
+  if (block == nullptr) {
+    PushError(ERR_NO_MEM);
+    return nullptr;
   }
-  Chunk* chunk = &supply->block->records[supply->taken++];
-  *chunk = Chunk{0,
-                 0,
-                 0,
-                 nullptr,
-                 nullptr,
-                 nullptr,
-                 NO_FILE_SLOT,
-                 NO_FILE_SLOT,
-                 static_cast<uint16_t>(supply->taken)};
-  ++supply->block->live;
-  return chunk;
+  *block = ChunkBlock{*supply->chain, 0, capacity};
+  *supply->chain = block;
+  supply->block = block;
+  supply->next = RecordsOf(block);
+  supply->end = supply->next + capacity;
+  return TakeHeldChunk(supply);
+}
+
+void GiveBackChunk(ChunkSupply* supply, Chunk* chunk) {
+  if (chunk + 1 == supply->next) {
+    supply->next = chunk;
+  } else {
+    ReleaseChunkRecord(chunk);
+  }
 }
 
 void EndChunkSupply(ChunkSupply* supply) {
-  if (supply->block != nullptr) Unhold(supply->block);
-  *supply = kNoChunkSupply;
+  LeaveBlock(supply);
+  supply->block = nullptr;
+  supply->next = nullptr;
+  supply->end = nullptr;
 }
 
 void ReleaseChunkRecord(Chunk* chunk) {
   if (chunk == nullptr) return;
-  if (chunk->blockSlot == 0) return ToolkitFree(chunk);
-  Unhold(BlockOf(chunk));
+  if (chunk->origin == kOwnRecord) return ToolkitFree(chunk);
+  chunk->origin = kReleasedRecord;
+}
+
+void FreeChunkBlocks(Chunk** root, ChunkBlock** chain) {
+  // A tree that loading did not make: the walk that frees any tree.
+  if (*chain == nullptr) return FreeChunkTree(root);
+  for (ChunkBlock* block = *chain; block != nullptr; block = block->older) {
+    ReleaseBlockRecords(block);
+  }
+  if (*root != nullptr) {
+    Chunk* chunk = *root;
+    *root = nullptr;
+    if (chunk->origin == kOwnRecord) {
+      FreeSingleChain(chunk->firstChild);
+      ReleaseChunkData(chunk);
+      ToolkitFree(chunk);
+    }
+  }
+  while (*chain != nullptr) {
+    ChunkBlock* block = *chain;
+    *chain = block->older;
+    ToolkitFree(block);
+  }
 }

@@ -1,20 +1,21 @@
 // Creating and releasing chunk databases and the name indexes hung on them.
 #include "toolkit/database.h"
 
-#include "toolkit/codec/codec.h"
+#include "toolkit/chunk_blocks.h"
 #include "toolkit/errors.h"
 #include "toolkit/memory.h"
 #include "toolkit/record_place.h"
 
 void InitChunkDatabase(ChunkDatabase** place) {
   if (!HaveRecordAt(place)) return;
-  **place = ChunkDatabase{nullptr, true, true, true, nullptr, nullptr, nullptr, 0};
+  **place = ChunkDatabase{nullptr, true, true, true, nullptr, nullptr, nullptr, 0, nullptr};
 }
 
 void FreeChunkDatabase(ChunkDatabase** place) {
   if (place == nullptr || *place == nullptr) return;
   ChunkDatabase* database = *place;
-  if (database->root != nullptr) FreeChunkTree(&database->root);
+  // One pass over the blocks instead of a walk of the tree.
+  FreeChunkBlocks(&database->root, &database->chunkBlocks);
   NameIndex** indexes[] = {&database->firstIndex, &database->materialIndex, &database->thirdIndex};
   for (NameIndex** index : indexes) {
     if (*index != nullptr) FreeNameIndex(index);

@@ -31,6 +31,9 @@ struct ChunkDatabase {
   NameIndex* materialIndex;
   NameIndex* thirdIndex;
   uint8_t loadNotes;
+  // The blocks that loading took the tree's records from; they are freed
+  // with the database (toolkit/chunk_blocks.h).
+  struct ChunkBlock* chunkBlocks;
 };
 
 void InitChunkDatabase(ChunkDatabase** place);

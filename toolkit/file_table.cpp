@@ -28,10 +28,11 @@ constexpr std::size_t kMovedPathSize = 512;
 struct FileTableState {
   ChunkFile** slots;  // MAX_OPEN_FILES entries once allocated, never freed
   uint8_t count;      // high-water mark: 1 + highest slot ever given out
-  ChunkFile* current;
 };
 
-FileTableState FileTable = {nullptr, 0, nullptr};
+FileTableState FileTable = {nullptr, 0};
+// The current file lives in the header, for the inline fast paths.
+using file_table_detail::current;
 
 ChunkFile* NewChunkFileRecord() {
   auto* file = static_cast<ChunkFile*>(ToolkitAlloc(sizeof(ChunkFile)));
@@ -276,7 +277,7 @@ void CloseChunkFile(ChunkFile* file) {
   file->stream = nullptr;
   if (file->deleteOnClose) std::remove(file->path);
   // A closed handle must not stay current: later reads would use freed memory.
-  if (FileTable.current == file) FileTable.current = nullptr;
+  if (current == file) current = nullptr;
   UnregisterChunkFile(file);
   ToolkitFree(file->path);
   FreeWindow(file);
@@ -285,12 +286,12 @@ void CloseChunkFile(ChunkFile* file) {
 }
 
 void SelectChunkFile(ChunkFile* file) {
-  FileTable.current = file;
+  current = file;
 }
 
 void SelectFileSlot(uint8_t slot) {
   ChunkFile* file = FileInSlot(slot);
-  if (file != nullptr) FileTable.current = file;
+  if (file != nullptr) current = file;
 }
 
 ChunkFile* FileInSlot(uint8_t slot) {
@@ -302,33 +303,8 @@ bool IsOpenFileSlot(uint8_t slot) {
   return slot != NO_FILE_SLOT && FileInSlot(slot) != nullptr;
 }
 
-ChunkFile* CurrentChunkFile() {
-  return FileTable.current;
-}
-
-std::FILE* CurrentStream() {
-  return FileTable.current != nullptr ? FileTable.current->stream : nullptr;
-}
-
-uint8_t CurrentFileSlot() {
-  return FileTable.current != nullptr ? FileTable.current->slot : NO_FILE_SLOT;
-}
-
-int32_t TellCurrentFile() {
-  const ChunkFile* file = FileTable.current;
-  if (file == nullptr || file->stream == nullptr || file->position > INT32_MAX) return -1;
-  return static_cast<int32_t>(file->position);
-}
-
-// As a stream would: a negative offset leaves the position where it was,
-// one past the end is kept and fails at the next read.
-void SeekCurrentFile(int32_t offset) {
-  ChunkFile* file = FileTable.current;
-  if (file != nullptr && file->stream != nullptr && offset >= 0) file->position = offset;
-}
-
-std::size_t ReadCurrentFile(void* bytes, std::size_t count) {
-  ChunkFile* file = FileTable.current;
+std::size_t ReadCurrentFileRefilling(void* bytes, std::size_t count) {
+  ChunkFile* file = current;
   if (file == nullptr || file->stream == nullptr) return 0;
   auto* out = static_cast<uint8_t*>(bytes);
   std::size_t done = 0;
@@ -346,10 +322,6 @@ std::size_t ReadCurrentFile(void* bytes, std::size_t count) {
     file->position += static_cast<int64_t>(step);
   }
   return done;
-}
-
-uint32_t CurrentFileSize() {
-  return FileTable.current != nullptr ? FileTable.current->size : 0;
 }
 
 std::size_t BoundedLength(const char* text, std::size_t limit) {
@@ -380,5 +352,7 @@ void ReleaseFileTable() {
     }
     ToolkitFree(FileTable.slots);
   }
-  FileTable = {nullptr, 0, nullptr};
+  FileTable.slots = nullptr;
+  FileTable.count = 0;
+  current = nullptr;
 }

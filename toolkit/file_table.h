@@ -2,9 +2,11 @@
 // name its file by one byte, and the current file that every reader reads.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 constexpr int MAX_OPEN_FILES = 252;
 constexpr uint8_t NO_FILE_SLOT = 255;
@@ -46,19 +48,75 @@ void SelectFileSlot(uint8_t slot);
 ChunkFile* FileInSlot(uint8_t slot);
 bool IsOpenFileSlot(uint8_t slot);
 
+namespace file_table_detail {
+// The current file. Kept here so that the readers' fast paths below inline
+// into their callers; only the select and close calls change it.
+inline ChunkFile* current = nullptr;
+}  // namespace file_table_detail
+
 // The current-file operations. Without a selection (none yet, or the current
 // file was closed) they fail safely: no stream, slot NO_FILE_SLOT, offset -1,
 // and seeking does nothing.
-ChunkFile* CurrentChunkFile();
-std::FILE* CurrentStream();
-uint8_t CurrentFileSlot();
-int32_t TellCurrentFile();
-void SeekCurrentFile(int32_t offset);
+inline ChunkFile* CurrentChunkFile() {
+  return file_table_detail::current;
+}
+inline std::FILE* CurrentStream() {
+  return file_table_detail::current != nullptr ? file_table_detail::current->stream : nullptr;
+}
+inline uint8_t CurrentFileSlot() {
+  return file_table_detail::current != nullptr ? file_table_detail::current->slot : NO_FILE_SLOT;
+}
 // Size of the current file as recorded at open; 0 without a selection.
-uint32_t CurrentFileSize();
+inline uint32_t CurrentFileSize() {
+  return file_table_detail::current != nullptr ? file_table_detail::current->size : 0;
+}
+
+inline int32_t TellCurrentFile() {
+  const ChunkFile* file = file_table_detail::current;
+  if (file == nullptr || file->stream == nullptr || file->position > INT32_MAX) return -1;
+  return static_cast<int32_t>(file->position);
+}
+
+// As a stream would: a negative offset leaves the position where it was,
+// one past the end is kept and fails at the next read.
+inline void SeekCurrentFile(int32_t offset) {
+  ChunkFile* file = file_table_detail::current;
+  if (file != nullptr && file->stream != nullptr && offset >= 0) file->position = offset;
+}
+
+// The `count` bytes at the file's position when the window holds them all,
+// else null (at the window's edges, past the file's end, without a stream):
+// the caller then takes the general path, which refills the window.
+inline const uint8_t* WindowBytes(const ChunkFile* file, std::size_t count) {
+  const auto offset = static_cast<uint64_t>(file->position - file->windowStart);
+  if (file->stream == nullptr || count > file->windowLength ||
+      offset > file->windowLength - count) {
+    return nullptr;
+  }
+  return file->window + offset;
+}
+
+// How many bytes the window holds from the file's position on.
+inline std::size_t WindowBytesLeft(const ChunkFile* file) {
+  const auto offset = static_cast<uint64_t>(file->position - file->windowStart);
+  if (file->stream == nullptr || offset > file->windowLength) return 0;
+  return static_cast<std::size_t>(file->windowLength - offset);
+}
+
+// The general path of ReadCurrentFile: refills the window as it goes.
+std::size_t ReadCurrentFileRefilling(void* bytes, std::size_t count);
+
 // Reads up to `count` bytes at the current position and moves past them;
 // returns how many came (fewer at the end of the file, 0 without one).
-std::size_t ReadCurrentFile(void* bytes, std::size_t count);
+inline std::size_t ReadCurrentFile(void* bytes, std::size_t count) {
+  ChunkFile* file = file_table_detail::current;
+  if (file == nullptr) return 0;
+  const uint8_t* held = WindowBytes(file, count);
+  if (held == nullptr) return ReadCurrentFileRefilling(bytes, count);
+  if (count != 0) std::memcpy(bytes, held, count);
+  file->position += static_cast<int64_t>(count);
+  return count;
+}
 
 // Closes every handle still open and frees the table, which is made anew on
 // first use; for a module that is being unloaded, whose table would leak.

@@ -98,11 +98,21 @@ static_assert(std::all_of(kSortedFixedData.begin(), kSortedFixedData.end(),
                           [](const FixedData& row) { return row.bound <= kNodeInstanceBound; }),
               "every string fits the scratch buffer of SkipString");
 
+static_assert(kFixedDataCount < 255, "a row number fits a byte");
+
+// For each 16-bit tag, its row of the table plus one (0: not listed): one
+// load per chunk instead of a search.
+constexpr auto kFixedRowOfTag = [] {
+  std::array<uint8_t, 0x10000> rows{};
+  for (std::size_t i = 0; i < kSortedFixedData.size(); ++i) {
+    rows[kSortedFixedData[i].tag] = static_cast<uint8_t>(i + 1);
+  }
+  return rows;
+}();
+
 FixedData FixedDataOf(uint32_t tag) {
-  const auto entry = std::lower_bound(
-      kSortedFixedData.begin(), kSortedFixedData.end(), tag,
-      [](const FixedData& candidate, uint32_t wanted) { return candidate.tag < wanted; });
-  if (entry != kSortedFixedData.end() && entry->tag == tag) return *entry;
+  const uint8_t row = tag < kFixedRowOfTag.size() ? kFixedRowOfTag[tag] : 0;
+  if (row != 0) return kSortedFixedData[row - 1u];
   return FixedData{0, FixedKind::WholeData, 0, 0};
 }
 
@@ -144,19 +154,34 @@ struct LoadState {
 };
 LoadState* activeLoad = nullptr;
 
+// Every chunk takes at least a header of the file.
+uint32_t MostChunksLeft() {
+  const int32_t position = TellCurrentFile();
+  const uint32_t size = CurrentFileSize();
+  const uint32_t left = position >= 0 && static_cast<uint32_t>(position) < size
+                            ? size - static_cast<uint32_t>(position)
+                            : 0;
+  return left / CHUNK_HEADER_SIZE;
+}
+
 Chunk* NewChunkRecord() {
   if (activeLoad == nullptr) {
     Chunk* chunk = nullptr;
     CreateChunk(&chunk);
     return chunk;
   }
-  // Every chunk takes at least a header of the file.
-  const int32_t position = TellCurrentFile();
-  const uint32_t size = CurrentFileSize();
-  const uint32_t left = position >= 0 && static_cast<uint32_t>(position) < size
-                            ? size - static_cast<uint32_t>(position)
-                            : 0;
-  return TakeChunk(&activeLoad->supply, left / CHUNK_HEADER_SIZE);
+  if (Chunk* chunk = TakeHeldChunk(&activeLoad->supply)) return chunk;
+  return TakeChunkFromNewBlock(&activeLoad->supply, MostChunksLeft());
+}
+
+// A chunk read but not kept: a record from the load's block goes back.
+void DropChunk(Chunk** child) {
+  if (activeLoad != nullptr && *child != nullptr && (*child)->origin != kOwnRecord) {
+    GiveBackChunk(&activeLoad->supply, *child);
+    *child = nullptr;
+    return;
+  }
+  FreeChunkTree(child);
 }
 
 void NoteTag(uint32_t tag) {
@@ -170,13 +195,13 @@ void NoteTag(uint32_t tag) {
 Chunk* ReadChildHeader() {
   Chunk* child = NewChunkRecord();
   if (ErrorPending) {
-    FreeChunkTree(&child);
+    DropChunk(&child);
     return nullptr;
   }
   child->position = static_cast<uint32_t>(TellCurrentFile());
   child->readSlot = CurrentFileSlot();
   ReadChunkHeader(&child->tag, &child->length);
-  if (ErrorPending) FreeChunkTree(&child);
+  if (ErrorPending) DropChunk(&child);
   return child;
 }
 
@@ -184,7 +209,7 @@ Chunk* ReadChildHeader() {
 Chunk* KeptIfSound(Chunk* child, int depth) {
   if (child != nullptr && !IsSoundChunk(child, depth)) {
     PushError(ERR_INVALID_CHUNK);
-    FreeChunkTree(&child);
+    DropChunk(&child);
   }
   return child;
 }
@@ -231,8 +256,13 @@ void SkipFixedData(Chunk* chunk) {
   if (!ErrorPending) StepForward(bytes);
 }
 
-void LoadChunkChildren(Chunk* chunk, int depth) {
-  SelectFileSlot(chunk->readSlot);
+namespace {
+
+void LoadExtendedChildrenOf(Chunk* entry, int depth);
+
+// The file stays selected for the whole load: every chunk of it has the
+// slot of the file it was read from.
+void LoadChildrenOf(Chunk* chunk, int depth) {
   SkipFixedData(chunk);
   const uint32_t end = ChunkEnd(chunk);
   Chunk** link = LastLink(chunk);
@@ -246,9 +276,9 @@ void LoadChunkChildren(Chunk* chunk, int depth) {
     link = &child->next;
     NoteTag(child->tag);
     if (child->tag == EXTENDED_ENTRY) {
-      LoadExtendedChildren(child, depth + 1);
+      LoadExtendedChildrenOf(child, depth + 1);
     } else {
-      LoadChunkChildren(child, depth + 1);
+      LoadChildrenOf(child, depth + 1);
     }
     if (ErrorPending) {
       PushError(ERR_READING_DATABASE);
@@ -257,8 +287,7 @@ void LoadChunkChildren(Chunk* chunk, int depth) {
   }
 }
 
-void LoadExtendedChildren(Chunk* entry, int depth) {
-  SelectFileSlot(entry->readSlot);
+void LoadExtendedChildrenOf(Chunk* entry, int depth) {
   SkipFixedData(entry);
   const uint32_t end = ChunkEnd(entry);
   Chunk** link = LastLink(entry);
@@ -272,14 +301,14 @@ void LoadExtendedChildren(Chunk* entry, int depth) {
     // whatever length its header claims: the bytes behind the values are
     // free for other tools' use.
     if (!IsExtendedValueTag(child->tag)) {
-      FreeChunkTree(&child);
+      DropChunk(&child);
       SeekCurrentFile(static_cast<int32_t>(end));
       return;
     }
     // One that overruns the entry, or whose end wraps past 32 bits, is
     // dropped; reading goes on behind its header.
     if (uint64_t{child->position} + child->length > end) {
-      FreeChunkTree(&child);
+      DropChunk(&child);
       continue;
     }
     // Only a value chunk that is kept must be sound.
@@ -290,12 +319,24 @@ void LoadExtendedChildren(Chunk* entry, int depth) {
     }
     *link = child;
     link = &child->next;
-    LoadExtendedChildren(child, depth + 1);
+    LoadExtendedChildrenOf(child, depth + 1);
     if (ErrorPending) {
       PushError(ERR_READING_DATABASE);
       return;
     }
   }
+}
+
+}  // namespace
+
+void LoadChunkChildren(Chunk* chunk, int depth) {
+  SelectFileSlot(chunk->readSlot);
+  LoadChildrenOf(chunk, depth);
+}
+
+void LoadExtendedChildren(Chunk* entry, int depth) {
+  SelectFileSlot(entry->readSlot);
+  LoadExtendedChildrenOf(entry, depth);
 }
 
 void LoadChunkDatabase(ChunkFile* file, ChunkDatabase* database) {
@@ -331,7 +372,7 @@ void LoadChunkDatabase(ChunkFile* file, ChunkDatabase* database) {
     PushError(ERR_CREATING_DATABASE);
     return;
   }
-  LoadState load = {kNoChunkSupply, 0};
+  LoadState load = {ChunkSupply{&database->chunkBlocks, nullptr, nullptr, nullptr}, 0};
   activeLoad = &load;
   LoadChunkChildren(root, 0);
   EndChunkSupply(&load.supply);

@@ -3,7 +3,7 @@
 // read records ERR_READING_FILE and yields 0.
 #include "toolkit/readers.h"
 
-#include <bit>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -20,15 +20,6 @@ bool ReadItem(uint8_t* bytes, std::size_t width) {
     return false;
   }
   return true;
-}
-
-// The file is little-endian whatever the host is: assemble by shifting.
-uint32_t ReadLittle(std::size_t width) {
-  uint8_t bytes[4] = {0, 0, 0, 0};
-  if (!ReadItem(bytes, width)) return 0;
-  uint32_t value = 0;
-  for (std::size_t i = width; i-- > 0;) value = (value << 8) | bytes[i];
-  return value;
 }
 
 // Bytes between the current position and the recorded end of the file.
@@ -48,16 +39,56 @@ uint32_t WorkingSize(uint32_t maxChars) {
   return static_cast<uint32_t>(wanted < possible ? wanted : possible);
 }
 
-using StringReader = void (*)(char*, uint32_t);
+// The held bytes of the window from the position on, as far as `bound`,
+// and where the first zero byte stands in them (null when none does).
+struct HeldText {
+  const uint8_t* bytes;
+  std::size_t count;
+  const uint8_t* zero;
+};
 
-void ReadStringCopy(char** target, uint32_t maxChars, StringReader read) {
+// Nothing is held with an error pending: the general path then reads one
+// byte and stops, and the fast paths leave that to it.
+HeldText HeldTextAt(ChunkFile* file, std::size_t bound) {
+  if (file == nullptr || ErrorPending) return HeldText{nullptr, 0, nullptr};
+  const std::size_t count = std::min(bound, WindowBytesLeft(file));
+  const uint8_t* bytes = WindowBytes(file, count);
+  if (bytes == nullptr || count == 0) return HeldText{nullptr, 0, nullptr};
+  return HeldText{bytes, count, static_cast<const uint8_t*>(std::memchr(bytes, 0, count))};
+}
+
+// A text whose zero byte the window holds (and, for a fixed-width text, its
+// whole width): one allocation of its own size and no working buffer.
+// False when the general path must read it.
+bool CopyHeldText(char** target, uint32_t size, bool fixed) {
+  ChunkFile* file = CurrentChunkFile();
+  const HeldText held = HeldTextAt(file, size);
+  if (held.zero == nullptr || (fixed && held.count < size)) return false;
+  const auto length = static_cast<std::size_t>(held.zero - held.bytes) + 1;
+  auto* copy = static_cast<char*>(ToolkitAlloc(length));
+  if (copy == nullptr) {
+    PushError(ERR_NO_MEM);
+    return true;
+  }
+  std::memcpy(copy, held.bytes, length);
+  *target = copy;
+  file->position += static_cast<int64_t>(fixed ? size : length);
+  return true;
+}
+
+void ReadStringCopy(char** target, uint32_t maxChars, bool fixed) {
   const uint32_t size = WorkingSize(maxChars);
+  if (CopyHeldText(target, size, fixed)) return;
   auto* work = static_cast<char*>(ToolkitAlloc(size));
   if (work == nullptr) {
     PushError(ERR_NO_MEM);
     return;
   }
-  read(work, size);
+  if (fixed) {
+    ReadFixedString(work, size);
+  } else {
+    ReadBoundedString(work, size);
+  }
   if (ErrorPending) {
     ToolkitFree(work);
     return;
@@ -86,26 +117,13 @@ uint32_t ReadTerminated(char* buffer, uint32_t bound) {
 
 }  // namespace
 
-int8_t ReadI8() {
-  return static_cast<int8_t>(ReadLittle(1));
-}
-uint8_t ReadU8() {
-  return static_cast<uint8_t>(ReadLittle(1));
-}
-int16_t ReadI16() {
-  return static_cast<int16_t>(ReadLittle(2));
-}
-uint16_t ReadU16() {
-  return static_cast<uint16_t>(ReadLittle(2));
-}
-int32_t ReadI32() {
-  return static_cast<int32_t>(ReadLittle(4));
-}
-uint32_t ReadU32() {
-  return ReadLittle(4);
-}
-float ReadF32() {
-  return std::bit_cast<float>(ReadLittle(4));
+// The file is little-endian whatever the host is: assemble by shifting.
+uint32_t ReadLittleRefilling(std::size_t width) {
+  uint8_t bytes[4] = {0, 0, 0, 0};
+  if (!ReadItem(bytes, width)) return 0;
+  uint32_t value = 0;
+  for (std::size_t i = width; i-- > 0;) value = (value << 8) | bytes[i];
+  return value;
 }
 
 void ReadByteRun(uint32_t count, uint8_t* buffer) {
@@ -119,6 +137,16 @@ void ReadByteRun(uint32_t count, uint8_t* buffer) {
 
 void ReadBoundedString(char* buffer, uint32_t bound) {
   if (bound == 0) return;
+  ChunkFile* file = CurrentChunkFile();
+  const HeldText held = HeldTextAt(file, bound);
+  if (held.zero != nullptr || held.count == bound) {
+    const std::size_t length =
+        held.zero != nullptr ? static_cast<std::size_t>(held.zero - held.bytes) + 1 : bound;
+    std::memcpy(buffer, held.bytes, length);
+    file->position += static_cast<int64_t>(length);
+    if (held.zero == nullptr) PushError(ERR_READING_FILE);
+    return;
+  }
   const uint32_t read = ReadTerminated(buffer, bound);
   if (ErrorPending) return;
   if (read == bound && buffer[bound - 1] != '\0') PushError(ERR_READING_FILE);
@@ -126,6 +154,14 @@ void ReadBoundedString(char* buffer, uint32_t bound) {
 
 void ReadFixedString(char* buffer, uint32_t width) {
   if (width == 0) return;
+  ChunkFile* file = CurrentChunkFile();
+  const HeldText held = HeldTextAt(file, width);
+  if (held.count == width) {
+    std::memcpy(buffer, held.bytes, width);
+    file->position += width;
+    if (held.zero == nullptr) PushError(ERR_READING_FILE);
+    return;
+  }
   const uint32_t read = ReadTerminated(buffer, width);
   if (ErrorPending) return;
   if (buffer[read - 1] != '\0') {
@@ -139,11 +175,11 @@ void ReadFixedString(char* buffer, uint32_t width) {
 }
 
 void ReadBoundedStringCopy(char** target, uint32_t maxChars) {
-  ReadStringCopy(target, maxChars, ReadBoundedString);
+  ReadStringCopy(target, maxChars, false);
 }
 
 void ReadFixedStringCopy(char** target, uint32_t maxChars) {
-  ReadStringCopy(target, maxChars, ReadFixedString);
+  ReadStringCopy(target, maxChars, true);
 }
 
 void ReadPoint(Point3* point) {
@@ -195,7 +231,7 @@ void ReadKeyInfo(KeyInfo* key) {
   }
 }
 
-void ReadChunkHeader(uint32_t* tag, uint32_t* length) {
+void ReadChunkHeaderRefilling(uint32_t* tag, uint32_t* length) {
   *tag = static_cast<uint16_t>(ReadI16());
   if (ErrorPending) return;
   *length = ReadU32();

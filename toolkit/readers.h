@@ -1,8 +1,17 @@
 // Typed readers of the file encodings (little-endian integers, IEEE floats,
 // strings) and of the 6-byte chunk header. All read the current file.
+//
+// The decoder calls the number readers for nearly every byte it reads, so
+// they are inline: a bounds check and a copy when the read window holds the
+// bytes, the general path (refill, short read, error) otherwise.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+
+#include "toolkit/errors.h"
+#include "toolkit/file_table.h"
 
 struct Point3 {
   float X;
@@ -33,13 +42,42 @@ struct KeyInfo {
   float Params[5];
 };
 
-int8_t ReadI8();
-uint8_t ReadU8();
-int16_t ReadI16();
-uint16_t ReadU16();
-int32_t ReadI32();
-uint32_t ReadU32();
-float ReadF32();
+// The general path of the number readers: `width` bytes (1, 2 or 4) as a
+// little-endian value; a short read records ERR_READING_FILE and yields 0.
+uint32_t ReadLittleRefilling(std::size_t width);
+
+template <std::size_t Width>
+inline uint32_t ReadLittle() {
+  ChunkFile* file = CurrentChunkFile();
+  const uint8_t* bytes = file != nullptr ? WindowBytes(file, Width) : nullptr;
+  if (bytes == nullptr) return ReadLittleRefilling(Width);
+  file->position += Width;
+  uint32_t value = 0;
+  for (std::size_t i = Width; i-- > 0;) value = (value << 8) | bytes[i];
+  return value;
+}
+
+inline int8_t ReadI8() {
+  return static_cast<int8_t>(ReadLittle<1>());
+}
+inline uint8_t ReadU8() {
+  return static_cast<uint8_t>(ReadLittle<1>());
+}
+inline int16_t ReadI16() {
+  return static_cast<int16_t>(ReadLittle<2>());
+}
+inline uint16_t ReadU16() {
+  return static_cast<uint16_t>(ReadLittle<2>());
+}
+inline int32_t ReadI32() {
+  return static_cast<int32_t>(ReadLittle<4>());
+}
+inline uint32_t ReadU32() {
+  return ReadLittle<4>();
+}
+inline float ReadF32() {
+  return std::bit_cast<float>(ReadLittle<4>());
+}
 
 void ReadByteRun(uint32_t count, uint8_t* buffer);
 void ReadBoundedString(char* buffer, uint32_t bound);
@@ -53,4 +91,21 @@ void ReadFaceEntry(FaceEntry* face);
 void ReadTrackInfo(TrackInfo* track);
 void ReadKeyInfo(KeyInfo* key);
 
-void ReadChunkHeader(uint32_t* tag, uint32_t* length);
+// The general path of ReadChunkHeader, one field at a time.
+void ReadChunkHeaderRefilling(uint32_t* tag, uint32_t* length);
+
+// The 16-bit tag (zero-extended) and the 32-bit length. Both fields in the
+// window: read from it at once; otherwise field by field, so that a header
+// cut short fails where it always did. With an error already pending only
+// the tag is read, as on the general path.
+inline void ReadChunkHeader(uint32_t* tag, uint32_t* length) {
+  ChunkFile* file = CurrentChunkFile();
+  const uint8_t* bytes = file != nullptr ? WindowBytes(file, 6) : nullptr;
+  if (bytes == nullptr) return ReadChunkHeaderRefilling(tag, length);
+  *tag = uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8;
+  file->position += 2;
+  if (ErrorPending) return;
+  *length = uint32_t{bytes[2]} | uint32_t{bytes[3]} << 8 | uint32_t{bytes[4]} << 16 |
+            uint32_t{bytes[5]} << 24;
+  file->position += 4;
+}

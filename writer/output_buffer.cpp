@@ -42,34 +42,19 @@ OutputBuffer::~OutputBuffer() {
   Flush();
 }
 
-void OutputBuffer::Write(std::string_view bytes) {
-  if (bytes.size() > kCapacity - used_) {
-    Drain();
-    if (bytes.size() > kCapacity) {
-      // Too large to buffer: hand it over as it is.
-      if (text_ != nullptr) {
-        text_->append(bytes);
-      } else if (error_ == 0 &&
-                 std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size()) {
-        error_ = errno != 0 ? errno : EIO;
-      }
-      return;
-    }
+void OutputBuffer::WriteLarge(std::string_view bytes) {
+  Drain();
+  if (bytes.size() <= kCapacity) {
+    std::memcpy(buffer_ + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+    return;
   }
-  std::memcpy(buffer_ + used_, bytes.data(), bytes.size());
-  used_ += bytes.size();
-}
-
-void OutputBuffer::WriteUInt(uint64_t value) {
-  char text[kNumberTextSize];
-  Write(std::string_view(
-      text, static_cast<std::size_t>(std::to_chars(text, text + sizeof text, value).ptr - text)));
-}
-
-void OutputBuffer::WriteInt(int64_t value) {
-  char text[kNumberTextSize];
-  Write(std::string_view(
-      text, static_cast<std::size_t>(std::to_chars(text, text + sizeof text, value).ptr - text)));
+  // Too large to buffer: hand it over as it is.
+  if (text_ != nullptr) {
+    text_->append(bytes);
+  } else if (error_ == 0 && std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size()) {
+    error_ = errno != 0 ? errno : EIO;
+  }
 }
 
 void OutputBuffer::WriteFloat(float value) {

@@ -4,9 +4,11 @@
 // end, instead of being lost between lines.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -21,13 +23,36 @@ class OutputBuffer {
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 
-  void Write(std::string_view bytes);
+  // Inline for the common case, a few bytes that fit: most writes are.
+  void Write(std::string_view bytes) {
+    if (bytes.size() > kCapacity - used_) return WriteLarge(bytes);
+    std::memcpy(buffer_ + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+  }
   void Put(char c) {
     if (used_ == kCapacity) Drain();
     buffer_[used_++] = c;
   }
-  void WriteUInt(uint64_t value);
-  void WriteInt(int64_t value);
+  // Room for `size` bytes (at most a buffer's capacity) to be written at the
+  // pointer returned; Commit then takes what was written, up to `end`. For
+  // lines made of many small parts.
+  static constexpr std::size_t kMaxReserve = 4096;
+  char* Reserve(std::size_t size) {
+    if (kCapacity - used_ < size) Drain();
+    return buffer_ + used_;
+  }
+  void Commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_); }
+  // Integers are formatted in place in the buffer.
+  void WriteUInt(uint64_t value) {
+    if (kCapacity - used_ < kNumberRoom) Drain();
+    used_ = static_cast<std::size_t>(
+        std::to_chars(buffer_ + used_, buffer_ + kCapacity, value).ptr - buffer_);
+  }
+  void WriteInt(int64_t value) {
+    if (kCapacity - used_ < kNumberRoom) Drain();
+    used_ = static_cast<std::size_t>(
+        std::to_chars(buffer_ + used_, buffer_ + kCapacity, value).ptr - buffer_);
+  }
   // The shortest decimal that reads back as the same float; "nan", "inf"
   // and "-inf" for the values that have none.
   void WriteFloat(float value);
@@ -46,7 +71,9 @@ class OutputBuffer {
 
  private:
   static constexpr std::size_t kCapacity = 64 * 1024;
+  static constexpr std::size_t kNumberRoom = 24;  // any 64-bit integer with its sign
 
+  void WriteLarge(std::string_view bytes);
   void Drain();
 
   std::FILE* stream_ = nullptr;

@@ -2,6 +2,9 @@
 // calls and the host texts.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "host/host.h"
 #include "host/materials.h"
 #include "host/scene.h"
@@ -150,6 +153,32 @@ TEST(HostMesh, SizingGivesZeroedArraysAndRefusesWildCounts) {
   ASSERT_EQ(mesh.setNumTVFaces(2, 1, 5), 1);  // keeping more than exists is clamped
   EXPECT_EQ(mesh.numTVFaces, 2);
   EXPECT_EQ(host.CallsOf("mesh1").front(), "mesh1.setNumVerts(3,0)");
+}
+
+// Enough objects that the host's tables grow several times, interleaved so
+// that neighbouring addresses belong to different kinds.
+TEST(HostCreation, EveryObjectKeepsItsLabelAndPositionAsTheHostGrows) {
+  Host host;
+  constexpr int kCount = 700;
+  std::vector<StdMat*> materials;
+  std::vector<BitmapTex*> maps;
+  for (int i = 0; i < kCount; ++i) {
+    materials.push_back(NewDefaultStdMat());
+    maps.push_back(NewDefaultBitmapTex());
+  }
+  for (int i = 0; i < kCount; ++i) {
+    EXPECT_EQ(host.MaterialIndex(materials[i]), i);
+    EXPECT_EQ(host.FindMaterial(materials[i]), materials[i]);
+    EXPECT_EQ(host.LabelOf(static_cast<const MtlBase*>(materials[i])),
+              "standard" + std::to_string(i + 1));
+    EXPECT_EQ(host.LabelOf(static_cast<const MtlBase*>(maps[i])), "bitmap" + std::to_string(i + 1));
+  }
+  Host other;
+  Mtl* foreign = NewDefaultStdMat();
+  EXPECT_EQ(host.MaterialIndex(foreign), -1);
+  EXPECT_EQ(host.FindMaterial(foreign), nullptr);
+  EXPECT_EQ(host.LabelOf(foreign), "?");
+  EXPECT_EQ(other.LabelOf(static_cast<const MtlBase*>(foreign)), "standard1");
 }
 
 TEST(HostText, NamesAreCopiesOfTheirText) {

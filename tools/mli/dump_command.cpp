@@ -5,6 +5,7 @@
 // million children costs no more than its lines, and each record is
 // decoded, shown and released again, so memory stays at one record.
 #include <charconv>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,45 @@ struct DumpOptions {
   int depth = -1;  // below 0: every level
   std::vector<std::string> tagTexts;
   std::vector<uint32_t> tags;  // parsed from tagTexts
+};
+
+// "0xAFFF MATERIAL_ENTRY" for the tags met lately: a file has few tags,
+// and each is looked up and formatted once rather than once a chunk.
+class TagTextCache {
+ public:
+  static constexpr std::size_t kRoom = 48;  // "0x" + 8 digits, a space, the longest name
+
+  // Writes the text at `to`, which has kRoom bytes; returns its end.
+  char* Copy(char* to, uint32_t tag) {
+    Entry& entry = entries_[(tag * 2654435761u) >> (32 - kBits)];
+    if (entry.size == 0 || entry.tag != tag) Fill(entry, tag);
+    std::memcpy(to, entry.text, kRoom);
+    return to + entry.size;
+  }
+
+ private:
+  static constexpr int kBits = 6;
+  struct Entry {
+    uint32_t tag;
+    std::size_t size;  // 0: empty
+    char text[kRoom];
+  };
+
+  static void Fill(Entry& entry, uint32_t tag) {
+    const TagDigits digits = FormatTag(tag);
+    std::string_view name = TagNameView(tag);
+    name = name.substr(0, kRoom - digits.size - 1);
+    std::memcpy(entry.text, digits.text, digits.size);
+    entry.size = digits.size;
+    if (!name.empty()) {
+      entry.text[entry.size++] = ' ';
+      std::memcpy(entry.text + entry.size, name.data(), name.size());
+      entry.size += name.size();
+    }
+    entry.tag = tag;
+  }
+
+  Entry entries_[1 << kBits] = {};
 };
 
 bool InMemory(const Chunk& chunk) {
@@ -94,14 +134,25 @@ class TreePrinter {
     if (decodedHere) ReleaseChunkData(&chunk);
   }
 
+  void Indent(int depth) {
+    static constexpr std::string_view kSpaces = "                                ";
+    auto spaces = static_cast<std::size_t>(depth) * 2;
+    for (; spaces > kSpaces.size(); spaces -= kSpaces.size()) out_.Write(kSpaces);
+    out_.Write(kSpaces.substr(0, spaces));
+  }
+
+  // The line is made in the output buffer itself: a dump is millions of
+  // these, and the tag's part of it comes from the cache.
   void TextChunk(Chunk& chunk, int depth) {
-    for (int i = 0; i < depth; ++i) out_.Write("  ");
-    out_.Write(TagWithName(chunk.tag));
-    out_.Write("  length ");
-    out_.WriteUInt(chunk.length);
-    out_.Write("  position ");
-    out_.WriteUInt(chunk.position);
-    if (InMemory(chunk)) out_.Write("  (in memory)");
+    Indent(depth);
+    char* const start = out_.Reserve(kLineRoom);
+    char* end = tagTexts_.Copy(start, chunk.tag);
+    end = Append(end, "  length ");
+    end = std::to_chars(end, end + 10, chunk.length).ptr;
+    end = Append(end, "  position ");
+    end = std::to_chars(end, end + 10, chunk.position).ptr;
+    if (InMemory(chunk)) end = Append(end, "  (in memory)");
+    out_.Commit(end);
     if (options_.data) {
       out_.Write("  ");
       out_.Write(RecordTypeName(chunk.tag));
@@ -117,8 +168,9 @@ class TreePrinter {
 
   void JsonChunk(Chunk& chunk, int depth) {
     json_.BeginObject();
-    json_.Member("tag", std::string_view(TagText(chunk.tag)));
-    if (const char* name = TagName(chunk.tag)) json_.Member("tagName", name);
+    json_.Member("tag", FormatTag(chunk.tag).View());
+    const std::string_view name = TagNameView(chunk.tag);
+    if (!name.empty()) json_.Member("tagName", name);
     json_.Member("length", chunk.length);
     json_.Member("position", chunk.position);
     if (InMemory(chunk)) json_.Member("inMemory", true);
@@ -137,7 +189,17 @@ class TreePrinter {
     json_.EndObject();
   }
 
+  template <std::size_t N>
+  static char* Append(char* to, const char (&text)[N]) {
+    std::memcpy(to, text, N - 1);
+    return to + N - 1;
+  }
+
+  // The tag part, a name and the longest literals with two numbers.
+  static constexpr std::size_t kLineRoom = TagTextCache::kRoom + 64;
+
   const DumpOptions& options_;
+  TagTextCache tagTexts_;
   OutputBuffer& out_;
   JsonWriter& json_;
   std::vector<Diagnostic>& errors_;

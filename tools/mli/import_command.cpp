@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,10 +80,12 @@ bool UserAnswers(const ImportOptions& options) {
 #endif
 }
 
-void ScriptDialog(const ImportOptions& options) {
+// Whether the dialog is answered for the user with Import.
+bool ScriptDialog(const ImportOptions& options) {
   SetHelpViewer(TellHelpRequest, nullptr);
-  if (UserAnswers(options)) return;
+  if (UserAnswers(options)) return false;
   ScriptOptionsDialog(ChoiceOf(options), options.pressHelp);
+  return !options.cancel;
 }
 
 const char* Destination(Host& host, const ImportRunResult& run) {
@@ -145,6 +148,27 @@ Diagnostic ToolError(std::string message) {
   return error;
 }
 
+// The host's objects go with the process: releasing them one at a time
+// would cost a good part of the import. The sanitizer build still releases
+// them, so that its leak check keeps covering the host.
+#if defined(__SANITIZE_ADDRESS__)
+#define MLI_RELEASE_HOST_AT_EXIT 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MLI_RELEASE_HOST_AT_EXIT 1
+#endif
+#endif
+
+struct EndsWithProcess {
+  void operator()(Host* host) const {
+#if defined(MLI_RELEASE_HOST_AT_EXIT)
+    delete host;
+#else
+    static_cast<void>(host);
+#endif
+  }
+};
+
 int RunImportCommand(const ImportOptions& options) {
   ReadyInput ready;
   if (std::optional<Diagnostic> problem =
@@ -155,14 +179,19 @@ int RunImportCommand(const ImportOptions& options) {
   const std::string pluginPath = options.plugin.empty() ? DefaultPluginPath() : options.plugin;
   std::unique_ptr<PluginModule> module = PluginModule::Load(pluginPath, error);
   if (module == nullptr) return Refuse(options, ToolError(error));
-  Host host;
+  const std::unique_ptr<Host, EndsWithProcess> owned(new Host);
+  Host& host = *owned;
   host.HelpDirectories() = options.helpDirectories;
-  ScriptDialog(options);
+  // The toolkit check the plug-in does not make, on a delivered import. When
+  // the dialog's answer is known it runs first, so that the memory it used
+  // is free again before the host fills up.
+  std::optional<LibraryReadResult> check;
+  if (ScriptDialog(options)) check = ReadLibrary(ready.Path(), ready.Size(), LibraryVisitor{});
   const ImportRunResult run = RunImportWithModule(host, *module, ready.Path());
   if (!run.ran) return Refuse(options, ToolError(run.error));
-  // The toolkit check the plug-in does not make, on a delivered import.
-  LibraryReadResult read;
-  if (run.result == 1) read = ReadLibrary(ready.Path(), ready.Size(), LibraryVisitor{});
+  if (run.result != 1) check.reset();
+  if (run.result == 1 && !check) check = ReadLibrary(ready.Path(), ready.Size(), LibraryVisitor{});
+  const LibraryReadResult read = check ? std::move(*check) : LibraryReadResult{};
   if (options.json) {
     OutputBuffer out(stdout);
     WriteImportDocument(out, options, &host, &run, read.errors, read.warnings);

@@ -79,10 +79,16 @@ std::string QuotedText(std::string_view text) {
   return out;
 }
 
-std::string TagText(uint32_t tag) {
+TagDigits FormatTag(uint32_t tag) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string out = "0x";
+  TagDigits out{{'0', 'x'}, 2};
   const int topShift = tag > 0xFFFF ? 28 : 12;
-  for (int shift = topShift; shift >= 0; shift -= 4) out.push_back(kDigits[(tag >> shift) & 0x0F]);
+  for (int shift = topShift; shift >= 0; shift -= 4) {
+    out.text[out.size++] = kDigits[(tag >> shift) & 0x0F];
+  }
   return out;
+}
+
+std::string TagText(uint32_t tag) {
+  return std::string(FormatTag(tag).View());
 }

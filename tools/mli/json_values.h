@@ -24,4 +24,11 @@ void WritePrintableText(OutputBuffer& out, std::string_view text);
 // printable and in double quotes: QuotedText(TextToUtf8(text)).
 void WriteQuotedFileText(OutputBuffer& out, std::string_view text);
 
+// 0xAFFF: four digits, eight for a tag beyond 16 bits.
+struct TagDigits {
+  char text[10];
+  std::size_t size;
+  std::string_view View() const { return {text, size}; }
+};
+TagDigits FormatTag(uint32_t tag);
 std::string TagText(uint32_t tag);  // 0xAFFF

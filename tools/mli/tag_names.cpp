@@ -11,7 +11,7 @@ namespace {
 
 struct NamedTag {
   uint32_t tag;
-  const char* name;
+  std::string_view name;  // each ends before a NUL, for TagName
 };
 
 // Sorted by tag for the binary search.
@@ -84,18 +84,32 @@ static_assert(std::is_sorted(kTagNames.begin(), kTagNames.end(),
 
 }  // namespace
 
-const char* TagName(uint32_t tag) {
+std::string_view TagNameView(uint32_t tag) {
   const auto found =
       std::lower_bound(kTagNames.begin(), kTagNames.end(), tag,
                        [](const NamedTag& entry, uint32_t t) { return entry.tag < t; });
-  return found != kTagNames.end() && found->tag == tag ? found->name : nullptr;
+  return found != kTagNames.end() && found->tag == tag ? found->name : std::string_view();
+}
+
+const char* TagName(uint32_t tag) {
+  const std::string_view name = TagNameView(tag);
+  return name.empty() ? nullptr : name.data();
 }
 
 std::string TagWithName(uint32_t tag) {
   std::string text = TagText(tag);
-  if (const char* name = TagName(tag)) {
+  const std::string_view name = TagNameView(tag);
+  if (!name.empty()) {
     text += ' ';
     text += name;
   }
   return text;
+}
+
+void WriteTagWithName(OutputBuffer& out, uint32_t tag) {
+  out.Write(FormatTag(tag).View());
+  const std::string_view name = TagNameView(tag);
+  if (name.empty()) return;
+  out.Put(' ');
+  out.Write(name);
 }

@@ -4,8 +4,15 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "writer/output_buffer.h"
 
 // The name of a known tag, or null.
 const char* TagName(uint32_t tag);
+// The same, empty for a tag without a name.
+std::string_view TagNameView(uint32_t tag);
 // "0xAFFF MATERIAL_ENTRY", or "0x1234" for a tag without a name.
 std::string TagWithName(uint32_t tag);
+// The same text, written to `out` (a dump writes one a chunk).
+void WriteTagWithName(OutputBuffer& out, uint32_t tag);
