@@ -53,8 +53,29 @@ struct Host::State {
   std::vector<Mtl*> materials;
   // Position in `materials` and the host object, so that reports can look
   // materials up in constant time.
+  // The tables are filled on the first lookup after objects were added:
+  // making an object then costs an append, and an import that asks for no
+  // label (no call log) never builds that table at all.
   PointerTable<int32_t> materialIndex;  // position in `materials`
-  PointerTable<ObjectLabel> labels;
+  std::size_t materialsIndexed = 0;
+  std::vector<std::pair<const void*, ObjectLabel>> labels;
+  PointerTable<ObjectLabel> labelIndex;
+  std::size_t labelsIndexed = 0;
+
+  const PointerTable<int32_t>& MaterialIndex() {
+    for (; materialsIndexed < materials.size(); ++materialsIndexed) {
+      const Mtl* material = materials[materialsIndexed];
+      materialIndex.Set(material, static_cast<int32_t>(materialsIndexed));
+    }
+    return materialIndex;
+  }
+
+  const PointerTable<ObjectLabel>& LabelIndex() {
+    for (; labelsIndexed < labels.size(); ++labelsIndexed) {
+      labelIndex.Set(labels[labelsIndexed].first, labels[labelsIndexed].second);
+    }
+    return labelIndex;
+  }
   std::vector<std::pair<std::string, uint32_t>> labelCounters;  // kind, last number
   std::vector<CallRecord> calls;
   std::vector<OwnedObject> owned;
@@ -114,7 +135,7 @@ const std::vector<Mtl*>& Host::Materials() const {
 }
 
 int32_t Host::MaterialIndex(const Mtl* material) const {
-  const int32_t* found = state_->materialIndex.Find(material);
+  const int32_t* found = state_->MaterialIndex().Find(material);
   return found == nullptr ? -1 : *found;
 }
 
@@ -126,17 +147,15 @@ HostStdMat* Host::FindMaterial(const Mtl* material) const {
 }
 
 void Host::RegisterMaterial(HostStdMat* material) {
-  const auto index = static_cast<int32_t>(state_->materials.size());
   state_->materials.push_back(material);
-  state_->materialIndex.Set(static_cast<const Mtl*>(material), index);
 }
 
 void Host::RegisterLabel(const void* object, ObjectLabel label) {
-  state_->labels.Set(object, label);
+  state_->labels.emplace_back(object, label);
 }
 
 std::string Host::LabelOf(const void* object) const {
-  const ObjectLabel* found = state_->labels.Find(object);
+  const ObjectLabel* found = state_->LabelIndex().Find(object);
   return found == nullptr ? "?" : LabelText(*found);
 }
 

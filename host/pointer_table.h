@@ -5,6 +5,7 @@
 // its own and the table is released in one piece.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -39,12 +40,15 @@ class PointerTable {
   std::size_t IndexFor(const void* key) const {
     const std::size_t mask = slots_.size() - 1;
     const auto bits = reinterpret_cast<std::uintptr_t>(key);
-    // Heap blocks are 16 bytes apart at least. Keeping neighbouring objects
-    // in neighbouring slots makes a run of creations or of lookups in
-    // creation order walk the table instead of jumping about it; the high
-    // bits folded in spread blocks that lie a table's span apart.
+    // Heap blocks are 16 bytes apart at least. Within one span of the heap
+    // as wide as the table, neighbouring objects take neighbouring slots, so
+    // that a run of creations or of lookups in creation order walks the
+    // table instead of jumping about it; each span starts at its own
+    // scattered offset, so that spans laid out alike do not pile up on the
+    // same slots.
     const uint64_t block = static_cast<uint64_t>(bits) >> 4;
-    std::size_t at = static_cast<std::size_t>(block ^ (block >> 22) ^ (block >> 44)) & mask;
+    const uint64_t span = block >> std::countr_zero(slots_.size());
+    std::size_t at = static_cast<std::size_t>(block + span * 0x9E3779B97F4A7C15ull) & mask;
     while (slots_[at].key != nullptr && slots_[at].key != key) at = (at + 1) & mask;
     return at;
   }

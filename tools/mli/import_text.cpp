@@ -6,6 +6,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 #include "host/host.h"
@@ -19,27 +21,56 @@ constexpr int kIndentStep = 2;
 
 // Six significant digits of the float's shortest text, as the document's
 // readers see it; a value without a JSON number reads as 0.
-void WriteCoordinate(OutputBuffer& out, float value) {
+std::size_t FormatCoordinate(char* text, float value) {
   double read = 0.0;
   if (std::isfinite(value)) {
     char shortest[kNumberTextSize];
     std::from_chars(shortest, FormatShortestFloat(shortest, value), read);
   }
-  char text[kNumberTextSize];
-  out.Write(std::string_view(text, static_cast<std::size_t>(FormatReadable(text, read) - text)));
+  return static_cast<std::size_t>(FormatReadable(text, read) - text);
 }
 
-void WritePoint(OutputBuffer& out, const HostPoint3& point) {
+// The wedges of a scene share their rim points and every z is 0, so most
+// coordinates were written a moment before: the last few texts are kept by
+// the float's bits, which alone decide the text.
+class CoordinateTexts {
+ public:
+  void Write(OutputBuffer& out, float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (const Written& written : recent_) {
+      if (written.set && written.bits == bits) return out.Write({written.text, written.length});
+    }
+    Written& slot = recent_[next_];
+    next_ = (next_ + 1) % std::size(recent_);
+    slot.length = FormatCoordinate(slot.text, value);
+    slot.bits = bits;
+    slot.set = true;
+    out.Write({slot.text, slot.length});
+  }
+
+ private:
+  struct Written {
+    uint32_t bits = 0;
+    bool set = false;
+    std::size_t length = 0;
+    char text[kNumberTextSize];
+  };
+  Written recent_[4];
+  std::size_t next_ = 0;
+};
+
+void WritePoint(OutputBuffer& out, CoordinateTexts& texts, const HostPoint3& point) {
   out.Put('(');
-  WriteCoordinate(out, point.x);
+  texts.Write(out, point.x);
   out.Write(", ");
-  WriteCoordinate(out, point.y);
+  texts.Write(out, point.y);
   out.Write(", ");
-  WriteCoordinate(out, point.z);
+  texts.Write(out, point.z);
   out.Put(')');
 }
 
-void WriteMesh(OutputBuffer& out, const Mesh& mesh) {
+void WriteMesh(OutputBuffer& out, CoordinateTexts& texts, const Mesh& mesh) {
   const int32_t vertices = mesh.verts != nullptr && mesh.numVerts > 0 ? mesh.numVerts : 0;
   const int32_t faces = mesh.faces != nullptr && mesh.numFaces > 0 ? mesh.numFaces : 0;
   out.Write("mesh, ");
@@ -49,11 +80,12 @@ void WriteMesh(OutputBuffer& out, const Mesh& mesh) {
   out.Write(faces == 1 ? " face:" : " faces:");
   for (int32_t i = 0; i < vertices; ++i) {
     out.Put(' ');
-    WritePoint(out, mesh.verts[i]);
+    WritePoint(out, texts, mesh.verts[i]);
   }
 }
 
-void WriteObject(OutputBuffer& out, const Object* object, std::string_view margin) {
+void WriteObject(OutputBuffer& out, CoordinateTexts& texts, const Object* object,
+                 std::string_view margin) {
   out.Write(margin);
   if (object == nullptr) {
     out.Write("object: none\n");
@@ -63,12 +95,12 @@ void WriteObject(OutputBuffer& out, const Object* object, std::string_view margi
     out.Write("dummy");
     if (dummy->BoxWasSet()) {
       out.Write(", box ");
-      WritePoint(out, dummy->GetBox().pmin);
+      WritePoint(out, texts, dummy->GetBox().pmin);
       out.Write(" to ");
-      WritePoint(out, dummy->GetBox().pmax);
+      WritePoint(out, texts, dummy->GetBox().pmax);
     }
   } else if (const TriObject* tri = AsTriObject(object)) {
-    WriteMesh(out, tri->mesh);
+    WriteMesh(out, texts, tri->mesh);
   } else {
     out.Write("unknown");
   }
@@ -89,21 +121,24 @@ void WriteMaterialName(OutputBuffer& out, const Host& host, const Mtl* material)
 
 // Nodes nest as deep as the scene does; the scene an import builds is two
 // levels deep, so the recursion stays shallow.
-void WriteNode(OutputBuffer& out, const Host& host, const HostSceneNode& node, int depth) {
+void WriteNode(OutputBuffer& out, CoordinateTexts& texts, const Host& host,
+               const HostSceneNode& node, int depth) {
   const std::string margin(static_cast<std::size_t>(depth * kIndentStep), ' ');
   out.Write(margin);
   out.Write("node ");
   out.Write(node.Name() ? QuotedText(TextToUtf8(*node.Name())) : "(no name)");
   out.Put('\n');
   const std::string inner = margin + std::string(kIndentStep, ' ');
-  if (node.ObjectWasSet()) WriteObject(out, node.GetObject(), inner);
+  if (node.ObjectWasSet()) WriteObject(out, texts, node.GetObject(), inner);
   if (node.Material()) {
     out.Write(inner);
     out.Write("material ");
     WriteMaterialName(out, host, *node.Material());
     out.Put('\n');
   }
-  for (const HostSceneNode* child : node.Children()) WriteNode(out, host, *child, depth + 1);
+  for (const HostSceneNode* child : node.Children()) {
+    WriteNode(out, texts, host, *child, depth + 1);
+  }
 }
 
 }  // namespace
@@ -114,7 +149,8 @@ void WriteImportText(OutputBuffer& out, Host& host, std::string_view file, int32
   const std::vector<HostSceneNode*>& nodes = host.SceneRoot().Children();
   if (!nodes.empty()) {
     out.Write(": imported into the scene\n");
-    for (const HostSceneNode* node : nodes) WriteNode(out, host, *node, 0);
+    CoordinateTexts texts;
+    for (const HostSceneNode* node : nodes) WriteNode(out, texts, host, *node, 0);
     return;
   }
   const std::vector<Mtl*>& editor = host.MaterialEditorContents();
