@@ -192,9 +192,13 @@ JsonWriter::JsonWriter(OutputBuffer& out, Layout layout, int margin)
 
 // One write of a run of spaces rather than a character at a time: in a
 // pretty document indentation is a large share of the bytes.
+namespace {
+
+constexpr char kSpaces[] = "\n                                                               ";
+
+}  // namespace
+
 void JsonWriter::NewLine(std::size_t depth) {
-  static constexpr char kSpaces[] =
-      "\n                                                               ";
   std::size_t spaces = static_cast<std::size_t>(margin_) + depth * kIndent;
   if (spaces < sizeof kSpaces - 1) {
     // The whole run is copied, a fixed size, and only the line's part kept.
@@ -271,19 +275,47 @@ bool CopyShortPlain(char* to, std::string_view text) {
 // Keys are short plain names: quotes, name and colon go in at once, and a
 // key of 4 to 16 bytes is checked and copied in one go.
 void JsonWriter::Key(std::string_view key) {
+  const std::size_t indent = static_cast<std::size_t>(margin_) + levels_.size() * kIndent;
+  if (key.size() >= 4 && key.size() <= 16 && indent < sizeof kSpaces - 1) {
+    // Separator, line break, indentation and key in one piece of the buffer.
+    char* at = PutBeforeValue(out_.Reserve(1 + sizeof kSpaces + 16 + 4), indent);
+    afterKey_ = true;
+    *at = '"';
+    if (!CopyShortPlain(at + 1, key)) {
+      out_.Commit(at);
+      return KeyText(key);
+    }
+    at += 1 + key.size();
+    *at++ = '"';
+    *at++ = ':';
+    if (layout_ == Layout::kPretty) *at++ = ' ';
+    return out_.Commit(at);
+  }
   BeforeValue();
   afterKey_ = true;
-  if (key.size() >= 4 && key.size() <= 16) {
-    char* at = out_.Reserve(16 + 4);
-    *at = '"';
-    if (CopyShortPlain(at + 1, key)) {
-      at += 1 + key.size();
-      *at++ = '"';
-      *at++ = ':';
-      if (layout_ == Layout::kPretty) *at++ = ' ';
-      return out_.Commit(at);
-    }
+  KeyText(key);
+}
+
+// BeforeValue, made at `at`: room for a comma and kSpaces; `indent` is
+// below kSpaces' run of spaces.
+char* JsonWriter::PutBeforeValue(char* at, std::size_t indent) {
+  if (afterKey_) {
+    afterKey_ = false;
+    return at;
   }
+  if (levels_.empty()) return at;
+  Level& level = levels_.back();
+  if (level.count++ > 0) *at++ = ',';
+  if (layout_ == Layout::kCompact) return at;
+  if (!level.inlined) {
+    std::memcpy(at, kSpaces, sizeof kSpaces);
+    return at + 1 + indent;
+  }
+  if (level.count > 1) *at++ = ' ';
+  return at;
+}
+
+void JsonWriter::KeyText(std::string_view key) {
   if (key.size() > kMaxPlainKey || !IsPlainText(key)) {
     WriteJsonString(out_, key);
     return out_.Write(layout_ == Layout::kCompact ? ":" : ": ");

@@ -95,6 +95,8 @@ class JsonWriter {
     if (!level.inlined) return NewLine(levels_.size());
     if (level.count > 1) out_.Put(' ');
   }
+  char* PutBeforeValue(char* at, std::size_t indent);
+  void KeyText(std::string_view key);  // the key and its colon
   void Begin(char bracket, bool object, bool inlined);
   void End(char bracket);
   void NewLine(std::size_t depth);
