@@ -1,7 +1,7 @@
 // Benchmarks of the record codec and the node-name pass: loading scenes of
 // n keyframe nodes (the pass looks each parent up in a sorted index, so the
-// time grows as n log n), and decoding, copying and freeing point lists of
-// n points.
+// time grows as n log n), decoding, copying and freeing point lists of n
+// points, and the three ways of reading one value.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -81,6 +81,37 @@ void BM_DecodeCopyFreePointList(benchmark::State& state) {
   CloseChunkFile(file);
 }
 BENCHMARK(BM_DecodeCopyFreePointList)->RangeMultiplier(8)->Range(8, 32768);
+
+// One value a chunk, as the material reader takes them: decoded and
+// released (0), inspected from the file (1) or from an image of it (2).
+void BM_ReadOneValue(benchmark::State& state) {
+  const Bytes bytes = ChunkBytes(0xA300, {Str("WOOD.GIF")});
+  TempFile temp(bytes);
+  ChunkFile* file = OpenChunkFile(temp.path().c_str(), "r");
+  Chunk* chunk = nullptr;
+  CreateChunk(&chunk);
+  chunk->tag = 0xA300;
+  chunk->length = static_cast<uint32_t>(bytes.size());
+  chunk->readSlot = file->slot;
+  RecordScratch scratch;
+  FileImage image;
+  for (auto _ : state) {
+    if (state.range(0) == 0) {
+      benchmark::DoNotOptimize(DecodeChunkData(chunk));
+      ReleaseChunkData(chunk);
+    } else if (state.range(0) == 1) {
+      benchmark::DoNotOptimize(InspectChunkData(chunk, &scratch));
+    } else {
+      AimFileImage(&image, *chunk);
+      benchmark::DoNotOptimize(InspectChunkDataIn(chunk, &scratch, &image));
+    }
+  }
+  state.counters["time_per_chunk"] = benchmark::Counter(
+      1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  FreeChunkTree(&chunk);
+  CloseChunkFile(file);
+}
+BENCHMARK(BM_ReadOneValue)->DenseRange(0, 2);
 
 }  // namespace
 

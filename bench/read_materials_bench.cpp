@@ -1,6 +1,7 @@
 // The whole reading job against library size: open, load, count, and read
 // every material by index (clearing the error state before each, as the
-// import does), for libraries of 100 to 100,000 materials.
+// import does), for libraries of 100 to 100,000 materials; and the reading
+// of every material alone, from a database loaded once.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_inputs.h"
@@ -33,6 +34,14 @@ void ReadEveryMaterial(const char* path) {
   CloseChunkFile(file);
 }
 
+void SetChunkCounters(benchmark::State& state, int entries) {
+  state.counters["chunks"] = static_cast<double>(entries) * kChunksPerEntry;
+  state.counters["time_per_chunk"] = benchmark::Counter(
+      static_cast<double>(entries) * kChunksPerEntry,
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetComplexityN(entries);
+}
+
 void BM_ReadEveryMaterial(benchmark::State& state) {
   const int entries = static_cast<int>(state.range(0));
   const std::string path = bench::Library(entries).path();
@@ -44,14 +53,42 @@ void BM_ReadEveryMaterial(benchmark::State& state) {
   SetToolkitAllocator(nullptr);
   if (ErrorPending) state.SkipWithError("reading failed");
   state.counters["peak_bytes"] = static_cast<double>(counter.peak);
-  state.counters["chunks"] = static_cast<double>(entries) * kChunksPerEntry;
-  state.counters["time_per_chunk"] = benchmark::Counter(
-      static_cast<double>(entries) * kChunksPerEntry,
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.SetComplexityN(entries);
+  SetChunkCounters(state, entries);
+}
+
+// Reading consumes the names the index decoded, so every pass but the first
+// decodes them from the file, as the first reads of an import do not.
+void BM_ReadLoadedMaterials(benchmark::State& state) {
+  const int entries = static_cast<int>(state.range(0));
+  const std::string path = bench::Library(entries).path();
+  ClearErrorList();
+  ChunkFile* file = OpenChunkFile(path.c_str(), "r");
+  ChunkDatabase* database = nullptr;
+  InitChunkDatabase(&database);
+  LoadChunkDatabase(file, database);
+  const uint32_t count = CountMaterials(database);
+  for (auto _ : state) {
+    for (uint32_t i = 0; i < count; ++i) {
+      ClearErrorList();
+      MaterialRecord* record = nullptr;
+      ReadMaterialByIndex(database, i, &record);
+      benchmark::DoNotOptimize(record);
+      FreeMaterialRecord(&record);
+    }
+  }
+  if (ErrorPending) state.SkipWithError("reading failed");
+  FreeChunkDatabase(&database);
+  CloseChunkFile(file);
+  SetChunkCounters(state, entries);
 }
 
 }  // namespace
+
+BENCHMARK(BM_ReadLoadedMaterials)
+    ->RangeMultiplier(10)
+    ->Range(100, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 BENCHMARK(BM_ReadEveryMaterial)
     ->RangeMultiplier(10)

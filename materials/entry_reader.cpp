@@ -86,15 +86,15 @@ Chunk* FindIn(Chunk* start, uint32_t tag) {
 }
 
 // The byte colour 0x0011 is required; an alternative 0x0012 replaces it.
-Next ReadColour(Chunk* block, float (&colour)[3], RecordScratch& scratch) {
+Next ReadColour(Chunk* block, float (&colour)[3], ValueSource& values) {
   Chunk* main = FindIn(block, 0x0011);
   if (main == nullptr) {
     PushError(ERR_UNFOUND_CHUNK);
     return Next::Stop;
   }
-  if (auto* d = ValueOf<ByteTripleData>(main, scratch)) StoreByteColour(d, colour);
+  if (auto* d = ValueOf<ByteTripleData>(main, values)) StoreByteColour(d, colour);
   if (Chunk* alternative = FindIn(block, 0x0012)) {
-    if (auto* d = ValueOf<ByteTripleData>(alternative, scratch)) StoreByteColour(d, colour);
+    if (auto* d = ValueOf<ByteTripleData>(alternative, values)) StoreByteColour(d, colour);
   }
   return Next::Continue;
 }
@@ -131,8 +131,8 @@ Next TakeProceduralData(Chunk* chunk, MapRecord& map) {
   return Next::Continue;
 }
 
-void ReadAutoReflection(Chunk* child, MaterialRecord* r, RecordScratch& scratch) {
-  auto* d = ValueOf<AutoReflectionData>(child, scratch);
+void ReadAutoReflection(Chunk* child, MaterialRecord* r, ValueSource& values) {
+  auto* d = ValueOf<AutoReflectionData>(child, values);
   if (d == nullptr) return;
   r->autoReflection = true;
   r->autoReflectionFrameFlag = (d->Bits & 0x0009) == 0x0009;
@@ -142,11 +142,11 @@ void ReadAutoReflection(Chunk* child, MaterialRecord* r, RecordScratch& scratch)
 }
 
 // Tags with a value of their own (Role::Setting).
-void ReadSetting(Chunk* child, MaterialRecord* r, RecordScratch& scratch) {
+void ReadSetting(Chunk* child, MaterialRecord* r, ValueSource& values) {
   switch (child->tag) {
     case MATERIAL_NAME:
       // A name whose read failed has no text; the earlier name stays.
-      if (auto* d = ValueOf<StringData>(child, scratch)) {
+      if (auto* d = ValueOf<StringData>(child, values)) {
         CopyTextField(r->name, sizeof r->name, d->Text);
       }
       return;
@@ -154,17 +154,16 @@ void ReadSetting(Chunk* child, MaterialRecord* r, RecordScratch& scratch) {
       r->shading = 0;
       return;
     case 0xA087:
-      if (auto* d = ValueOf<FloatData>(child, scratch)) r->wireSize = d->Value;
+      if (auto* d = ValueOf<FloatData>(child, values)) r->wireSize = d->Value;
       return;
     case 0xA08A:  // negates what was read so far; a later 0xA050 replaces it
       r->transparency = -r->transparency;
       return;
     case 0xA100:
-      if (auto* d = ValueOf<Word16Data>(child, scratch))
-        r->shading = static_cast<int16_t>(d->Value);
+      if (auto* d = ValueOf<Word16Data>(child, values)) r->shading = static_cast<int16_t>(d->Value);
       return;
     case 0xA310:
-      ReadAutoReflection(child, r, scratch);
+      ReadAutoReflection(child, r, values);
       return;
     default:  // 0xA042 and anything else the table calls a setting
       return;
@@ -218,33 +217,33 @@ Action ActionOf(uint32_t tag) {
   return place < kTagSpan ? kActions.action[place] : Action{Role::Unlisted, 0};
 }
 
-void ReadMapBlockOf(Chunk* block, const MapTags& m, MaterialRecord* r, RecordScratch& scratch) {
-  ReadMapBlockChildren(block, &(r->*m.map), scratch);
+void ReadMapBlockOf(Chunk* block, const MapTags& m, MaterialRecord* r, ValueSource& values) {
+  ReadMapBlockChildren(block, &(r->*m.map), values);
   if (block->tag != kBumpBlock) return;
   if (Chunk* bump = FindIn(block, kBumpPercentage)) {
-    if (auto* d = ValueOf<Word16Data>(bump, scratch)) {
+    if (auto* d = ValueOf<Word16Data>(bump, values)) {
       r->bumpMap.amount = IntegerPercentage(d->Value);
     }
   }
 }
 
 // Stop for unlisted tags and wherever the tables say so.
-Next ReadEntryChild(Chunk* child, MaterialRecord* r, RecordScratch& scratch) {
+Next ReadEntryChild(Chunk* child, MaterialRecord* r, ValueSource& values) {
   const Action action = ActionOf(child->tag);
   switch (action.role) {
     case Role::Setting:
-      ReadSetting(child, r, scratch);
+      ReadSetting(child, r, values);
       return Next::Continue;
     case Role::Flag:
       r->*kFlagTags[action.index].field = true;
       return Next::Continue;
     case Role::Percentage:
-      r->*kPercentTags[action.index].field = ReadPercentage(child);
+      r->*kPercentTags[action.index].field = ReadPercentageFrom(child, values);
       return Next::Continue;
     case Role::Colour:
-      return ReadColour(child, r->*kColourTags[action.index].field, scratch);
+      return ReadColour(child, r->*kColourTags[action.index].field, values);
     case Role::MapBlock:
-      ReadMapBlockOf(child, kMapTags[action.index], r, scratch);
+      ReadMapBlockOf(child, kMapTags[action.index], r, values);
       return Next::Continue;
     case Role::Procedural:
       return TakeProceduralData(child, r->*kMapTags[action.index].map);
@@ -268,10 +267,11 @@ void ReadMaterialEntry(Chunk* entry, MaterialRecord** record) {
   }
   InitMaterialRecord(record);
   if (*record == nullptr) return;
-  RecordScratch scratch;
+  ValueSource values;
+  AimValueSource(values, *entry);
   for (Chunk* child = entry->firstChild; child != nullptr; child = child->next) {
-    const Next next = ReadEntryChild(child, *record, scratch);
-    ReleaseReadRecords(child);
+    const Next next = ReadEntryChild(child, *record, values);
+    EndChildRead(child);
     if (next == Next::Stop) return;
   }
 }

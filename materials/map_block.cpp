@@ -48,40 +48,40 @@ void ApplyOptionWord(uint16_t w, MapRecord* map) {
 }
 
 // Tags of the table-driven fields; false when the tag is none of them.
-bool ApplyTableField(Chunk* child, MapRecord* map, RecordScratch& scratch) {
+bool ApplyTableField(Chunk* child, MapRecord* map, ValueSource& values) {
   for (const FloatField& f : kFloatFields) {
     if (f.tag != child->tag) continue;
-    if (auto* d = ValueOf<FloatData>(child, scratch)) map->*f.field = d->Value;
+    if (auto* d = ValueOf<FloatData>(child, values)) map->*f.field = d->Value;
     return true;
   }
   for (const ColourField& c : kColourFields) {
     if (c.tag != child->tag) continue;
-    if (auto* d = ValueOf<ByteTripleData>(child, scratch)) StoreByteColour(d, map->*c.field);
+    if (auto* d = ValueOf<ByteTripleData>(child, values)) StoreByteColour(d, map->*c.field);
     return true;
   }
   return false;
 }
 
 // Unknown tags inside a map block are skipped, 0xA252 among them.
-void ApplyMapChild(Chunk* child, MapRecord* map, RecordScratch& scratch) {
+void ApplyMapChild(Chunk* child, MapRecord* map, ValueSource& values) {
   switch (child->tag) {
     case 0x0030:
-      if (auto* d = ValueOf<Word16Data>(child, scratch)) map->amount = IntegerPercentage(d->Value);
+      if (auto* d = ValueOf<Word16Data>(child, values)) map->amount = IntegerPercentage(d->Value);
       return;
     case 0x0031:
-      if (auto* d = ValueOf<FloatData>(child, scratch)) map->amount = d->Value;
+      if (auto* d = ValueOf<FloatData>(child, values)) map->amount = d->Value;
       return;
     case 0xA300:
       // Decoding admits 16 characters, the field holds 15: longer names are cut.
-      if (auto* d = ValueOf<StringData>(child, scratch)) {
+      if (auto* d = ValueOf<StringData>(child, values)) {
         CopyTextField(map->fileName, sizeof map->fileName, d->Text);
       }
       return;
     case 0xA351:
-      if (auto* d = ValueOf<Word16Data>(child, scratch)) ApplyOptionWord(d->Value, map);
+      if (auto* d = ValueOf<Word16Data>(child, values)) ApplyOptionWord(d->Value, map);
       return;
     default:
-      ApplyTableField(child, map, scratch);
+      ApplyTableField(child, map, values);
   }
 }
 
@@ -93,10 +93,10 @@ Chunk* FindIn(Chunk* start, uint32_t tag) {
 
 }  // namespace
 
-void ReadMapBlockChildren(Chunk* block, MapRecord* map, RecordScratch& scratch) {
+void ReadMapBlockChildren(Chunk* block, MapRecord* map, ValueSource& values) {
   for (Chunk* child = block->firstChild; child != nullptr; child = child->next) {
-    ApplyMapChild(child, map, scratch);
-    ReleaseReadRecords(child);
+    ApplyMapChild(child, map, values);
+    EndChildRead(child);
   }
 }
 
@@ -105,19 +105,26 @@ void ReadMapBlock(Chunk* block, MapRecord* map) {
     PushError(ERR_INVALID_ARG);
     return;
   }
-  RecordScratch scratch;
-  ReadMapBlockChildren(block, map, scratch);
+  ValueSource values;
+  AimValueSource(values, *block);
+  ReadMapBlockChildren(block, map, values);
+}
+
+float ReadPercentage(Chunk* block) {
+  if (block == nullptr) return 0.0f;
+  ValueSource values;
+  AimValueSource(values, *block);
+  return ReadPercentageFrom(block, values);
 }
 
 // Deep searches, so the integer form wins wherever the two stand.
-float ReadPercentage(Chunk* block) {
-  RecordScratch scratch;
+float ReadPercentageFrom(Chunk* block, ValueSource& values) {
   if (Chunk* whole = FindIn(block, 0x0030)) {
-    auto* d = ValueOf<Word16Data>(whole, scratch);
+    auto* d = ValueOf<Word16Data>(whole, values);
     return d != nullptr ? IntegerPercentage(d->Value) : 0.0f;
   }
   if (Chunk* fraction = FindIn(block, 0x0031)) {
-    auto* d = ValueOf<FloatData>(fraction, scratch);
+    auto* d = ValueOf<FloatData>(fraction, values);
     return d != nullptr ? d->Value : 0.0f;
   }
   return 0.0f;

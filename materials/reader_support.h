@@ -12,11 +12,22 @@
 #include "toolkit/codec/codec.h"
 #include "toolkit/codec/records.h"
 
-// The record of `chunk` for reading its values (InspectChunkData); null
+// Where the values of one entry (or map block) are read: its bytes, read
+// once, and room for the record being looked at.
+struct ValueSource {
+  RecordScratch scratch;
+  FileImage image;
+};
+
+inline void AimValueSource(ValueSource& values, const Chunk& chunk) {
+  AimFileImage(&values.image, chunk);
+}
+
+// The record of `chunk` for reading its values (InspectChunkDataIn); null
 // when it has none.
 template <typename Record>
-const Record* ValueOf(Chunk* chunk, RecordScratch& scratch) {
-  return static_cast<const Record*>(InspectChunkData(chunk, &scratch));
+const Record* ValueOf(Chunk* chunk, ValueSource& values) {
+  return static_cast<const Record*>(InspectChunkDataIn(chunk, &values.scratch, &values.image));
 }
 
 // Ends the reading of one child of an entry or a map block. The child is
@@ -25,6 +36,11 @@ const Record* ValueOf(Chunk* chunk, RecordScratch& scratch) {
 // subtree holds is released (it can be decoded again from its file), while
 // records made in memory stay with the tree.
 void ReleaseReadRecords(Chunk* child);
+
+// Most children are single chunks without a record: no call for them.
+inline void EndChildRead(Chunk* child) {
+  if (child->data != nullptr || child->firstChild != nullptr) ReleaseReadRecords(child);
+}
 
 // Byte colour (0..255 per component) into a colour of fractions.
 void StoreByteColour(const ByteTripleData* source, float (&colour)[3]);
@@ -36,5 +52,6 @@ float IntegerPercentage(uint16_t value);
 // characters. A null text leaves the field as it was.
 void CopyTextField(char* field, std::size_t size, const char* text);
 
-// The body of ReadMapBlock.
-void ReadMapBlockChildren(Chunk* block, MapRecord* map, RecordScratch& scratch);
+// The bodies of ReadMapBlock and ReadPercentage.
+void ReadMapBlockChildren(Chunk* block, MapRecord* map, ValueSource& values);
+float ReadPercentageFrom(Chunk* block, ValueSource& values);

@@ -2,6 +2,8 @@
 // loaded tree by one pass over its blocks rather than a walk of the tree.
 #include "toolkit/chunk_blocks.h"
 
+#include <cstdint>
+
 #include "toolkit/codec/codec.h"
 #include "toolkit/errors.h"
 #include "toolkit/memory.h"
@@ -42,14 +44,23 @@ void FreeSingleChain(Chunk* chunk) {
   }
 }
 
+// A link to a record of the same block needs no look at the record: only
+// links that leave the block can lead to single records.
+void FreeSingleChainOutside(Chunk* chunk, const Chunk* first, const Chunk* end) {
+  const auto at = reinterpret_cast<std::uintptr_t>(chunk);
+  const bool inside =
+      at >= reinterpret_cast<std::uintptr_t>(first) && at < reinterpret_cast<std::uintptr_t>(end);
+  if (chunk != nullptr && !inside) FreeSingleChain(chunk);
+}
+
 void ReleaseBlockRecords(ChunkBlock* block) {
-  Chunk* const records = RecordsOf(block);
-  for (uint32_t i = 0; i < block->taken; ++i) {
-    Chunk* chunk = &records[i];
+  Chunk* const first = RecordsOf(block);
+  Chunk* const end = first + block->taken;
+  for (Chunk* chunk = first; chunk != end; ++chunk) {
     if (chunk->origin != kBlockRecord) continue;
     if (chunk->data != nullptr) ReleaseChunkData(chunk);
-    FreeSingleChain(chunk->firstChild);
-    FreeSingleChain(chunk->next);
+    FreeSingleChainOutside(chunk->firstChild, first, end);
+    FreeSingleChainOutside(chunk->next, first, end);
   }
 }
 

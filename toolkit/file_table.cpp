@@ -25,14 +25,10 @@ constexpr std::size_t kModeTextLimit = 30;
 // Room for the directory part plus the temporary name of a moved file.
 constexpr std::size_t kMovedPathSize = 512;
 
-struct FileTableState {
-  ChunkFile** slots;  // MAX_OPEN_FILES entries once allocated, never freed
-  uint8_t count;      // high-water mark: 1 + highest slot ever given out
-};
-
-FileTableState FileTable = {nullptr, 0};
-// The current file lives in the header, for the inline fast paths.
+// The table and the current file live in the header, for the inline
+// lookups and fast paths there.
 using file_table_detail::current;
+using file_table_detail::FileTable;
 
 ChunkFile* NewChunkFileRecord() {
   auto* file = static_cast<ChunkFile*>(ToolkitAlloc(sizeof(ChunkFile)));
@@ -287,20 +283,6 @@ void CloseChunkFile(ChunkFile* file) {
 
 void SelectChunkFile(ChunkFile* file) {
   current = file;
-}
-
-void SelectFileSlot(uint8_t slot) {
-  ChunkFile* file = FileInSlot(slot);
-  if (file != nullptr) current = file;
-}
-
-ChunkFile* FileInSlot(uint8_t slot) {
-  if (FileTable.slots == nullptr || slot >= FileTable.count) return nullptr;
-  return FileTable.slots[slot];
-}
-
-bool IsOpenFileSlot(uint8_t slot) {
-  return slot != NO_FILE_SLOT && FileInSlot(slot) != nullptr;
 }
 
 std::size_t ReadCurrentFileRefilling(void* bytes, std::size_t count) {

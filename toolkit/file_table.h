@@ -44,15 +44,31 @@ ChunkFile* OpenChunkFile(const char* path, const char* mode);
 void CloseChunkFile(ChunkFile* file);
 
 void SelectChunkFile(ChunkFile* file);
-void SelectFileSlot(uint8_t slot);
-ChunkFile* FileInSlot(uint8_t slot);
-bool IsOpenFileSlot(uint8_t slot);
 
 namespace file_table_detail {
-// The current file. Kept here so that the readers' fast paths below inline
-// into their callers; only the select and close calls change it.
+// The table and the current file. Kept here so that the slot lookups and
+// the readers' fast paths below inline into their callers; only
+// file_table.cpp changes them.
+struct FileTableState {
+  ChunkFile** slots;  // MAX_OPEN_FILES entries once allocated, never freed
+  uint8_t count;      // high-water mark: 1 + highest slot ever given out
+};
+inline FileTableState FileTable = {nullptr, 0};
 inline ChunkFile* current = nullptr;
 }  // namespace file_table_detail
+
+inline ChunkFile* FileInSlot(uint8_t slot) {
+  const file_table_detail::FileTableState& table = file_table_detail::FileTable;
+  if (table.slots == nullptr || slot >= table.count) return nullptr;
+  return table.slots[slot];
+}
+inline bool IsOpenFileSlot(uint8_t slot) {
+  return slot != NO_FILE_SLOT && FileInSlot(slot) != nullptr;
+}
+inline void SelectFileSlot(uint8_t slot) {
+  ChunkFile* file = FileInSlot(slot);
+  if (file != nullptr) file_table_detail::current = file;
+}
 
 // The current-file operations. Without a selection (none yet, or the current
 // file was closed) they fail safely: no stream, slot NO_FILE_SLOT, offset -1,

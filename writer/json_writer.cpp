@@ -1,6 +1,7 @@
 // The streaming JSON writer: layout, escaping and number forms.
 #include "writer/json_writer.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -11,11 +12,38 @@
 namespace {
 
 constexpr std::size_t kIndent = 2;
+constexpr std::size_t kMaxPlainKey = 64;
 
+// Bytes that a JSON string holds as they are: printable ASCII but the
+// quote and the backslash.
+constexpr auto kPlainBytes = [] {
+  std::array<bool, 256> plain{};
+  for (int byte = 0x20; byte < 0x80; ++byte) plain[byte] = byte != '"' && byte != '\\';
+  return plain;
+}();
+
+constexpr uint64_t kEachByte = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// Whether any byte of the word is zero.
+constexpr uint64_t ZeroByte(uint64_t word) {
+  return (word - kEachByte) & ~word & kHighBits;
+}
+
+// Eight bytes at a time: texts are mostly plain, and this runs on each.
 bool IsPlainText(std::string_view text) {
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\') return false;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    const uint64_t below = (word - kEachByte * 0x20) & ~word & kHighBits;
+    if (((word & kHighBits) | below | ZeroByte(word ^ (kEachByte * '"')) |
+         ZeroByte(word ^ (kEachByte * '\\'))) != 0) {
+      return false;
+    }
+  }
+  for (; i < text.size(); ++i) {
+    if (!kPlainBytes[static_cast<unsigned char>(text[i])]) return false;
   }
   return true;
 }
@@ -165,27 +193,17 @@ void JsonWriter::NewLine(std::size_t depth) {
   static constexpr char kSpaces[] =
       "\n                                                               ";
   std::size_t spaces = static_cast<std::size_t>(margin_) + depth * kIndent;
+  if (spaces < sizeof kSpaces - 1) {
+    // The whole run is copied, a fixed size, and only the line's part kept.
+    char* at = out_.Reserve(sizeof kSpaces);
+    std::memcpy(at, kSpaces, sizeof kSpaces);
+    return out_.Commit(at + 1 + spaces);
+  }
   std::size_t chunk = spaces < sizeof kSpaces - 2 ? spaces : sizeof kSpaces - 2;
   out_.Write(std::string_view(kSpaces, chunk + 1));
   for (spaces -= chunk; spaces > 0; spaces -= chunk) {
     chunk = spaces < sizeof kSpaces - 2 ? spaces : sizeof kSpaces - 2;
     out_.Write(std::string_view(kSpaces + 1, chunk));
-  }
-}
-
-void JsonWriter::BeforeValue() {
-  if (afterKey_) {
-    afterKey_ = false;
-    return;
-  }
-  if (levels_.empty()) return;
-  Level& level = levels_.back();
-  if (level.count++ > 0) out_.Put(',');
-  if (layout_ == Layout::kCompact) return;
-  if (level.inlined) {
-    if (level.count > 1) out_.Put(' ');
-  } else {
-    NewLine(levels_.size());
   }
 }
 
@@ -222,11 +240,22 @@ void JsonWriter::EndArray() {
   End(']');
 }
 
+// Keys are short plain names: quotes, name and colon go in at once.
 void JsonWriter::Key(std::string_view key) {
   BeforeValue();
-  WriteJsonString(out_, key);
-  out_.Write(layout_ == Layout::kCompact ? ":" : ": ");
   afterKey_ = true;
+  if (key.size() > kMaxPlainKey || !IsPlainText(key)) {
+    WriteJsonString(out_, key);
+    return out_.Write(layout_ == Layout::kCompact ? ":" : ": ");
+  }
+  char* at = out_.Reserve(kMaxPlainKey + 4);
+  *at++ = '"';
+  std::memcpy(at, key.data(), key.size());
+  at += key.size();
+  *at++ = '"';
+  *at++ = ':';
+  if (layout_ == Layout::kPretty) *at++ = ' ';
+  out_.Commit(at);
 }
 
 void JsonWriter::String(std::string_view text) {
@@ -238,7 +267,14 @@ void JsonWriter::String(std::string_view text) {
 // the texts of recent floats are kept: formatting is most of a number's cost.
 void JsonWriter::Float(float value) {
   BeforeValue();
-  if (!std::isfinite(value)) return out_.Write("null");
+  out_.Commit(PutFloat(out_.Reserve(kFloatRoom), value));
+}
+
+char* JsonWriter::PutFloat(char* at, float value) {
+  if (!std::isfinite(value)) {
+    std::memcpy(at, "null", 4);
+    return at + 4;
+  }
   const auto bits = std::bit_cast<uint32_t>(value);
   CachedFloat& cached = floatTexts_[(bits * 2654435761u) >> (32 - kFloatCacheBits)];
   if (cached.length == 0 || cached.bits != bits) {
@@ -247,7 +283,8 @@ void JsonWriter::Float(float value) {
     cached.bits = bits;
     cached.length = static_cast<uint8_t>(sink.end - cached.text);
   }
-  out_.Write(std::string_view(cached.text, cached.length));
+  std::memcpy(at, cached.text, kFloatRoom);
+  return at + cached.length;
 }
 
 void JsonWriter::Double(double value) {
@@ -287,11 +324,26 @@ void JsonWriter::Raw(std::string_view json) {
   out_.Write(json);
 }
 
+// A colour or a point: one line however the document is laid out, made
+// in the output buffer at once.
 void JsonWriter::FloatArray(std::string_view key, const float* values, std::size_t count) {
   Key(key);
-  BeginInlineArray();
-  for (std::size_t i = 0; i < count; ++i) Float(values[i]);
-  EndArray();
+  BeforeValue();
+  const char* separator = layout_ == Layout::kCompact ? "," : ", ";
+  const std::size_t separatorSize = layout_ == Layout::kCompact ? 1 : 2;
+  char* at = out_.Reserve(1);
+  *at++ = '[';
+  for (std::size_t i = 0; i < count; ++i) {
+    out_.Commit(at);
+    at = out_.Reserve(kFloatRoom + 2);
+    if (i > 0) {
+      std::memcpy(at, separator, 2);
+      at += separatorSize;
+    }
+    at = PutFloat(at, values[i]);
+  }
+  out_.Commit(at);
+  out_.Put(']');
 }
 
 bool JsonWriter::EndDocument() {

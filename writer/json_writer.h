@@ -81,18 +81,36 @@ class JsonWriter {
     std::size_t count;
   };
 
-  void BeforeValue();
+  // The separator before a value, and its line break in the pretty layout.
+  // Inline: it comes before every value of a document.
+  void BeforeValue() {
+    if (afterKey_) {
+      afterKey_ = false;
+      return;
+    }
+    if (levels_.empty()) return;
+    Level& level = levels_.back();
+    if (level.count++ > 0) out_.Put(',');
+    if (layout_ == Layout::kCompact) return;
+    if (!level.inlined) return NewLine(levels_.size());
+    if (level.count > 1) out_.Put(' ');
+  }
   void Begin(char bracket, bool object, bool inlined);
   void End(char bracket);
   void NewLine(std::size_t depth);
 
-  // Every float text fits: sign, 17 digits, point, exponent.
+  // Every float text fits: sign, 17 digits, point, exponent. An entry is
+  // copied whole, a fixed size the compiler moves in a few instructions.
   struct CachedFloat {
     uint32_t bits;
     uint8_t length;  // 0: empty
     char text[27];
   };
   static constexpr int kFloatCacheBits = 8;
+  static constexpr std::size_t kFloatRoom = sizeof(CachedFloat::text);
+
+  // Writes the float's text at `at`, which has kFloatRoom bytes; returns its end.
+  char* PutFloat(char* at, float value);
 
   OutputBuffer& out_;
   Layout layout_;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,7 @@ class OutputBuffer {
   // Lower-case hex, two digits a byte; nothing for null bytes.
   void WriteHex(const uint8_t* bytes, std::size_t count);
   // For people: six significant digits, no trailing zeros, -0 as 0.
+  // Listings repeat few values, so the texts of recent ones are kept.
   void WriteReadable(double value);
 
   // Hands everything buffered to the stream and flushes it. False when any
@@ -73,6 +75,13 @@ class OutputBuffer {
   static constexpr std::size_t kCapacity = 64 * 1024;
   static constexpr std::size_t kNumberRoom = 24;  // any 64-bit integer with its sign
 
+  struct ReadableText {
+    uint64_t bits;
+    uint8_t length;  // 0: empty
+    char text[23];   // six digits, sign, point and exponent fit
+  };
+  static constexpr int kReadableCacheBits = 10;
+
   void WriteLarge(std::string_view bytes);
   void Drain();
 
@@ -80,6 +89,7 @@ class OutputBuffer {
   std::string* text_ = nullptr;
   int error_ = 0;
   std::size_t used_ = 0;
+  std::unique_ptr<ReadableText[]> readable_;  // made on first use
   char buffer_[kCapacity];
 };
 

@@ -45,6 +45,18 @@ DecodeOutcome Outcome(const Chunk& chunk, const void* record) {
   return {Render(shown), RecordedCodes(), TellCurrentFile()};
 }
 
+void ExpectSameOutcome(const DecodeOutcome& expected, const Chunk& decoded,
+                       const DecodeOutcome& got, const Chunk& inspected, const void* record) {
+  EXPECT_EQ(got.record, expected.record);
+  EXPECT_EQ(got.codes, expected.codes);
+  EXPECT_EQ(got.position, expected.position);
+  if (inspected.data == nullptr) {
+    EXPECT_EQ(record == nullptr, decoded.data == nullptr);
+  } else {
+    EXPECT_EQ(inspected.data, record);
+  }
+}
+
 // Inspecting reads what decoding reads and records what it records, also
 // when the file ends anywhere inside the record or an error is pending;
 // only the records that need a heap block stay attached.
@@ -65,15 +77,15 @@ TEST_F(DecodeTest, InspectingMatchesDecodingWhereverTheFileEnds) {
         if (earlier) PushError(ERR_INVALID_CHUNK);
         RecordScratch scratch;
         const void* record = InspectChunkData(inspected, &scratch);
-        const DecodeOutcome got = Outcome(*inspected, record);
-        EXPECT_EQ(got.record, expected.record);
-        EXPECT_EQ(got.codes, expected.codes);
-        EXPECT_EQ(got.position, expected.position);
-        if (inspected->data == nullptr) {
-          EXPECT_EQ(record == nullptr, decoded->data == nullptr);
-        } else {
-          EXPECT_EQ(inspected->data, record);
-        }
+        ExpectSameOutcome(expected, *decoded, Outcome(*inspected, record), *inspected, record);
+        ReleaseChunkData(inspected);
+        // The same from an image of the file's bytes, as far as they go.
+        ClearErrorList();
+        if (earlier) PushError(ERR_INVALID_CHUNK);
+        FileImage image;
+        AimFileImage(&image, *inspected);
+        record = InspectChunkDataIn(inspected, &scratch, &image);
+        ExpectSameOutcome(expected, *decoded, Outcome(*inspected, record), *inspected, record);
         FreeChunkTree(&decoded);
         FreeChunkTree(&inspected);
       }

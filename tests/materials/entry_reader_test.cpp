@@ -436,6 +436,23 @@ TEST_F(EntryReaderTest, ReadingAllocatesOnlyTheRecord) {
   EXPECT_EQ(allocator.liveBlocks(), 0u);
 }
 
+// An entry is read from memory as far as its first bytes go; values behind
+// them, and a text cut by that end, come from the file.
+TEST_F(EntryReaderTest, LargeEntriesReadTheirFarValuesFromTheFile) {
+  for (std::size_t lead : {std::size_t{3000}, std::size_t{2048 - 6 - 6 - 6 - 3}}) {
+    SCOPED_TRACE(lead);
+    OwnedRecord r;
+    ReadEntry({Tag(0xA320, {Filled(lead, 5)}), Name("FAR AWAY"),
+               Tag(0xA010, {Rgb(0x0011, 1, 2, 3)}), Float(0xA087, 4.0f)},
+              r);
+    EXPECT_FALSE(ErrorPending);
+    EXPECT_EQ(r->texture1.extraDataSize, lead);
+    EXPECT_STREQ(r->name, "FAR AWAY");
+    ExpectColour(r->ambient, 1 / 255.0f, 2 / 255.0f, 3 / 255.0f);
+    EXPECT_EQ(r->wireSize, 4.0f);
+  }
+}
+
 TEST_F(EntryReaderTest, InvalidArgumentsAreRecorded) {
   LoadedFile file(Library({Entry({})}));
   MaterialRecord* record = nullptr;

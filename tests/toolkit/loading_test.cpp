@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "tests/toolkit/toolkit_test_support.h"
+#include "toolkit/codec/codec.h"
+#include "toolkit/codec/records.h"
 #include "toolkit/database.h"
 #include "toolkit/limits.h"
 
@@ -364,6 +366,48 @@ TEST_F(LoadingTest, ReleasingFreesTreeAndIndexesWhateverIsPending) {
   EXPECT_EQ(allocator.liveBlocks(), 0u);
   FreeChunkDatabase(&database);
   FreeChunkDatabase(nullptr);
+  SetToolkitAllocator(nullptr);
+}
+
+// A loaded tree is released with its blocks, whatever was done to it: the
+// records decoded on it, chunks made in memory and hung anywhere in it (with
+// records and children of their own), a part freed and unlinked before.
+TEST_F(LoadingTest, ReleasingFreesRecordsAndChunksMadeInMemoryInALoadedTree) {
+  OpenedFile file(ChunkBytes(0x3DAA, {Entry("RED"), Entry("GRN"), Entry("BLU")}));
+  TestAllocator allocator;
+  ChunkDatabase* database = nullptr;
+  InitChunkDatabase(&database);
+  LoadChunkDatabase(file.get(), database);
+  Chunk* first = database->root->firstChild;
+  for (Chunk* entry = first; entry != nullptr; entry = entry->next) {
+    auto* name = static_cast<StringData*>(DecodeChunkData(entry->firstChild));
+    ASSERT_NE(name, nullptr);
+  }
+  auto inMemory = [](uint32_t tag, const char* text) {
+    Chunk* chunk = nullptr;
+    CreateChunk(&chunk);
+    chunk->tag = tag;
+    if (text != nullptr)
+      static_cast<StringData*>(AllocChunkData(chunk))->Text = DuplicateString(text);
+    return chunk;
+  };
+  Chunk* last = first->next->next;
+  Chunk* reference = inMemory(0x80F0, "RED");
+  AppendChild(reference, inMemory(0x80F0, "GRN"));
+  InsertChildOrdered(last->firstChild, reference);
+  InsertChildOrdered(last, inMemory(0x80F0, "BLU"));  // among the loaded children
+  AppendChild(database->root, inMemory(0x0002, nullptr));
+  Chunk* gone = first->next;
+  AppendChild(gone, inMemory(0x0002, nullptr));
+  first->next = last;
+  gone->next = nullptr;
+  FreeChunkTree(&gone);
+  EXPECT_EQ(Shape(database->root),
+            "3DAA[AFFF[A000,A010[0011]],AFFF[A000[80F0[80F0]],A010[0011],80F0],0002]");
+  EXPECT_FALSE(ErrorPending);
+
+  FreeChunkDatabase(&database);
+  EXPECT_EQ(allocator.liveBlocks(), 0u);
   SetToolkitAllocator(nullptr);
 }
 

@@ -2,6 +2,9 @@
 // their copies, composite records with their defaults on a short file, and
 // the chunk header.
 #include <algorithm>
+#include <functional>
+#include <ostream>
+#include <string>
 
 #include "tests/toolkit/toolkit_test_support.h"
 #include "toolkit/readers.h"
@@ -60,6 +63,13 @@ TEST_F(ReadersTest, ChunkHeaderReadsTagThenLength) {
   EXPECT_EQ(tag, 0u);
   EXPECT_EQ(length, 77u);
   EXPECT_EQ(RecordedCodes(), kReadFailed);
+
+  // With an error already pending, the tag is read and the length is not.
+  SeekCurrentFile(0);
+  ReadChunkHeader(&tag, &length);
+  EXPECT_EQ(tag, 0x4D4Du);
+  EXPECT_EQ(length, 77u);
+  EXPECT_EQ(TellCurrentFile(), 2);
 }
 
 TEST_F(ReadersTest, BoundedStringEndsAtItsZeroByteWithinTheBound) {
@@ -112,6 +122,118 @@ TEST_F(ReadersTest, StringCopiesHoldJustTheText) {
   ReadBoundedStringCopy(&untouched, 10);  // eleven characters
   EXPECT_EQ(untouched, nullptr);
   EXPECT_EQ(RecordedCodes(), kReadFailed);
+}
+
+// What a reader gave: its value as text (0 or empty when it failed), where
+// it left the file, whether it failed.
+struct Outcome {
+  std::string value;
+  int32_t position;
+  bool failed;
+  bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& o) {
+  return out << '"' << o.value << "\" at " << o.position << (o.failed ? " failed" : "");
+}
+
+// The readers over plain bytes, as the format defines them.
+struct ReaderModel {
+  const std::string& bytes;
+
+  std::size_t Left(std::size_t at) const { return at < bytes.size() ? bytes.size() - at : 0; }
+  int32_t After(std::size_t at, std::size_t count) const {
+    return int32_t(at + std::min(count, Left(at)));
+  }
+  Outcome Little(std::size_t at, std::size_t width) const {
+    if (Left(at) < width) return {"0", After(at, width), true};
+    uint32_t value = 0;
+    for (std::size_t i = width; i-- > 0;) value = value << 8 | uint8_t(bytes[at + i]);
+    return {std::to_string(value), int32_t(at + width), false};
+  }
+  // Up to and including the first zero byte within `bound` bytes.
+  Outcome Bounded(std::size_t at, std::size_t bound) const {
+    const std::size_t zero = bytes.find('\0', at);
+    if (zero != std::string::npos && zero < at + bound) {
+      return {bytes.substr(at, zero - at), int32_t(zero + 1), false};
+    }
+    return {"", After(at, bound), true};
+  }
+  Outcome Fixed(std::size_t at, std::size_t width) const {
+    const Outcome text = Bounded(at, width);
+    if (text.failed || Left(at) < width) return {"", After(at, width), true};
+    return {text.value, int32_t(at + width), false};
+  }
+};
+
+std::string TextOrNull(char* text) {
+  std::string value = text != nullptr ? text : "";
+  ToolkitFree(text);
+  return value;
+}
+
+// Every reader gives what the bytes say wherever it starts: inside the read
+// window, across its edge and at the end of the file.
+TEST_F(ReadersTest, ReadersGiveTheSameInsideAndAcrossTheWindowsEdge) {
+  std::string bytes(FileWindowSize + 40, '\0');
+  // Zero bytes at 65532 and 65537: the texts from 65533 on cross the edge.
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = i % 5 == 2 ? '\0' : char('a' + i % 26);
+  OpenedFile file(Raw(bytes));
+  const ReaderModel model{bytes};
+  using Run = std::function<std::string()>;
+  struct Reader {
+    const char* name;
+    Run run;
+    std::function<Outcome(std::size_t)> expected;
+  };
+  char buffer[9] = {};
+  const Reader readers[] = {
+      {"U8", [] { return std::to_string(ReadU8()); }, [&](auto at) { return model.Little(at, 1); }},
+      {"U16", [] { return std::to_string(ReadU16()); },
+       [&](auto at) { return model.Little(at, 2); }},
+      {"U32", [] { return std::to_string(ReadU32()); },
+       [&](auto at) { return model.Little(at, 4); }},
+      {"bounded 3",
+       [&] { return (ReadBoundedString(buffer, 3), std::string(ErrorPending ? "" : buffer)); },
+       [&](auto at) { return model.Bounded(at, 3); }},
+      {"bounded 8",
+       [&] { return (ReadBoundedString(buffer, 8), std::string(ErrorPending ? "" : buffer)); },
+       [&](auto at) { return model.Bounded(at, 8); }},
+      {"fixed 3",
+       [&] { return (ReadFixedString(buffer, 3), std::string(ErrorPending ? "" : buffer)); },
+       [&](auto at) { return model.Fixed(at, 3); }},
+      {"fixed 8",
+       [&] { return (ReadFixedString(buffer, 8), std::string(ErrorPending ? "" : buffer)); },
+       [&](auto at) { return model.Fixed(at, 8); }},
+      {"bounded copy",
+       [] {
+         char* text = nullptr;
+         ReadBoundedStringCopy(&text, 7);
+         return TextOrNull(text);
+       },
+       [&](auto at) { return model.Bounded(at, std::min<std::size_t>(8, model.Left(at) + 1)); }},
+      {"fixed copy",
+       [] {
+         char* text = nullptr;
+         ReadFixedStringCopy(&text, 7);
+         return TextOrNull(text);
+       },
+       [&](auto at) { return model.Fixed(at, std::min<std::size_t>(8, model.Left(at) + 1)); }},
+  };
+  std::vector<std::size_t> starts;
+  for (std::size_t at = FileWindowSize - 9; at <= FileWindowSize + 1; ++at) starts.push_back(at);
+  for (std::size_t at = bytes.size() - 9; at <= bytes.size(); ++at) starts.push_back(at);
+  for (const Reader& reader : readers) {
+    for (const std::size_t at : starts) {
+      file.Select();
+      ReadU8();  // the window now starts at the beginning of the file
+      ClearErrorList();
+      SeekCurrentFile(int32_t(at));
+      const std::string value = reader.run();
+      EXPECT_EQ((Outcome{value, TellCurrentFile(), ErrorPending}), reader.expected(at))
+          << reader.name << " at " << at;
+    }
+  }
 }
 
 // A record that claims an enormous string may only cost what the file holds.

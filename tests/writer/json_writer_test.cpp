@@ -10,6 +10,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -169,6 +170,72 @@ TEST(JsonWriter, TextsAreEscapedAndNonUtf8IsLatin1) {
   }
 }
 
+// Built by appending, clear of GCC 12's false bounds warnings on "a" + s.
+std::string Joined(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (const std::string_view part : parts) out += part;
+  return out;
+}
+
+// Texts are checked eight bytes at a time: a byte that needs escaping must
+// be seen at every place in a word and in the tail after the last word.
+TEST(JsonWriter, EveryByteThatNeedsEscapingIsSeenWhereverItStands) {
+  const std::string escaped[] = {"\\\"", "\\\\", "\\u0001", "\\u001f", "\xc2\x80", "\xc3\xbf"};
+  const char bytes[] = {'"', '\\', '\x01', '\x1f', '\x80', '\xff'};
+  for (std::size_t b = 0; b < sizeof bytes; ++b) {
+    for (std::size_t at = 0; at < 19; ++at) {
+      std::string text(19, 'a');
+      text[at] = bytes[b];
+      std::string written;
+      {
+        OutputBuffer out(&written);
+        JsonWriter json(out, JsonWriter::Layout::kCompact);
+        json.BeginObject();
+        json.Member(text, text);
+        json.EndObject();
+      }
+      const std::string quoted =
+          Joined({"\"", text.substr(0, at), escaped[b], text.substr(at + 1), "\""});
+      EXPECT_EQ(written, Joined({"{", quoted, ":", quoted, "}"})) << b << " at " << at;
+    }
+  }
+}
+
+TEST(JsonWriter, LongKeysDeepNestingAndOddFloatArraysKeepTheirForm) {
+  const std::string longKey(100, 'k');
+  const float odd[] = {NAN, 0.5f, INFINITY};
+  const auto body = [&](JsonWriter& json) {
+    json.BeginObject();
+    json.FloatArray(longKey, odd, 3);
+    json.FloatArray("none", odd, 0);
+    json.Key("deep");
+    for (int i = 0; i < 40; ++i) json.BeginArray();
+    json.Int(1);
+  };
+  std::string compact;
+  {
+    OutputBuffer out(&compact);
+    JsonWriter json(out, JsonWriter::Layout::kCompact);
+    body(json);
+    json.EndDocument();
+  }
+  EXPECT_EQ(compact, Joined({"{\"", longKey, "\":[null,0.5,null],\"none\":[],\"deep\":",
+                             std::string(40, '['), "1", std::string(40, ']'), "}\n"}));
+  std::string pretty;
+  {
+    OutputBuffer out(&pretty);
+    JsonWriter json(out, JsonWriter::Layout::kPretty);
+    body(json);
+    json.EndDocument();
+  }
+  const nlohmann::json parsed = nlohmann::json::parse(pretty);
+  EXPECT_EQ(parsed.dump(), nlohmann::json::parse(compact).dump());
+  EXPECT_NE(pretty.find(Joined({"\"", longKey, "\": [null, 0.5, null],\n  \"none\": [],\n"})),
+            std::string::npos);
+  // The innermost value stands 41 levels deep: 82 spaces.
+  EXPECT_NE(pretty.find(Joined({"\n", std::string(82, ' '), "1\n"})), std::string::npos);
+}
+
 TEST(JsonWriter, LongOutputPassesThroughTheBuffer) {
   std::string text;
   {
@@ -205,6 +272,27 @@ TEST(OutputBuffer, ReadableNumbersHaveSixSignificantDigits) {
     }
     EXPECT_EQ(text, c.text) << c.value;
   }
+}
+
+// The texts of recent values are kept: values that share a cache place
+// must each still get their own text.
+TEST(OutputBuffer, ReadableNumbersRepeatedOrNotGetTheirOwnText) {
+  std::mt19937 random(7);
+  std::vector<double> values;
+  for (int i = 0; i < 5000; ++i) values.push_back(static_cast<double>(random() % 4000) / 7.0);
+  std::string written;
+  std::string expected;
+  {
+    OutputBuffer out(&written);
+    for (const double value : values) {
+      out.WriteReadable(value);
+      out.Put(' ');
+      char text[kNumberTextSize];
+      expected.append(text, FormatReadable(text, value));
+      expected += ' ';
+    }
+  }
+  EXPECT_EQ(written, expected);
 }
 
 TEST(OutputBuffer, FailedWriteIsReportedAtFlush) {

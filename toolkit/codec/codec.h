@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "toolkit/chunk.h"
 
@@ -32,3 +33,28 @@ struct RecordScratch {
 // scratch is used again and needs no release. Any other record is decoded
 // and attached by DecodeChunkData, and is released as usual.
 const void* InspectChunkData(Chunk* chunk, RecordScratch* scratch);
+
+constexpr std::size_t kFileImageBytes = 2048;
+
+// The bytes of one chunk (an entry with all its sub-chunks) read from its
+// file once, on first use, so that inspecting the chunks inside it takes
+// their values from memory instead of reading the file for each. A chunk
+// the image does not hold whole is read from the file as before.
+struct FileImage {
+  uint8_t slot;
+  bool loaded;
+  uint32_t start;   // file offset of bytes[0]
+  uint32_t wanted;  // bytes to hold once loaded
+  uint32_t held;    // bytes read when it was loaded
+  uint32_t fileSize;
+  uint8_t bytes[kFileImageBytes];
+};
+
+// Aims the image at `chunk`; nothing is read yet. A chunk that came from no
+// file gives an image that serves nothing.
+void AimFileImage(FileImage* image, const Chunk& chunk);
+
+// InspectChunkData, taking the values from the image where it holds them.
+// What is read, recorded and left as the current file and its position is
+// as InspectChunkData leaves it.
+const void* InspectChunkDataIn(Chunk* chunk, RecordScratch* scratch, FileImage* image);

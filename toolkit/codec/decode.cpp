@@ -152,7 +152,11 @@ uint32_t TextMaxChars(const Chunk& chunk, const TagEntry& entry, const FieldLayo
 bool ReadWholeText(FieldType type, char* work, uint32_t size) {
   const int32_t start = TellCurrentFile();
   if (start < 0) return false;
-  const std::size_t got = ReadCurrentFile(work, size);
+  // Not past the file's end, where a read finds nothing and costs a refill.
+  const uint32_t fileSize = CurrentFileSize();
+  const auto here = static_cast<uint32_t>(start);
+  const uint32_t left = here < fileSize ? fileSize - here : 0;
+  const std::size_t got = ReadCurrentFile(work, std::min(size, left));
   const void* zero = std::memchr(work, 0, got);
   if (zero != nullptr) {
     const auto length = static_cast<int32_t>(static_cast<const char*>(zero) - work);
@@ -440,6 +444,88 @@ bool FitsScratch(const TagEntry& entry) {
   return entry.kind->size <= kScratchRecordBytes && entry.textBytes <= kScratchTextBytes;
 }
 
+// Where a record's values are taken from an image: `at` is the file offset
+// of the next value, `end` that of the image's end.
+struct ImageCursor {
+  const FileImage& image;
+  uint32_t fileSize;
+  uint64_t at;
+  uint64_t end;
+
+  const uint8_t* Here() const { return image.bytes + (at - image.start); }
+};
+
+bool TakeImageScalars(ImageCursor& cursor, void* record, const FieldLayout& field) {
+  const std::size_t width = ScalarWidth(field.type);
+  const std::size_t bytes = width * field.repeat;
+  if (cursor.at + bytes > cursor.end) return false;
+  StoreLittleValues(record, field.offset, cursor.Here(), width, field.repeat);
+  cursor.at += bytes;
+  return true;
+}
+
+// A text the string readers would read whole: its zero byte (and, for a
+// fixed-width field, its padding) within its bound and within the image.
+bool TakeImageText(ImageCursor& cursor, FieldType type, uint32_t maxChars, TextSpace* space,
+                   char** text) {
+  const uint64_t left = cursor.at < cursor.fileSize ? cursor.fileSize - cursor.at : 0;
+  const uint64_t size = std::min<uint64_t>(uint64_t{maxChars} + 1, left + 1);
+  const uint64_t look = std::min<uint64_t>(size, cursor.end - cursor.at);
+  const void* zero = std::memchr(cursor.Here(), 0, look);
+  if (zero == nullptr) return false;
+  const auto length = static_cast<std::size_t>(static_cast<const uint8_t*>(zero) - cursor.Here());
+  if (length + 1 > space->left) return false;
+  if (type == FieldType::FixedText && cursor.at + size > cursor.end) return false;
+  std::memcpy(space->next, cursor.Here(), length + 1);
+  *text = space->next;
+  space->next += length + 1;
+  space->left -= length + 1;
+  cursor.at += type == FieldType::FixedText ? size : length + 1;
+  return true;
+}
+
+// The record's fields from the image; false as soon as one is not wholly
+// there, and the record must be read from the file.
+bool TakeImageFields(const Chunk& chunk, const TagEntry& entry, ImageCursor& cursor, void* record,
+                     TextSpace* space) {
+  for (uint8_t i = 0; i < entry.kind->fieldCount; ++i) {
+    const FieldLayout& field = entry.kind->fields[i];
+    if (field.type != FieldType::Text && field.type != FieldType::FixedText) {
+      if (!TakeImageScalars(cursor, record, field)) return false;
+      continue;
+    }
+    const uint32_t maxChars = TextMaxChars(chunk, entry, field);
+    for (uint32_t r = 0; r < field.repeat; ++r) {
+      char* text = nullptr;
+      if (!TakeImageText(cursor, field.type, maxChars, space, &text)) return false;
+      StorePointer(record, PointerOffset(field, r), text);
+    }
+  }
+  return true;
+}
+
+void LoadFileImage(FileImage* image) {
+  image->loaded = true;
+  image->fileSize = FileInSlot(image->slot)->size;
+  SelectFileSlot(image->slot);
+  SeekCurrentFile(static_cast<int32_t>(image->start));
+  image->held = static_cast<uint32_t>(ReadCurrentFile(image->bytes, image->wanted));
+}
+
+// The chunks an image may serve: unread, of its file, positioned so that
+// decoding would read them, and of a record type that scratch can hold.
+// The image's file cannot close while one reader uses it, so that its slot
+// names an open file is asked once, when the image is aimed.
+const TagEntry* ImageEntry(const Chunk& chunk, const FileImage& image) {
+  if (image.slot == NO_FILE_SLOT || chunk.readSlot != image.slot || chunk.data != nullptr ||
+      chunk.tag == PARENT_REFERENCE || chunk.position < image.start ||
+      chunk.position > static_cast<uint32_t>(INT32_MAX) - CHUNK_HEADER_SIZE) {
+    return nullptr;
+  }
+  const TagEntry* entry = FindTagEntry(chunk.tag);
+  return entry != nullptr && FitsScratch(*entry) ? entry : nullptr;
+}
+
 }  // namespace
 
 void* DecodeChunkRecord(Chunk* chunk, bool* complete) {
@@ -480,5 +566,39 @@ const void* InspectChunkData(Chunk* chunk, RecordScratch* scratch) {
   std::memset(scratch->record, 0, entry->kind->size);
   TextSpace space{scratch->texts, sizeof scratch->texts};
   ReadWithOwnFlag(&complete, [&] { ReadFields(*chunk, *entry, scratch->record, &space); });
+  return scratch->record;
+}
+
+void AimFileImage(FileImage* image, const Chunk& chunk) {
+  // An image of no open file serves no chunk.
+  image->slot = IsOpenFileSlot(chunk.readSlot) ? chunk.readSlot : NO_FILE_SLOT;
+  image->loaded = false;
+  image->start = chunk.position;
+  image->wanted = static_cast<uint32_t>(std::min<uint64_t>(chunk.length, kFileImageBytes));
+  // Offsets inside the image must stay within what the file table can seek.
+  if (uint64_t{chunk.position} + image->wanted > static_cast<uint64_t>(INT32_MAX)) {
+    image->wanted = 0;
+  }
+  image->held = 0;
+  image->fileSize = 0;
+}
+
+const void* InspectChunkDataIn(Chunk* chunk, RecordScratch* scratch, FileImage* image) {
+  const TagEntry* entry = chunk != nullptr ? ImageEntry(*chunk, *image) : nullptr;
+  if (entry == nullptr) return InspectChunkData(chunk, scratch);
+  if (!image->loaded) LoadFileImage(image);
+  const uint64_t data = uint64_t{chunk->position} + CHUNK_HEADER_SIZE;
+  const uint64_t end = uint64_t{image->start} + image->held;
+  if (data > end) return InspectChunkData(chunk, scratch);
+  ImageCursor cursor{*image, image->fileSize, data, end};
+  // A record of numbers only has each of its bytes written.
+  if (entry->scalarBytes != entry->kind->size) std::memset(scratch->record, 0, entry->kind->size);
+  TextSpace space{scratch->texts, sizeof scratch->texts};
+  if (!TakeImageFields(*chunk, *entry, cursor, scratch->record, &space)) {
+    return InspectChunkData(chunk, scratch);
+  }
+  // The file stands where reading these values from it would have left it.
+  SelectFileSlot(chunk->readSlot);
+  SeekCurrentFile(static_cast<int32_t>(cursor.at));
   return scratch->record;
 }

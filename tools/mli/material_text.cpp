@@ -13,10 +13,11 @@ namespace {
 constexpr std::size_t kLabelWidth = 20;
 
 void Label(OutputBuffer& out, std::string_view label) {
+  static constexpr std::string_view kSpaces = "                      ";
+  static_assert(kSpaces.size() >= kLabelWidth + 1);
   out.Write("  ");
   out.Write(label);
-  for (std::size_t i = label.size(); i < kLabelWidth; ++i) out.Put(' ');
-  out.Put(' ');
+  out.Write(kSpaces.substr(0, label.size() < kLabelWidth ? kLabelWidth - label.size() + 1 : 1));
 }
 
 void Colour(OutputBuffer& out, const float (&rgb)[3]) {
@@ -44,7 +45,7 @@ void ColourLine(OutputBuffer& out, const char* label, const float (&rgb)[3]) {
 }
 
 void Quoted(OutputBuffer& out, const char* field, std::size_t size) {
-  out.Write(QuotedText(TextToUtf8(FieldText(field, size))));
+  WriteQuotedFileText(out, FieldText(field, size));
 }
 
 void Words(OutputBuffer& out, std::initializer_list<std::pair<bool, const char*>> words) {
