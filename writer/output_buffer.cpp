@@ -81,7 +81,8 @@ void OutputBuffer::WriteReadable(double value) {
   if (!readable_)
     readable_ = std::make_unique<ReadableText[]>(std::size_t{1} << kReadableCacheBits);
   const auto bits = std::bit_cast<uint64_t>(value);
-  ReadableText& cached = readable_[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kReadableCacheBits)];
+  ReadableText& cached = readable_[static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >>
+                                                            (64 - kReadableCacheBits))];
   if (cached.length == 0 || cached.bits != bits) {
     char text[kNumberTextSize];
     const auto length = static_cast<std::size_t>(FormatReadable(text, value) - text);

@@ -471,7 +471,7 @@ bool TakeImageText(ImageCursor& cursor, FieldType type, uint32_t maxChars, TextS
   const uint64_t left = cursor.at < cursor.fileSize ? cursor.fileSize - cursor.at : 0;
   const uint64_t size = std::min<uint64_t>(uint64_t{maxChars} + 1, left + 1);
   const uint64_t look = std::min<uint64_t>(size, cursor.end - cursor.at);
-  const void* zero = std::memchr(cursor.Here(), 0, look);
+  const void* zero = std::memchr(cursor.Here(), 0, static_cast<std::size_t>(look));
   if (zero == nullptr) return false;
   const auto length = static_cast<std::size_t>(static_cast<const uint8_t*>(zero) - cursor.Here());
   if (length + 1 > space->left) return false;

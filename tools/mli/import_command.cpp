@@ -35,6 +35,9 @@
 #else
 #include "host/terminal_dialog.h"
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -169,7 +172,18 @@ struct EndsWithProcess {
   }
 };
 
+// The check, the plug-in's reading and the host fill and release large
+// blocks in turn. Served from the heap instead of being mapped afresh for
+// each, they are reused without the system clearing new pages every time.
+void ReuseLargeBlocks() {
+#if defined(__GLIBC__)
+  constexpr int kLargestFromHeap = 32 << 20;
+  mallopt(M_MMAP_THRESHOLD, kLargestFromHeap);
+#endif
+}
+
 int RunImportCommand(const ImportOptions& options) {
+  ReuseLargeBlocks();
   ReadyInput ready;
   if (std::optional<Diagnostic> problem =
           ready.Prepare(Input{options.file, options.file == "-" ? "" : options.file, ""})) {

@@ -13,6 +13,7 @@
 #endif
 
 #include "tools/mli/commands.h"
+#include "tools/mli/large_blocks.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ bool IsCommand(const CLI::App& app, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  large_blocks::Install();
   // Listings of large files are written through buffers; nothing mixes them with C stdio.
   std::ios::sync_with_stdio(false);
 #if defined(_WIN32)
