@@ -2,7 +2,8 @@
 // blocks of hundreds of kilobytes) served from regions that the system may
 // back with huge pages: a tree of millions of records otherwise costs a page
 // fault every 4 KiB, which on a large library is as much time as the
-// loading itself. Small blocks still go to malloc.
+// loading itself. Small blocks still go to malloc. Like the toolkit itself,
+// it is used from one thread.
 #pragma once
 
 #include <cstddef>
