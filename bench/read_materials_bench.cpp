@@ -16,13 +16,8 @@ namespace {
 // its three sub-chunks.
 constexpr int kChunksPerEntry = 1 + 1 + 6 + 6 + 4;
 
-void ReadEveryMaterial(const char* path) {
-  ClearErrorList();
-  ChunkFile* file = OpenChunkFile(path, "r");
-  ChunkDatabase* database = nullptr;
-  InitChunkDatabase(&database);
-  LoadChunkDatabase(file, database);
-  const uint32_t count = CountMaterials(database);
+// Each read clears the error state first, as the import does.
+void ReadByIndex(ChunkDatabase* database, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
     ClearErrorList();
     MaterialRecord* record = nullptr;
@@ -30,6 +25,15 @@ void ReadEveryMaterial(const char* path) {
     benchmark::DoNotOptimize(record);
     FreeMaterialRecord(&record);
   }
+}
+
+void ReadEveryMaterial(const char* path) {
+  ClearErrorList();
+  ChunkFile* file = OpenChunkFile(path, "r");
+  ChunkDatabase* database = nullptr;
+  InitChunkDatabase(&database);
+  LoadChunkDatabase(file, database);
+  ReadByIndex(database, CountMaterials(database));
   FreeChunkDatabase(&database);
   CloseChunkFile(file);
 }
@@ -67,15 +71,7 @@ void BM_ReadLoadedMaterials(benchmark::State& state) {
   InitChunkDatabase(&database);
   LoadChunkDatabase(file, database);
   const uint32_t count = CountMaterials(database);
-  for (auto _ : state) {
-    for (uint32_t i = 0; i < count; ++i) {
-      ClearErrorList();
-      MaterialRecord* record = nullptr;
-      ReadMaterialByIndex(database, i, &record);
-      benchmark::DoNotOptimize(record);
-      FreeMaterialRecord(&record);
-    }
-  }
+  for (auto _ : state) ReadByIndex(database, count);
   if (ErrorPending) state.SkipWithError("reading failed");
   FreeChunkDatabase(&database);
   CloseChunkFile(file);
