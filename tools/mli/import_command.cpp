@@ -24,6 +24,7 @@
 #include "tools/mli/import_text.h"
 #include "tools/mli/inputs.h"
 #include "tools/mli/json_values.h"
+#include "tools/mli/large_blocks.h"
 #include "tools/mli/library_reader.h"
 #include "tools/mli/plugin_path.h"
 #include "writer/json_writer.h"
@@ -176,6 +177,7 @@ struct EndsWithProcess {
 // blocks in turn. Served from the heap instead of being mapped afresh for
 // each, they are reused without the system clearing new pages every time.
 void ReuseLargeBlocks() {
+  large_blocks::Remove();
 #if defined(__GLIBC__)
   constexpr int kLargestFromHeap = 32 << 20;
   mallopt(M_MMAP_THRESHOLD, kLargestFromHeap);

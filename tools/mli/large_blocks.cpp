@@ -117,4 +117,8 @@ void Install() {
 #endif
 }
 
+void Remove() {
+  if (regionCount == 0) SetToolkitAllocator(nullptr);
+}
+
 }  // namespace large_blocks

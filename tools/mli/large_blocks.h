@@ -13,6 +13,11 @@ namespace large_blocks {
 // Installs the allocator for the rest of the process (before any toolkit
 // use). Where the system has no such regions it leaves malloc in place.
 void Install();
+// Gives malloc back its blocks, where no region is in use (otherwise the
+// allocator stays, which is always safe). An import wants this: its reads
+// follow one another, and blocks from malloc's heap are used again by the
+// next read without fresh pages.
+void Remove();
 
 // The allocator's own functions, exposed for its tests.
 void* Allocate(std::size_t size, void* user);
