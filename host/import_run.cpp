@@ -57,6 +57,7 @@ ImportRunResult RunImportWithModule(Host& host, const PluginModule& module,
   }
   run.importer = AskTexts(*importer);
   run.result = importer->DoImport(file.c_str(), &host.Import(), &host.Core());
+  FinishDialogScripts();
   run.ran = true;
   delete importer;
   return run;

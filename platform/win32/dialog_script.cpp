@@ -32,3 +32,6 @@ void QueueDialogScript(std::vector<DialogAction> script) {
 void ClearDialogScripts() {
   scripts.clear();
 }
+
+// Scripts play inside the dialog's own loop here: nothing is left running.
+void FinishDialogScripts() {}

@@ -14,3 +14,7 @@ struct DialogAction {
 // Queues one script for one dialog and installs the scripted user.
 MLI_WIN32_API void QueueDialogScript(std::vector<DialogAction> script);
 MLI_WIN32_API void ClearDialogScripts();
+// Returns once no dialog is being played, so that the process can end
+// without cutting the scripted user short (a dialog still to come is not
+// waited for).
+MLI_WIN32_API void FinishDialogScripts();

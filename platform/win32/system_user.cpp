@@ -31,6 +31,9 @@ struct QueuedScript {
 std::mutex mutex;
 std::deque<QueuedScript> scripts;
 bool watcherRunning = false;
+bool playing = false;  // a found dialog is being observed and played
+// Never destroyed: it may still wait for a dialog when the process ends.
+std::thread* watcher = nullptr;
 std::vector<DialogReport> dialogReports;
 std::vector<HelpRequest> helpRequests;
 HelpViewer helpViewer = nullptr;
@@ -132,6 +135,7 @@ void Watch() {
       std::lock_guard<std::mutex> lock(mutex);
       if (!scripts.empty()) scripts.pop_front();
       if (dialog == nullptr) continue;
+      playing = true;
     }
     InterceptHelpOf(dialog);
     WaitForActiveDialog(dialog, script.thread, kEndWaitMs);
@@ -142,6 +146,12 @@ void Watch() {
     }
     Play(dialog, script.actions);
     previous = dialog;
+    std::lock_guard<std::mutex> lock(mutex);
+    playing = false;
+    if (scripts.empty()) {
+      watcherRunning = false;
+      return;
+    }
   }
 }
 
@@ -235,7 +245,24 @@ void QueueDialogScript(std::vector<DialogAction> script) {
   scripts.push_back({GetCurrentThreadId(), std::move(script)});
   if (watcherRunning) return;
   watcherRunning = true;
-  std::thread(Watch).detach();
+  // An earlier watcher has left its loop; only its thread may still be ending.
+  if (watcher != nullptr && watcher->joinable()) watcher->detach();
+  delete watcher;
+  watcher = new std::thread(Watch);
+}
+
+void FinishDialogScripts() {
+  for (DWORD waited = 0; waited < kEndWaitMs; waited += kPollMs) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (!playing) break;
+    }
+    Sleep(kPollMs);
+  }
+  std::lock_guard<std::mutex> lock(mutex);
+  // A watcher that has left its loop takes the lock no more: joining it
+  // here lets it end before the process does.
+  if (!watcherRunning && watcher != nullptr && watcher->joinable()) watcher->join();
 }
 
 void ClearDialogScripts() {
