@@ -4,6 +4,8 @@
 // tag it does not list is a leaf whose data is stepped over.
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstring>
 #include <iterator>
 
 #include "toolkit/chunk_blocks.h"
@@ -219,15 +221,76 @@ bool BeforeEnd(uint32_t end) {
 }
 
 // Where the next child is linked: kept at hand so that a chunk with very many
-// children loads in linear time.
+// children loads in linear time. Loading steps called on their own link
+// single records, perhaps from a record of a loaded tree: that one is noted
+// for the tree's release.
 Chunk** LastLink(Chunk* parent) {
+  Chunk* owner = parent;
   Chunk** link = &parent->firstChild;
-  while (*link != nullptr) link = &(*link)->next;
+  while (*link != nullptr) {
+    owner = *link;
+    link = &owner->next;
+  }
+  if (activeLoad == nullptr) NoteHeldRecord(owner);
   return link;
 }
 
 bool IsExtendedValueTag(uint32_t tag) {
   return tag >= 0x8002 && tag <= 0x800F;
+}
+
+// The fast path of a child's header: straight from the window into the
+// next record of the block at hand. Null when the general path must read it
+// (the window's edges, a used-up block, an error pending, no load), which
+// then does so from the same position.
+Chunk* ChildFromWindow() {
+  if (activeLoad == nullptr || ErrorPending) return nullptr;
+  ChunkFile* file = CurrentChunkFile();
+  if (file == nullptr || file->position > INT32_MAX) return nullptr;
+  const uint8_t* bytes = WindowBytes(file, CHUNK_HEADER_SIZE);
+  uint16_t origin = 0;
+  Chunk* child = bytes != nullptr ? TakeBlankHeldChunk(&activeLoad->supply, &origin) : nullptr;
+  if (child == nullptr) return nullptr;
+  const uint32_t tag = uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8;
+  const uint32_t length = uint32_t{bytes[2]} | uint32_t{bytes[3]} << 8 | uint32_t{bytes[4]} << 16 |
+                          uint32_t{bytes[5]} << 24;
+  *child = Chunk{tag,        length,       static_cast<uint32_t>(file->position),
+                 nullptr,    nullptr,      nullptr,
+                 file->slot, NO_FILE_SLOT, origin};
+  file->position += CHUNK_HEADER_SIZE;
+  return child;
+}
+
+// Where a sound chunk's fixed data ends, when the window holds what must be
+// read of it and the step stays within reach: the file then stands right
+// behind the header. False for the general path (SkipFixedData), which then
+// does the same from the same position or records why it cannot.
+bool FixedDataEndInWindow(const Chunk* chunk, uint32_t* behind) {
+  const ChunkFile* file = CurrentChunkFile();
+  if (file == nullptr) return false;
+  const FixedData fixed = FixedDataOf(chunk->tag);
+  uint64_t end = static_cast<uint64_t>(file->position);
+  switch (fixed.kind) {
+    case FixedKind::Step:
+      end += fixed.bytes;
+      break;
+    case FixedKind::WholeData:
+      end += chunk->length - CHUNK_HEADER_SIZE;
+      break;
+    case FixedKind::String: {
+      const std::size_t held = std::min<std::size_t>(fixed.bound, WindowBytesLeft(file));
+      const uint8_t* text = WindowBytes(file, held);
+      const void* zero = text != nullptr ? std::memchr(text, 0, held) : nullptr;
+      if (zero == nullptr) return false;
+      end += static_cast<uint64_t>(static_cast<const uint8_t*>(zero) - text) + 1 + fixed.bytes;
+      break;
+    }
+    default:
+      return false;
+  }
+  if (end > kMaxFileOffset) return false;
+  *behind = static_cast<uint32_t>(end);
+  return true;
 }
 
 }  // namespace
@@ -259,15 +322,32 @@ void SkipFixedData(Chunk* chunk) {
 namespace {
 
 void LoadExtendedChildrenOf(Chunk* entry, int depth);
+void LoadChildrenBehindFixedData(Chunk* chunk, int depth);
 
 // The file stays selected for the whole load: every chunk of it has the
 // slot of the file it was read from.
 void LoadChildrenOf(Chunk* chunk, int depth) {
   SkipFixedData(chunk);
+  LoadChildrenBehindFixedData(chunk, depth);
+}
+
+// Most chunks are leaves whose fixed data the window holds: stepped over
+// here, without a call of the general steps.
+void LoadChild(Chunk* child, int depth) {
+  if (child->tag == EXTENDED_ENTRY) return LoadExtendedChildrenOf(child, depth);
+  uint32_t behind = 0;
+  if (!FixedDataEndInWindow(child, &behind)) return LoadChildrenOf(child, depth);
+  SeekCurrentFile(static_cast<int32_t>(behind));
+  if (behind < ChunkEnd(child)) LoadChildrenBehindFixedData(child, depth);
+}
+
+void LoadChildrenBehindFixedData(Chunk* chunk, int depth) {
   const uint32_t end = ChunkEnd(chunk);
   Chunk** link = LastLink(chunk);
   while (BeforeEnd(end)) {
-    Chunk* child = KeptIfSound(ReadChildHeader(), depth + 1);
+    Chunk* child = ChildFromWindow();
+    if (child == nullptr) child = ReadChildHeader();
+    child = KeptIfSound(child, depth + 1);
     if (child == nullptr) {
       PushError(ERR_READING_DATABASE);
       return;
@@ -275,11 +355,7 @@ void LoadChildrenOf(Chunk* chunk, int depth) {
     *link = child;
     link = &child->next;
     NoteTag(child->tag);
-    if (child->tag == EXTENDED_ENTRY) {
-      LoadExtendedChildrenOf(child, depth + 1);
-    } else {
-      LoadChildrenOf(child, depth + 1);
-    }
+    LoadChild(child, depth + 1);
     if (ErrorPending) {
       PushError(ERR_READING_DATABASE);
       return;
@@ -372,7 +448,7 @@ void LoadChunkDatabase(ChunkFile* file, ChunkDatabase* database) {
     PushError(ERR_CREATING_DATABASE);
     return;
   }
-  LoadState load = {ChunkSupply{&database->chunkBlocks, nullptr, nullptr, nullptr}, 0};
+  LoadState load = {ChunkSupply{&database->chunkBlocks, nullptr, nullptr, nullptr, nullptr}, 0};
   activeLoad = &load;
   LoadChunkChildren(root, 0);
   EndChunkSupply(&load.supply);
