@@ -239,37 +239,15 @@ bool IsExtendedValueTag(uint32_t tag) {
   return tag >= 0x8002 && tag <= 0x800F;
 }
 
-// The fast path of a child's header: straight from the window into the
-// next record of the block at hand. Null when the general path must read it
-// (the window's edges, a used-up block, an error pending, no load), which
-// then does so from the same position.
-Chunk* ChildFromWindow() {
-  if (activeLoad == nullptr || ErrorPending) return nullptr;
-  ChunkFile* file = CurrentChunkFile();
-  if (file == nullptr || file->position > INT32_MAX) return nullptr;
-  const uint8_t* bytes = WindowBytes(file, CHUNK_HEADER_SIZE);
-  uint16_t origin = 0;
-  Chunk* child = bytes != nullptr ? TakeBlankHeldChunk(&activeLoad->supply, &origin) : nullptr;
-  if (child == nullptr) return nullptr;
-  const uint32_t tag = uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8;
-  const uint32_t length = uint32_t{bytes[2]} | uint32_t{bytes[3]} << 8 | uint32_t{bytes[4]} << 16 |
-                          uint32_t{bytes[5]} << 24;
-  *child = Chunk{tag,        length,       static_cast<uint32_t>(file->position),
-                 nullptr,    nullptr,      nullptr,
-                 file->slot, NO_FILE_SLOT, origin};
-  file->position += CHUNK_HEADER_SIZE;
-  return child;
-}
-
-// Where a sound chunk's fixed data ends, when the window holds what must be
-// read of it and the step stays within reach: the file then stands right
-// behind the header. False for the general path (SkipFixedData), which then
-// does the same from the same position or records why it cannot.
-bool FixedDataEndInWindow(const Chunk* chunk, uint32_t* behind) {
-  const ChunkFile* file = CurrentChunkFile();
-  if (file == nullptr) return false;
+// Where a sound chunk's fixed data ends, when what must be read of it is at
+// hand and the step stays within reach: `at` is the file position right
+// behind its header and `held` the `count` bytes the window holds from
+// there. False for the general path (SkipFixedData), which then does the
+// same from the same position or records why it cannot.
+bool FixedDataEnd(const Chunk* chunk, uint64_t at, const uint8_t* held, std::size_t count,
+                  uint32_t* behind) {
   const FixedData fixed = FixedDataOf(chunk->tag);
-  uint64_t end = static_cast<uint64_t>(file->position);
+  uint64_t end = at;
   switch (fixed.kind) {
     case FixedKind::Step:
       end += fixed.bytes;
@@ -278,11 +256,10 @@ bool FixedDataEndInWindow(const Chunk* chunk, uint32_t* behind) {
       end += chunk->length - CHUNK_HEADER_SIZE;
       break;
     case FixedKind::String: {
-      const std::size_t held = std::min<std::size_t>(fixed.bound, WindowBytesLeft(file));
-      const uint8_t* text = WindowBytes(file, held);
-      const void* zero = text != nullptr ? std::memchr(text, 0, held) : nullptr;
+      const std::size_t searched = std::min<std::size_t>(fixed.bound, count);
+      const void* zero = searched != 0 ? std::memchr(held, 0, searched) : nullptr;
       if (zero == nullptr) return false;
-      end += static_cast<uint64_t>(static_cast<const uint8_t*>(zero) - text) + 1 + fixed.bytes;
+      end += static_cast<uint64_t>(static_cast<const uint8_t*>(zero) - held) + 1 + fixed.bytes;
       break;
     }
     default:
@@ -322,32 +299,14 @@ void SkipFixedData(Chunk* chunk) {
 namespace {
 
 void LoadExtendedChildrenOf(Chunk* entry, int depth);
-void LoadChildrenBehindFixedData(Chunk* chunk, int depth);
+void LoadChildrenOf(Chunk* chunk, int depth);
 
-// The file stays selected for the whole load: every chunk of it has the
-// slot of the file it was read from.
-void LoadChildrenOf(Chunk* chunk, int depth) {
-  SkipFixedData(chunk);
-  LoadChildrenBehindFixedData(chunk, depth);
-}
-
-// Most chunks are leaves whose fixed data the window holds: stepped over
-// here, without a call of the general steps.
-void LoadChild(Chunk* child, int depth) {
-  if (child->tag == EXTENDED_ENTRY) return LoadExtendedChildrenOf(child, depth);
-  uint32_t behind = 0;
-  if (!FixedDataEndInWindow(child, &behind)) return LoadChildrenOf(child, depth);
-  SeekCurrentFile(static_cast<int32_t>(behind));
-  if (behind < ChunkEnd(child)) LoadChildrenBehindFixedData(child, depth);
-}
-
+// The loop of LoadChildrenOf, with the file behind the chunk's fixed data.
 void LoadChildrenBehindFixedData(Chunk* chunk, int depth) {
   const uint32_t end = ChunkEnd(chunk);
   Chunk** link = LastLink(chunk);
   while (BeforeEnd(end)) {
-    Chunk* child = ChildFromWindow();
-    if (child == nullptr) child = ReadChildHeader();
-    child = KeptIfSound(child, depth + 1);
+    Chunk* child = KeptIfSound(ReadChildHeader(), depth + 1);
     if (child == nullptr) {
       PushError(ERR_READING_DATABASE);
       return;
@@ -355,12 +314,23 @@ void LoadChildrenBehindFixedData(Chunk* chunk, int depth) {
     *link = child;
     link = &child->next;
     NoteTag(child->tag);
-    LoadChild(child, depth + 1);
+    if (child->tag == EXTENDED_ENTRY) {
+      LoadExtendedChildrenOf(child, depth + 1);
+    } else {
+      LoadChildrenOf(child, depth + 1);
+    }
     if (ErrorPending) {
       PushError(ERR_READING_DATABASE);
       return;
     }
   }
+}
+
+// The file stays selected for the whole load: every chunk of it has the
+// slot of the file it was read from.
+void LoadChildrenOf(Chunk* chunk, int depth) {
+  SkipFixedData(chunk);
+  LoadChildrenBehindFixedData(chunk, depth);
 }
 
 void LoadExtendedChildrenOf(Chunk* entry, int depth) {
@@ -402,6 +372,148 @@ void LoadExtendedChildrenOf(Chunk* entry, int depth) {
     }
   }
 }
+
+// The whole tree below one chunk in a single loop, for a database's load:
+// what the steps above do, with the file's position, its window and the
+// block at hand held in locals instead of being read and written through
+// the file for every header. Each rare case (a header or fixed data at the
+// window's edge, a used-up block, an extended entry, any error) writes them
+// back and takes the general step, so that records, positions and recorded
+// errors stay those of the steps above.
+class TreeLoader {
+ public:
+  TreeLoader() { Enter(); }
+
+  // With the file behind `top`'s fixed data and no error pending.
+  void Load(Chunk* top, int depth) {
+    levels_[0] = Level{LastLink(top), ChunkEnd(top)};
+    int level = 0;
+    while (level >= 0) {
+      if (Tell() >= levels_[level].end) {
+        --level;
+      } else if (!LoadChild(level, depth + level + 1)) {
+        // Each level records its failure on the way out, as the steps do.
+        for (; level >= 0; --level) PushError(ERR_READING_DATABASE);
+      }
+    }
+    Leave();
+  }
+
+ private:
+  struct Level {
+    Chunk** link;  // where the next child is linked
+    uint32_t end;
+  };
+
+  // Reads the next child of the level and either steps over it or opens a
+  // level for its children (`level` then grows); false on a failure.
+  bool LoadChild(int& level, int depth) {
+    // The header values are used from here, not read back from the record.
+    Chunk head{};
+    Chunk* child = ChildInWindow(&head);
+    if (child == nullptr) {
+      Leave();
+      child = ReadChildHeader();
+      Enter();
+      if (child != nullptr) head = *child;
+    }
+    if (child == nullptr || !IsSoundChunk(&head, depth)) {
+      Leave();
+      KeptIfSound(child, depth);
+      Enter();
+      return false;
+    }
+    *levels_[level].link = child;
+    levels_[level].link = &child->next;
+    NoteTag(head.tag);
+    if (head.tag == EXTENDED_ENTRY) {
+      Leave();
+      LoadExtendedChildrenOf(child, depth);
+      Enter();
+      return !ErrorPending;
+    }
+    if (!StepOverFixedData(child, head)) {
+      Leave();
+      LoadChildrenBehindFixedData(child, depth);
+      Enter();
+      return false;
+    }
+    if (Tell() < ChunkEnd(&head)) levels_[++level] = Level{&child->firstChild, ChunkEnd(&head)};
+    return true;
+  }
+
+  // The next child's header straight from the window into the next record
+  // of the block, and into `head`; null for the general path.
+  Chunk* ChildInWindow(Chunk* head) {
+    const auto offset = static_cast<uint64_t>(position_ - windowStart_);
+    if (next_ == end_ || position_ > INT32_MAX || windowLength_ < CHUNK_HEADER_SIZE ||
+        offset > windowLength_ - CHUNK_HEADER_SIZE) {
+      return nullptr;
+    }
+    const uint8_t* bytes = window_ + offset;
+    Chunk* child = next_++;
+    const uint32_t tag = uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8;
+    const uint32_t length = uint32_t{bytes[2]} | uint32_t{bytes[3]} << 8 |
+                            uint32_t{bytes[4]} << 16 | uint32_t{bytes[5]} << 24;
+    const auto origin = static_cast<uint16_t>(kBlockRecord | (child - first_));
+    *head = Chunk{tag,     length,       static_cast<uint32_t>(position_),
+                  nullptr, nullptr,      nullptr,
+                  slot_,   NO_FILE_SLOT, origin};
+    *child = *head;
+    position_ += CHUNK_HEADER_SIZE;
+    return child;
+  }
+
+  // False, with an error pending, when the fixed data cannot be stepped over.
+  bool StepOverFixedData(Chunk* child, const Chunk& head) {
+    const auto offset = static_cast<uint64_t>(position_ - windowStart_);
+    const std::size_t held = offset < windowLength_ ? windowLength_ - offset : 0;
+    uint32_t behind = 0;
+    if (FixedDataEnd(&head, static_cast<uint64_t>(position_), window_ + offset, held, &behind)) {
+      position_ = behind;
+      return true;
+    }
+    Leave();
+    SkipFixedData(child);
+    Enter();
+    return !ErrorPending;
+  }
+
+  // The file's position as TellCurrentFile gives it, taken as unsigned.
+  uint32_t Tell() const {
+    return position_ > INT32_MAX ? UINT32_MAX : static_cast<uint32_t>(position_);
+  }
+
+  // Around each general step: the locals back into the file and the block,
+  // and read again after it.
+  void Enter() {
+    const ChunkFile* file = CurrentChunkFile();
+    window_ = file->window;
+    windowStart_ = file->windowStart;
+    windowLength_ = file->windowLength;
+    position_ = file->position;
+    slot_ = file->slot;
+    const ChunkSupply& supply = activeLoad->supply;
+    first_ = supply.first;
+    next_ = supply.next;
+    end_ = supply.end;
+  }
+
+  void Leave() {
+    CurrentChunkFile()->position = position_;
+    activeLoad->supply.next = next_;
+  }
+
+  const uint8_t* window_ = nullptr;
+  int64_t windowStart_ = 0;
+  uint32_t windowLength_ = 0;
+  int64_t position_ = 0;
+  uint8_t slot_ = NO_FILE_SLOT;
+  Chunk* first_ = nullptr;
+  Chunk* next_ = nullptr;
+  Chunk* end_ = nullptr;
+  Level levels_[kMaxChunkDepth + 1] = {};
+};
 
 }  // namespace
 
@@ -450,7 +562,12 @@ void LoadChunkDatabase(ChunkFile* file, ChunkDatabase* database) {
   }
   LoadState load = {ChunkSupply{&database->chunkBlocks, nullptr, nullptr, nullptr, nullptr}, 0};
   activeLoad = &load;
-  LoadChunkChildren(root, 0);
+  SkipFixedData(root);
+  if (ErrorPending) {
+    LoadChildrenBehindFixedData(root, 0);
+  } else {
+    TreeLoader().Load(root, 0);
+  }
   EndChunkSupply(&load.supply);
   activeLoad = nullptr;
   // A partly loaded tree is noted too: the notes tell what it holds.
