@@ -65,9 +65,10 @@ void BM_LoadWideChunk(benchmark::State& state) {
   LoadAndFree(state, WideChunk(static_cast<int>(state.range(0))).path());
 }
 
-// Releasing a loaded library whose material names have been decoded, as
-// after reading it; the load is not timed.
-void BM_FreeLibrary(benchmark::State& state) {
+// Releasing a loaded library (the load is not timed), with its material
+// names decoded as after building the index, or as loaded, where the
+// release only frees the blocks.
+void FreeLibrary(benchmark::State& state, bool decodeNames) {
   ClearErrorList();
   ChunkFile* file = OpenChunkFile(Library(static_cast<int>(state.range(0))).path().c_str(), "r");
   int64_t chunks = 0;
@@ -76,7 +77,7 @@ void BM_FreeLibrary(benchmark::State& state) {
     ChunkDatabase* database = nullptr;
     InitChunkDatabase(&database);
     LoadChunkDatabase(file, database);
-    chunks = CountChunks(database->root, true);
+    chunks = CountChunks(database->root, decodeNames);
     state.ResumeTiming();
     FreeChunkDatabase(&database);
   }
@@ -86,10 +87,29 @@ void BM_FreeLibrary(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
+void BM_FreeLibrary(benchmark::State& state) {
+  FreeLibrary(state, true);
+}
+
+void BM_FreeUndecodedLibrary(benchmark::State& state) {
+  FreeLibrary(state, false);
+}
+
 }  // namespace
 
 BENCHMARK(BM_LoadLibrary)->RangeMultiplier(4)->Range(16, 16384)->Complexity(benchmark::oN);
-BENCHMARK(BM_FreeLibrary)->RangeMultiplier(8)->Range(1024, 65536)->Complexity(benchmark::oN);
+// A fixed count of runs: the untimed load is far longer than the release, so
+// runs until the release adds up to the usual time would take minutes.
+BENCHMARK(BM_FreeLibrary)
+    ->RangeMultiplier(8)
+    ->Range(1024, 65536)
+    ->Iterations(30)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_FreeUndecodedLibrary)
+    ->RangeMultiplier(8)
+    ->Range(1024, 65536)
+    ->Iterations(30)
+    ->Complexity(benchmark::oN);
 BENCHMARK(BM_LoadWideChunk)->RangeMultiplier(4)->Range(1024, 1 << 20)->Complexity(benchmark::oN);
 
 BENCHMARK_MAIN();
