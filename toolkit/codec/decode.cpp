@@ -504,14 +504,6 @@ bool TakeImageFields(const Chunk& chunk, const TagEntry& entry, ImageCursor& cur
   return true;
 }
 
-void LoadFileImage(FileImage* image) {
-  image->loaded = true;
-  image->fileSize = FileInSlot(image->slot)->size;
-  SelectFileSlot(image->slot);
-  SeekCurrentFile(static_cast<int32_t>(image->start));
-  image->held = static_cast<uint32_t>(ReadCurrentFile(image->bytes, image->wanted));
-}
-
 // The chunks an image may serve: unread, of its file, positioned so that
 // decoding would read them, and of a record type that scratch can hold.
 // The image's file cannot close while one reader uses it, so that its slot
@@ -567,6 +559,14 @@ const void* InspectChunkData(Chunk* chunk, RecordScratch* scratch) {
   TextSpace space{scratch->texts, sizeof scratch->texts};
   ReadWithOwnFlag(&complete, [&] { ReadFields(*chunk, *entry, scratch->record, &space); });
   return scratch->record;
+}
+
+void LoadFileImage(FileImage* image) {
+  image->loaded = true;
+  image->fileSize = FileInSlot(image->slot)->size;
+  SelectFileSlot(image->slot);
+  SeekCurrentFile(static_cast<int32_t>(image->start));
+  image->held = static_cast<uint32_t>(ReadCurrentFile(image->bytes, image->wanted));
 }
 
 void AimFileImage(FileImage* image, const Chunk& chunk) {
