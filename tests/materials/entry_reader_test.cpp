@@ -426,7 +426,8 @@ TEST_F(EntryReaderTest, ReadingAllocatesOnlyTheRecord) {
     ReadMaterialByIndex(file.db(), 0, &r.record);
     EXPECT_FALSE(ErrorPending);
     EXPECT_EQ(allocator.requests(), requests + 1);
-    EXPECT_EQ(allocator.liveBlocks(), blocks + 1 - 2) << "the name's record and text are gone";
+    EXPECT_EQ(allocator.liveBlocks(), blocks + 1 - 1)
+        << "the name's record, its text in the same block, is gone";
     EXPECT_STREQ(r->name, "LEAN");
     EXPECT_STREQ(r->texture1.fileName, "OAK.GIF");
     EXPECT_EQ(r->texture1.tiling, 2);
