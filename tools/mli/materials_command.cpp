@@ -40,14 +40,15 @@ LibraryVisitor JsonVisitor(JsonWriter& json, const Input& input, const Materials
     json.Key("materials");
     json.BeginArray();
   };
-  visitor.onMaterial = [&json, &options, &selection, &result](uint32_t index,
-                                                              const MaterialRecord* record) {
+  auto writer = std::make_shared<MaterialJsonWriter>(json, MaterialJsonOptions{options.allFields});
+  visitor.onMaterial = [&json, writer, &selection, &result](uint32_t index,
+                                                            const MaterialRecord* record) {
     const std::string_view name =
         record != nullptr ? FieldText(record->name, sizeof record->name) : std::string_view();
     if (!selection.Chooses(index, name)) return false;
     ++result.materials;
     if (record != nullptr) {
-      WriteMaterialJson(json, index, *record, {options.allFields});
+      writer->Write(index, *record);
     } else {
       json.BeginObject();
       json.Member("index", index);
