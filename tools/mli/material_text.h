@@ -4,9 +4,34 @@
 // would report. Numbers have six significant digits.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "materials/material_record.h"
 #include "writer/output_buffer.h"
 
-void PrintMaterialText(OutputBuffer& out, uint32_t index, const MaterialRecord& material);
+// Prints the blocks of one listing. Materials of a library mostly share
+// their map settings, so the lines of each map after its first are kept
+// while the next material's map has the same values.
+class MaterialTextPrinter {
+ public:
+  explicit MaterialTextPrinter(OutputBuffer& out) : out_(out) {}
+  void Print(uint32_t index, const MaterialRecord& material);
+
+ private:
+  // A map's values after its file name, as bytes: equal bytes, equal lines.
+  static constexpr std::size_t kTailStart = offsetof(MapRecord, amount);
+  static constexpr std::size_t kTailSize = offsetof(MapRecord, extraData) - kTailStart;
+  struct MapLines {
+    bool valid = false;
+    unsigned char values[kTailSize];
+    std::string text;
+  };
+
+  void PrintMap(std::size_t slot, const char* name, const MapRecord& map);
+
+  OutputBuffer& out_;
+  std::array<MapLines, 16> maps_;
+};
