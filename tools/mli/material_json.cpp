@@ -148,7 +148,7 @@ bool IsDefaultMap(const MapRecord& map) {
          map.tiling == d.tiling && map.ignoreAlpha == d.ignoreAlpha &&
          map.summedArea == d.summedArea && SameFloats(&map.blur, &d.blur, 1) &&
          map.mirror == d.mirror && map.negative == d.negative &&
-         std::memcmp(run, defaultRun, kRunSize) == 0 && map.extraData == nullptr;
+         SameWords<kRunSize>(run, defaultRun) && map.extraData == nullptr;
 }
 
 MaterialJsonWriter::MaterialJsonWriter(JsonWriter& json, MaterialJsonOptions options)
@@ -209,18 +209,16 @@ void MaterialJsonWriter::WriteMap(std::size_t member, std::size_t slot, const Ma
     out_.Put('"');
     return out_.Write(map_.Close());
   }
-  MapText& kept = maps_[slot];
-  const auto* values = reinterpret_cast<const unsigned char*>(&map) + kTailStart;
-  if (!kept.valid || std::memcmp(kept.values, values, kTailSize) != 0) {
-    kept.text.resize(MapTailRoom());
-    const char* end = PutMapTail(kept.text.data(), map);
-    kept.text.resize(static_cast<std::size_t>(end - kept.text.data()));
-    kept.text += "\"\"";
-    kept.text += map_.Close();
-    std::memcpy(kept.values, values, kTailSize);
-    kept.valid = true;
+  MapTextMemo& kept = maps_[slot];
+  if (!kept.Holds(map)) {
+    scratch_.resize(MapTailRoom());
+    const char* end = PutMapTail(scratch_.data(), map);
+    scratch_.resize(static_cast<std::size_t>(end - scratch_.data()));
+    scratch_ += "\"\"";
+    scratch_ += map_.Close();
+    kept.Keep(map, scratch_);
   }
-  out_.Write(kept.text);
+  out_.Write(kept.Text());
 }
 
 void MaterialJsonWriter::WriteScalars(const MaterialRecord& m) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "materials/material_record.h"
+#include "tools/mli/map_text_memo.h"
 #include "writer/json_object_template.h"
 #include "writer/json_writer.h"
 
@@ -30,15 +31,6 @@ class MaterialJsonWriter {
   void Write(uint32_t index, const MaterialRecord& material);
 
  private:
-  // A map's values after its file name, as bytes: equal bytes, equal text.
-  static constexpr std::size_t kTailStart = offsetof(MapRecord, amount);
-  static constexpr std::size_t kTailSize = offsetof(MapRecord, extraData) - kTailStart;
-  struct MapText {
-    bool valid = false;
-    unsigned char values[kTailSize];
-    std::string text;
-  };
-
   // Room for `size` bytes: in the output buffer when it can give that
   // much at once, else in scratch; Done hands over what was written.
   char* Room(std::size_t size);
@@ -56,6 +48,6 @@ class MaterialJsonWriter {
   JsonObjectTemplate map_;
   std::optional<JsonObjectTemplate> material_;  // made for the indent it is written at
   std::size_t materialIndent_ = 0;
-  std::array<MapText, 16> maps_;
+  std::array<MapTextMemo, 16> maps_;
   std::string scratch_;
 };

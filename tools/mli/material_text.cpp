@@ -192,15 +192,12 @@ void MaterialTextPrinter::PrintMap(std::size_t slot, const char* name, const Map
   Percent(out, map.amount);
   out.Put('\n');
   if (map.extraData != nullptr) return PrintMapSettings(out, map);
-  MapLines& kept = maps_[slot];
-  const auto* values = reinterpret_cast<const unsigned char*>(&map) + kTailStart;
-  if (kept.valid && std::memcmp(kept.values, values, kTailSize) == 0) return out.Write(kept.text);
+  MapTextMemo& kept = maps_[slot];
+  if (kept.Holds(map)) return out.Write(kept.Text());
   const char* start = out.Reserve(kMapLinesRoom);
   PrintMapSettings(out, map);
   const char* end = out.Reserve(0);
-  kept.text.assign(start, end);
-  std::memcpy(kept.values, values, kTailSize);
-  kept.valid = true;
+  kept.Keep(map, std::string_view(start, static_cast<std::size_t>(end - start)));
 }
 
 void MaterialTextPrinter::Print(uint32_t index, const MaterialRecord& m) {

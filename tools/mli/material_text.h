@@ -10,6 +10,7 @@
 #include <string>
 
 #include "materials/material_record.h"
+#include "tools/mli/map_text_memo.h"
 #include "writer/output_buffer.h"
 
 // Prints the blocks of one listing. Materials of a library mostly share
@@ -21,17 +22,8 @@ class MaterialTextPrinter {
   void Print(uint32_t index, const MaterialRecord& material);
 
  private:
-  // A map's values after its file name, as bytes: equal bytes, equal lines.
-  static constexpr std::size_t kTailStart = offsetof(MapRecord, amount);
-  static constexpr std::size_t kTailSize = offsetof(MapRecord, extraData) - kTailStart;
-  struct MapLines {
-    bool valid = false;
-    unsigned char values[kTailSize];
-    std::string text;
-  };
-
   void PrintMap(std::size_t slot, const char* name, const MapRecord& map);
 
   OutputBuffer& out_;
-  std::array<MapLines, 16> maps_;
+  std::array<MapTextMemo, 16> maps_;
 };
