@@ -95,11 +95,11 @@ constinit Operation kWireSize("wireSize");
 
 // Keeps the operation in the object's order, and in the host's log when
 // that is kept.
-void NoteCall(Host& host, std::vector<uint16_t>& order, const std::string& label, uint16_t id,
+void NoteCall(Host& host, std::vector<uint16_t>& order, ObjectLabel label, uint16_t id,
               std::optional<TimeValue> t = std::nullopt) {
   order.push_back(id);
   if (!host.KeepsCallLog()) return;
-  std::string call = label;
+  std::string call = host.LabelText(label);
   call += '.';
   call += Host::OperationName(id);
   host.Record(std::move(call), t);
@@ -115,10 +115,7 @@ template <class Base>
 class HostMap : public Base, public HostMapInfo {
  public:
   HostMap(Host& host, MapKind kind)
-      : host_(host),
-        kind_(kind),
-        labelId_(host.NewLabel(MapKindName(kind))),
-        label_(host.LabelText(labelId_)) {
+      : host_(host), kind_(kind), labelId_(host.NewLabel(MapKindName(kind))) {
     order_.reserve(kMapOperations);
   }
 
@@ -140,7 +137,7 @@ class HostMap : public Base, public HostMapInfo {
   }
 
   MapKind Kind() const override { return kind_; }
-  const std::string& Label() const override { return label_; }
+  std::string Label() const override { return host_.LabelText(labelId_); }
   ObjectLabel LabelId() const { return labelId_; }
   const MapCalls& Common() const override { return common_; }
   const Texmap& AsTexmap() const override { return *this; }
@@ -148,13 +145,12 @@ class HostMap : public Base, public HostMapInfo {
 
  protected:
   void Note(uint16_t id, std::optional<TimeValue> t = std::nullopt) {
-    NoteCall(host_, order_, label_, id, t);
+    NoteCall(host_, order_, labelId_, id, t);
   }
 
   Host& host_;
   MapKind kind_;
   ObjectLabel labelId_;
-  std::string label_;
   MapCalls common_;
   std::vector<uint16_t> order_;
 };
@@ -343,7 +339,7 @@ const HostMapInfo* FindMapInfo(const Texmap* map) {
 
 // ---- Standard material ------------------------------------------------------
 
-HostStdMat::HostStdMat(Host& host, ObjectLabel label) : host_(host), label_(host.LabelText(label)) {
+HostStdMat::HostStdMat(Host& host, ObjectLabel label) : host_(host), label_(label) {
   order_.reserve(kMaterialOperations);
 }
 

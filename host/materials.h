@@ -6,13 +6,13 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "convert/host_materials.h"
 #include "host/host.h"
+#include "host/index_map.h"
 
 enum class MapKind { Bitmap, Composite, Mix, Tint, Mask, Cubic, Mirror };
 
@@ -35,12 +35,12 @@ struct TimedInt {
 
 // What the operations common to every map were given.
 struct MapCalls {
-  std::map<int32_t, Texmap*> subMaps;
+  IndexMap<Texmap*> subMaps;
   std::optional<int32_t> flag;
   std::optional<int32_t> reflectionFlag;
-  std::map<int32_t, float> values;
+  IndexMap<float> values;
   std::optional<int32_t> subMapCount;
-  std::map<int32_t, TimedColor> colors;
+  IndexMap<TimedColor> colors;
 };
 
 struct CoordinateCalls {
@@ -68,7 +68,7 @@ struct ReflectionCalls {
 class HOST_API HostMapInfo {
  public:
   virtual MapKind Kind() const = 0;
-  virtual const std::string& Label() const = 0;
+  virtual std::string Label() const = 0;
   virtual const MapCalls& Common() const = 0;
   virtual const BitmapCalls* Bitmap() const { return nullptr; }
   virtual const ReflectionCalls* Reflection() const { return nullptr; }
@@ -92,8 +92,8 @@ struct StdMatCalls {
       wireSize;
   std::optional<bool> soften, faceMap, twoSided, wireFrame, falloffFlag;
   std::optional<int32_t> transparencyType;
-  std::map<int32_t, Texmap*> maps;
-  std::map<int32_t, TimedFloat> mapAmounts;
+  IndexMap<Texmap*> maps;
+  IndexMap<TimedFloat> mapAmounts;
 };
 
 class HOST_API HostStdMat final : public StdMat {
@@ -121,7 +121,7 @@ class HOST_API HostStdMat final : public StdMat {
   void SetWireSize(float value) override;
   void SetTexmapAmount(int32_t mapNumber, float amount, TimeValue t) override;
 
-  const std::string& Label() const { return label_; }
+  std::string Label() const { return host_.LabelText(label_); }
   const StdMatCalls& Calls() const { return calls_; }
   const std::vector<uint16_t>& CallOrder() const { return order_; }
 
@@ -129,7 +129,7 @@ class HOST_API HostStdMat final : public StdMat {
   void Note(uint16_t id, std::optional<TimeValue> t = std::nullopt);
 
   Host& host_;
-  std::string label_;
+  ObjectLabel label_;
   StdMatCalls calls_;
   std::vector<uint16_t> order_;
 };

@@ -77,7 +77,7 @@ void PutIndexed(JsonWriter& out, std::string_view key, const Entries& entries,
 
 void WriteMap(JsonWriter& out, const Texmap* map, std::vector<const Texmap*>& path);
 
-void PutSubMaps(JsonWriter& out, std::string_view key, const std::map<int32_t, Texmap*>& maps,
+void PutSubMaps(JsonWriter& out, std::string_view key, const IndexMap<Texmap*>& maps,
                 std::vector<const Texmap*>& path) {
   PutIndexed(out, key, maps, [&](const Texmap* map) { WriteMap(out, map, path); });
 }

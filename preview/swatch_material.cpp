@@ -64,7 +64,7 @@ PreviewMap DescribeMap(const Texmap& map, std::vector<const Texmap*>& path) {
   out.kind = KindOf(info->Kind());
   const MapCalls& common = info->Common();
   for (const auto& [index, color] : common.colors) out.colors[index] = ToColor(color.color);
-  out.values = common.values;
+  out.values.insert(common.values.begin(), common.values.end());
   if (common.reflectionFlag) out.reflectionFlag = *common.reflectionFlag;
   if (const BitmapCalls* bitmap = info->Bitmap()) TakeBitmap(out, *bitmap);
   bool repeated = false;

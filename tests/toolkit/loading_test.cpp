@@ -451,7 +451,8 @@ TEST_F(LoadingTest, ReleasingFindsEverythingGivenToALoadedTree) {
       DecodeChunkData(again);
       ReleaseChunkData(again);
     }
-    EXPECT_EQ(allocator.liveBlocks() + (c.decodeEvery == 1 ? 2 : 0), live);
+    // The name decoded before the loop (its record and text, one block) is gone.
+    EXPECT_EQ(allocator.liveBlocks() + (c.decodeEvery == 1 ? 1 : 0), live);
     DecodeChunkData(again);
 
     Chunk* first = NthChild(root, 0);

@@ -21,10 +21,10 @@
 #include "toolkit/errors.h"
 #include "tools/mli/commands.h"
 #include "tools/mli/diagnostics.h"
+#include "tools/mli/import_heap.h"
 #include "tools/mli/import_text.h"
 #include "tools/mli/inputs.h"
 #include "tools/mli/json_values.h"
-#include "tools/mli/large_blocks.h"
 #include "tools/mli/library_reader.h"
 #include "tools/mli/plugin_path.h"
 #include "writer/json_writer.h"
@@ -35,9 +35,6 @@
 #include <windows.h>
 #else
 #include "host/terminal_dialog.h"
-#endif
-#if defined(__GLIBC__)
-#include <malloc.h>
 #endif
 
 namespace {
@@ -173,24 +170,13 @@ struct EndsWithProcess {
   }
 };
 
-// The check, the plug-in's reading and the host fill and release large
-// blocks in turn. Served from the heap instead of being mapped afresh for
-// each, they are reused without the system clearing new pages every time.
-void ReuseLargeBlocks() {
-  large_blocks::Remove();
-#if defined(__GLIBC__)
-  constexpr int kLargestFromHeap = 32 << 20;
-  mallopt(M_MMAP_THRESHOLD, kLargestFromHeap);
-#endif
-}
-
 int RunImportCommand(const ImportOptions& options) {
-  ReuseLargeBlocks();
   ReadyInput ready;
   if (std::optional<Diagnostic> problem =
           ready.Prepare(Input{options.file, options.file == "-" ? "" : options.file, ""})) {
     return Refuse(options, *problem);
   }
+  PrepareImportHeap(ready.Size());
   std::string error;
   const std::string pluginPath = options.plugin.empty() ? DefaultPluginPath() : options.plugin;
   std::unique_ptr<PluginModule> module = PluginModule::Load(pluginPath, error);
