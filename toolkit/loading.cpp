@@ -467,7 +467,7 @@ class TreeLoader {
   // False, with an error pending, when the fixed data cannot be stepped over.
   bool StepOverFixedData(Chunk* child, const Chunk& head) {
     const auto offset = static_cast<uint64_t>(position_ - windowStart_);
-    const std::size_t held = offset < windowLength_ ? windowLength_ - offset : 0;
+    const auto held = static_cast<std::size_t>(offset < windowLength_ ? windowLength_ - offset : 0);
     uint32_t behind = 0;
     if (FixedDataEnd(&head, static_cast<uint64_t>(position_), window_ + offset, held, &behind)) {
       position_ = behind;
