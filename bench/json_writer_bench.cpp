@@ -1,13 +1,18 @@
 // The streaming JSON writer on its own: a document shaped like a material
 // report (objects, short texts, floats, inline colours) written to a
-// discarding stream, in bytes per second, at growing sizes.
+// discarding stream, in bytes per second, at growing sizes; and the
+// listings of `mli materials` (JSON and text) over records like those of a
+// generated library, without the reading.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tools/mli/material_json.h"
+#include "tools/mli/material_text.h"
 #include "writer/json_writer.h"
 
 namespace {
@@ -82,7 +87,71 @@ void BM_JsonWriter(benchmark::State& state) {
   state.counters["bytes_per_entry"] = static_cast<double>(bytes) / entries;
 }
 
+// Records as a generated library holds them: a name, colours and a
+// transparency that change with the index, two maps in use. A listing
+// writes each record just after reading it, from the cache: a few hundred
+// records are used in turn so that they stay there.
+constexpr std::size_t kRecords = 256;
+std::vector<MaterialRecord> MakeRecords(int count) {
+  MaterialRecord* model = nullptr;
+  InitMaterialRecord(&model);
+  std::vector<MaterialRecord> records(static_cast<std::size_t>(count), *model);
+  FreeMaterialRecord(&model);
+  for (int i = 0; i < count; ++i) {
+    MaterialRecord& m = records[static_cast<std::size_t>(i)];
+    std::snprintf(m.name, sizeof m.name, "MAT%06d", i % 1000000);
+    m.ambient[0] = static_cast<float>(i % 256) / 255.0f;
+    m.transparency = static_cast<float>(i % 100) * 0.01f;
+    std::snprintf(m.texture1.fileName, sizeof m.texture1.fileName, "T%06d.GIF", i % 1000000);
+    m.texture1.amount = 1.0f;
+    m.texture1.tintMode = 1;
+    std::snprintf(m.bumpMap.fileName, sizeof m.bumpMap.fileName, "B%06d.GIF", i % 1000000);
+    m.bumpMap.amount = 0.3f;
+  }
+  return records;
+}
+
+// Listing bytes per second: `text` 0 for JSON (pretty), 1 for text.
+void BM_MaterialListing(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const bool text = state.range(1) != 0;
+  std::FILE* sink = std::fopen("/dev/null", "wb");
+  if (sink == nullptr) return state.SkipWithError("no /dev/null");
+  const std::vector<MaterialRecord> records = MakeRecords(static_cast<int>(kRecords));
+  const auto list = [&](OutputBuffer& out) {
+    JsonWriter json(out);
+    MaterialJsonWriter materials(json, {});
+    MaterialTextPrinter printer(out);
+    if (!text) json.BeginArray();
+    for (int i = 0; i < count; ++i) {
+      const MaterialRecord& record = records[static_cast<std::size_t>(i) % kRecords];
+      text ? printer.Print(static_cast<uint32_t>(i), record)
+           : materials.Write(static_cast<uint32_t>(i), record);
+    }
+    if (!text) json.EndDocument();
+  };
+  std::string written;
+  {
+    OutputBuffer counted(&written);
+    list(counted);
+  }
+  for (auto _ : state) {
+    OutputBuffer out(sink);
+    list(out);
+    out.Flush();
+  }
+  std::fclose(sink);
+  const auto bytes = static_cast<int64_t>(written.size());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
+  state.counters["bytes_per_material"] = static_cast<double>(bytes) / count;
+}
+
 }  // namespace
+
+BENCHMARK(BM_MaterialListing)
+    ->ArgsProduct({{1000, 10000}, {0, 1}})
+    ->ArgNames({"materials", "text"})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_JsonWriter)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})

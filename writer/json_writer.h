@@ -74,6 +74,20 @@ class JsonWriter {
 
   OutputBuffer& Output() { return out_; }
 
+  // For values written straight to Output(), such as records made from a
+  // JsonObjectTemplate: RawValue() writes the separator and line break that
+  // come before the next value, Indent() gives the spaces of the current
+  // level's lines, and PutFloat writes a float's text at `at`, which must
+  // have kFloatRoom bytes, returning its end.
+  static constexpr std::size_t kIndent = 2;
+  static constexpr std::size_t kFloatRoom = 27;
+  void RawValue() { BeforeValue(); }
+  std::size_t Indent() const {
+    return static_cast<std::size_t>(margin_) + levels_.size() * kIndent;
+  }
+  Layout GetLayout() const { return layout_; }
+  char* PutFloat(char* at, float value);
+
  private:
   struct Level {
     bool object;
@@ -106,13 +120,9 @@ class JsonWriter {
   struct CachedFloat {
     uint32_t bits;
     uint8_t length;  // 0: empty
-    char text[27];
+    char text[kFloatRoom];
   };
   static constexpr int kFloatCacheBits = 8;
-  static constexpr std::size_t kFloatRoom = sizeof(CachedFloat::text);
-
-  // Writes the float's text at `at`, which has kFloatRoom bytes; returns its end.
-  char* PutFloat(char* at, float value);
 
   OutputBuffer& out_;
   Layout layout_;

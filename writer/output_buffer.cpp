@@ -77,20 +77,17 @@ void OutputBuffer::WriteHex(const uint8_t* bytes, std::size_t count) {
   }
 }
 
-void OutputBuffer::WriteReadable(double value) {
+void OutputBuffer::WriteNewReadable(double value) {
   if (!readable_)
     readable_ = std::make_unique<ReadableText[]>(std::size_t{1} << kReadableCacheBits);
   const auto bits = std::bit_cast<uint64_t>(value);
-  ReadableText& cached = readable_[static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >>
-                                                            (64 - kReadableCacheBits))];
-  if (cached.length == 0 || cached.bits != bits) {
-    char text[kNumberTextSize];
-    const auto length = static_cast<std::size_t>(FormatReadable(text, value) - text);
-    if (length > sizeof cached.text) return Write(std::string_view(text, length));
-    std::memcpy(cached.text, text, length);
-    cached.bits = bits;
-    cached.length = static_cast<uint8_t>(length);
-  }
+  ReadableText& cached = readable_[ReadableSlot(bits)];
+  char text[kNumberTextSize];
+  const auto length = static_cast<std::size_t>(FormatReadable(text, value) - text);
+  if (length > sizeof cached.text) return Write(std::string_view(text, length));
+  std::memcpy(cached.text, text, length);
+  cached.bits = bits;
+  cached.length = static_cast<uint8_t>(length);
   Write(std::string_view(cached.text, cached.length));
 }
 

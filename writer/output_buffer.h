@@ -4,6 +4,7 @@
 // end, instead of being lost between lines.
 #pragma once
 
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -61,8 +62,20 @@ class OutputBuffer {
   // Lower-case hex, two digits a byte; nothing for null bytes.
   void WriteHex(const uint8_t* bytes, std::size_t count);
   // For people: six significant digits, no trailing zeros, -0 as 0.
-  // Listings repeat few values, so the texts of recent ones are kept.
-  void WriteReadable(double value);
+  // Listings repeat few values, so the texts of recent ones are kept; a
+  // kept text is copied at a fixed size, which is most of the call.
+  void WriteReadable(double value) {
+    const auto bits = std::bit_cast<uint64_t>(value);
+    if (readable_) {
+      const ReadableText& cached = readable_[ReadableSlot(bits)];
+      if (cached.length != 0 && cached.bits == bits) {
+        char* at = Reserve(sizeof cached.text);
+        std::memcpy(at, cached.text, sizeof cached.text);
+        return Commit(at + cached.length);
+      }
+    }
+    WriteNewReadable(value);
+  }
 
   // Hands everything buffered to the stream and flushes it. False when any
   // write so far failed.
@@ -82,6 +95,10 @@ class OutputBuffer {
   };
   static constexpr int kReadableCacheBits = 10;
 
+  static std::size_t ReadableSlot(uint64_t bits) {
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - kReadableCacheBits));
+  }
+  void WriteNewReadable(double value);
   void WriteLarge(std::string_view bytes);
   void Drain();
 

@@ -33,6 +33,32 @@ TEST(DumpCommand, TextIndentsEachChunkByDepth) {
             "    0xA000 MATERIAL_NAME  length 10  position 12\n");
 }
 
+// Lines repeat their start (tag and length) and are made in one piece up
+// to some depth: a chunk met again with another length, and levels deeper
+// than that piece holds, keep their own text.
+TEST(DumpCommand, TextLinesOfRepeatedTagsAndDeepLevels) {
+  Bytes nested = ChunkBytes(0xA000, {Str("X")});
+  for (int level = 0; level < 20; ++level) nested = ChunkBytes(0xAFFF, {nested});
+  TempFile file(ChunkBytes(0x3DAA, {ChunkBytes(0xA000, {Str("AB")}), ChunkBytes(0xA000, {Str("A")}),
+                                    ChunkBytes(0xA000, {Str("AB")}), nested}));
+  const MliRun run = RunMli({"dump", file.path()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  // Appended piece by piece: GCC 12 warns falsely on joined strings.
+  std::string deep = "\n";
+  deep.append(40, ' ');
+  deep += "0xAFFF MATERIAL_ENTRY  length 14  position 146\n";
+  deep.append(42, ' ');
+  deep += "0xA000 MATERIAL_NAME  length 8  position 152\n";
+  std::string repeated =
+      "\n  0xA000 MATERIAL_NAME  length 9  position 6\n"
+      "  0xA000 MATERIAL_NAME  length 8  position 15\n"
+      "  0xA000 MATERIAL_NAME  length 9  position 23\n"
+      "  0xAFFF MATERIAL_ENTRY  length 128  position 32\n";
+  for (const std::string* expected : {&repeated, &deep}) {
+    EXPECT_NE(run.out.find(*expected), std::string::npos) << *expected << run.out;
+  }
+}
+
 TEST(DumpCommand, JsonNestsChildren) {
   TempFile file(OneNameLibrary());
   const MliRun run = RunMli({"dump", file.path(), "--json"});

@@ -156,6 +156,75 @@ TEST(MaterialsCommand, TextShowsEachMaterialWithItsMapsAndFlags) {
   EXPECT_EQ(run.out.find("texture2"), std::string::npos) << "unused maps are left out";
 }
 
+// A texture1 map of 60 % on WOOD.GIF with a tint mode, and `more` children.
+Bytes WoodMap(const Bytes& more = {}) {
+  return ChunkBytes(0xA200, {ChunkBytes(0x0030, {U16(60)}), ChunkBytes(0xA300, {Str("WOOD.GIF")}),
+                             ChunkBytes(0xA351, {I16(0x0040)}), more});
+}
+
+Bytes WoodMaterial(const char* name, const Bytes& mapChildren = {}) {
+  return ChunkBytes(0xAFFF, {Name(name), WoodMap(mapChildren)});
+}
+
+// A material's text block without its first line, which names its index.
+std::vector<std::string> TextBlocks(const std::string& out) {
+  std::vector<std::string> blocks;
+  for (std::size_t at = out.find("\n\nmaterial "); at != std::string::npos;) {
+    const std::size_t next = out.find("\n\nmaterial ", at + 2);
+    // Up to the blank line, with the last line's line break.
+    const std::string block =
+        out.substr(at + 2, next == std::string::npos ? next : next + 1 - at - 2);
+    blocks.push_back(block.substr(block.find('\n')));
+    at = next;
+  }
+  return blocks;
+}
+
+// Listings keep the text of a map's settings from one material to the
+// next: each material must read as it does listed alone, whether its map
+// differs from the one before in one value or not at all.
+TEST(MaterialsCommand, EachMaterialReadsAsItDoesListedAlone) {
+  const std::vector<Bytes> variants = {
+      WoodMaterial("SAME"),
+      WoodMaterial("AMOUNT", ChunkBytes(0x0030, {U16(61)})),
+      WoodMaterial("SCALE", ChunkBytes(0xA354, {F32(2.0f)})),
+      WoodMaterial("TINT", ChunkBytes(0xA364, {U8(10), U8(20), U8(30)})),
+      WoodMaterial("OPTIONS", ChunkBytes(0xA351, {I16(0x0042)})),
+      WoodMaterial("EXTRA", ChunkBytes(0xA324, {U8(0xDE), U8(0xAD)})),
+  };
+  for (const Bytes& variant : variants) {
+    TempFile alone(ChunkBytes(0x3DAA, {variant}));
+    TempFile listed(ChunkBytes(0x3DAA, {WoodMaterial("FIRST"), variant, WoodMaterial("LAST")}));
+    const MliRun aloneText = RunMli({"materials", alone.path()});
+    const MliRun listedText = RunMli({"materials", listed.path()});
+    ASSERT_EQ(TextBlocks(aloneText.out).size(), 1u) << aloneText.out;
+    ASSERT_EQ(TextBlocks(listedText.out).size(), 3u) << listedText.out;
+    const std::vector<std::string> blocks = TextBlocks(listedText.out);
+    EXPECT_EQ(blocks[1], TextBlocks(aloneText.out)[0]);
+    EXPECT_EQ(blocks[2], blocks[0]);
+
+    // Pretty, and compact as JSON Lines for two files.
+    for (const bool lines : {false, true}) {
+      std::vector<std::string> args = {"materials", "--json", alone.path()};
+      if (lines) args.push_back(listed.path());
+      const MliRun run = RunMli(args);
+      ASSERT_EQ(run.status, 0) << run.err;
+      const std::size_t split = lines ? run.out.find('\n') + 1 : run.out.size();
+      auto single = nlohmann::ordered_json::parse(run.out.substr(0, split))["materials"][0];
+      const MliRun other = lines ? run : RunMli({"materials", "--json", listed.path()});
+      auto many = nlohmann::ordered_json::parse(lines ? other.out.substr(split) : other.out);
+      auto middle = many["materials"][1];
+      middle.erase("index");
+      single.erase("index");
+      EXPECT_EQ(middle.dump(), single.dump()) << (lines ? "compact" : "pretty");
+      auto last = many["materials"][2];
+      auto first = many["materials"][0];
+      for (auto* material : {&first, &last}) material->erase("index"), material->erase("name");
+      EXPECT_EQ(last.dump(), first.dump());
+    }
+  }
+}
+
 TEST(MaterialsCommand, DamagedEntryCostsThatEntryAlone) {
   // 0xA082 is no material tag: reading MID stops there, after its name.
   const Bytes damaged = ChunkBytes(0xAFFF, {Name("MID"), ChunkBytes(0xA082), ChunkBytes(0xA081)});

@@ -1,6 +1,7 @@
 // The streaming JSON writer: layouts, escaping, number forms, and failed
 // output seen at the end.
 #include "writer/json_writer.h"
+#include "writer/json_object_template.h"
 
 #include <gtest/gtest.h>
 
@@ -306,3 +307,49 @@ TEST(OutputBuffer, FailedWriteIsReportedAtFlush) {
 }
 
 }  // namespace
+
+// A record written from a template must be the text the writer makes for
+// the same members, at any depth and margin, inline or not, in either layout.
+TEST(JsonObjectTemplate, GivesTheWritersTextForTheSameMembers) {
+  using Layout = JsonWriter::Layout;
+  const std::initializer_list<std::string_view> keys = {"index", "a", "longerKeyThanSixteen"};
+  for (const Layout layout : {Layout::kPretty, Layout::kCompact}) {
+    for (const bool inlined : {false, true}) {
+      for (const int margin : {0, 3, 70}) {
+        const auto written = [&](bool fromTemplate) {
+          std::string text;
+          OutputBuffer out(&text);
+          JsonWriter json(out, layout, margin);
+          json.BeginObject();
+          json.Key("list");
+          json.BeginArray();
+          for (int record = 0; record < 2; ++record) {
+            if (!fromTemplate) {
+              inlined ? json.BeginInlineObject() : json.BeginObject();
+              json.Member("index", record);
+              json.Member("a", true);
+              json.Member("longerKeyThanSixteen", "x");
+              json.EndObject();
+              continue;
+            }
+            json.RawValue();
+            const JsonObjectTemplate members(keys, layout, inlined, json.Indent());
+            out.Write(members.Member(0));
+            out.WriteInt(record);
+            out.Write(members.Member(1));
+            out.Write("true");
+            out.Write(members.Member(2));
+            out.Write("\"x\"");
+            out.Write(members.Close());
+          }
+          json.EndDocument();
+          out.Flush();
+          return text;
+        };
+        EXPECT_EQ(written(true), written(false))
+            << (layout == Layout::kPretty ? "pretty" : "compact") << " inline " << inlined
+            << " margin " << margin;
+      }
+    }
+  }
+}

@@ -419,6 +419,7 @@ void DecodeShortText(Chunk* chunk, const TagEntry& entry, uint32_t size) {
     return;
   }
   chunk->data = block;
+  NoteHeldRecord(chunk);
   char* text = reinterpret_cast<char*>(FieldAt(block, kind.size));
   if (ReadTextInto(FieldType::Text, text, size)) StorePointer(block, kind.fields[0].offset, text);
 }

@@ -144,15 +144,20 @@ class MaterialChecker {
   }
 
  private:
+  // Names are mostly UTF-8 (ASCII) already: those are used where they stand.
   std::string_view Name(const MaterialRecord& m) {
-    if (!haveName_) name_ = TextToUtf8(FieldText(m.name, sizeof m.name));
+    if (!haveName_) {
+      nameView_ = FieldText(m.name, sizeof m.name);
+      if (!IsValidUtf8(nameView_)) nameView_ = name_ = TextToUtf8(nameView_);
+    }
     haveName_ = true;
-    return name_;
+    return nameView_;
   }
 
   TextureLookup lookup_;
   FindingWriter& findings_;
   bool haveName_ = false;
+  std::string_view nameView_;
   std::string name_;
   std::string message_;
 };

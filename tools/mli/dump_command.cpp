@@ -33,40 +33,54 @@ struct DumpOptions {
   std::vector<uint32_t> tags;  // parsed from tagTexts
 };
 
-// "0xAFFF MATERIAL_ENTRY" for the tags met lately: a file has few tags,
-// and each is looked up and formatted once rather than once a chunk.
-class TagTextCache {
+// "0xAFFF MATERIAL_ENTRY  length 261  position " for the tags and lengths
+// met lately: a library repeats a few chunk shapes millions of times, so
+// each is looked up and formatted once rather than once a chunk.
+class LineStartCache {
  public:
-  static constexpr std::size_t kRoom = 48;  // "0x" + 8 digits, a space, the longest name
+  static constexpr std::size_t kTagRoom = 48;  // "0x" + 8 digits, a space, the longest name
+  static constexpr std::size_t kRoom = 80;     // and the length with its words
 
   // Writes the text at `to`, which has kRoom bytes; returns its end.
-  char* Copy(char* to, uint32_t tag) {
-    Entry& entry = entries_[(tag * 2654435761u) >> (32 - kBits)];
-    if (entry.size == 0 || entry.tag != tag) Fill(entry, tag);
+  char* Copy(char* to, uint32_t tag, uint32_t length) {
+    const uint64_t key = uint64_t{tag} << 32 | length;
+    Entry& entry = entries_[(key * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];
+    if (entry.size == 0 || entry.key != key) Fill(entry, tag, length);
     std::memcpy(to, entry.text, kRoom);
     return to + entry.size;
   }
 
  private:
-  static constexpr int kBits = 6;
+  static constexpr int kBits = 8;
   struct Entry {
-    uint32_t tag;
+    uint64_t key;
     std::size_t size;  // 0: empty
     char text[kRoom];
   };
 
-  static void Fill(Entry& entry, uint32_t tag) {
+  template <std::size_t N>
+  static char* Append(char* to, const char (&text)[N]) {
+    std::memcpy(to, text, N - 1);
+    return to + N - 1;
+  }
+
+  static void Fill(Entry& entry, uint32_t tag, uint32_t length) {
     const TagDigits digits = FormatTag(tag);
     std::string_view name = TagNameView(tag);
-    name = name.substr(0, kRoom - digits.size - 1);
-    std::memcpy(entry.text, digits.text, digits.size);
-    entry.size = digits.size;
+    name = name.substr(0, kTagRoom - digits.size - 1);
+    char* end = entry.text;
+    std::memcpy(end, digits.text, digits.size);
+    end += digits.size;
     if (!name.empty()) {
-      entry.text[entry.size++] = ' ';
-      std::memcpy(entry.text + entry.size, name.data(), name.size());
-      entry.size += name.size();
+      *end++ = ' ';
+      std::memcpy(end, name.data(), name.size());
+      end += name.size();
     }
-    entry.tag = tag;
+    end = Append(end, "  length ");
+    end = std::to_chars(end, end + 10, length).ptr;
+    end = Append(end, "  position ");
+    entry.size = static_cast<std::size_t>(end - entry.text);
+    entry.key = uint64_t{tag} << 32 | length;
   }
 
   Entry entries_[1 << kBits] = {};
@@ -134,22 +148,25 @@ class TreePrinter {
     if (decodedHere) ReleaseChunkData(&chunk);
   }
 
-  void Indent(int depth) {
-    static constexpr std::string_view kSpaces = "                                ";
-    auto spaces = static_cast<std::size_t>(depth) * 2;
+  static constexpr std::string_view kSpaces = "                                ";
+
+  // Deep levels only; the others are part of the line's one piece.
+  void LongIndent(std::size_t spaces) {
     for (; spaces > kSpaces.size(); spaces -= kSpaces.size()) out_.Write(kSpaces);
     out_.Write(kSpaces.substr(0, spaces));
   }
 
   // The line is made in the output buffer itself: a dump is millions of
-  // these, and the tag's part of it comes from the cache.
+  // these, and all of it but the position comes from the cache.
   void TextChunk(Chunk& chunk, int depth) {
-    Indent(depth);
-    char* const start = out_.Reserve(kLineRoom);
-    char* end = tagTexts_.Copy(start, chunk.tag);
-    end = Append(end, "  length ");
-    end = std::to_chars(end, end + 10, chunk.length).ptr;
-    end = Append(end, "  position ");
+    const auto indent = static_cast<std::size_t>(depth) * 2;
+    if (indent > kSpaces.size()) LongIndent(indent);
+    char* end = out_.Reserve(kLineRoom);
+    if (indent <= kSpaces.size()) {
+      std::memcpy(end, kSpaces.data(), kSpaces.size());
+      end += indent;
+    }
+    end = lineStarts_.Copy(end, chunk.tag, chunk.length);
     end = std::to_chars(end, end + 10, chunk.position).ptr;
     if (InMemory(chunk)) end = Append(end, "  (in memory)");
     out_.Commit(end);
@@ -195,11 +212,11 @@ class TreePrinter {
     return to + N - 1;
   }
 
-  // The tag part, a name and the longest literals with two numbers.
-  static constexpr std::size_t kLineRoom = TagTextCache::kRoom + 64;
+  // A short indent, the line start from the cache, the position and the note.
+  static constexpr std::size_t kLineRoom = kSpaces.size() + LineStartCache::kRoom + 10 + 16;
 
   const DumpOptions& options_;
-  TagTextCache tagTexts_;
+  LineStartCache lineStarts_;
   OutputBuffer& out_;
   JsonWriter& json_;
   std::vector<Diagnostic>& errors_;

@@ -52,6 +52,14 @@ void WritePrintableText(OutputBuffer& out, std::string_view text) {
 
 namespace {
 
+// Printable ASCII, as nearly every name is: kept byte for byte.
+bool IsPlainAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x7F;
+  });
+}
+
 template <class Sink>
 void QuotedFileText(Sink& out, std::string_view text) {
   out.push_back('"');
@@ -75,11 +83,22 @@ void QuotedFileText(Sink& out, std::string_view text) {
 }  // namespace
 
 void WriteQuotedFileText(OutputBuffer& out, std::string_view text) {
+  if (IsPlainAscii(text)) {
+    out.Put('"');
+    out.Write(text);
+    return out.Put('"');
+  }
   BufferSink sink{out};
   QuotedFileText(sink, text);
 }
 
 void AppendQuotedFileText(std::string& out, std::string_view text) {
+  if (IsPlainAscii(text)) {
+    out += '"';
+    out += text;
+    out += '"';
+    return;
+  }
   QuotedFileText(out, text);
 }
 

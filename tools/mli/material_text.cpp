@@ -1,6 +1,7 @@
 // Text blocks for `mli materials`.
 #include "tools/mli/material_text.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -12,12 +13,19 @@ namespace {
 
 constexpr std::size_t kLabelWidth = 20;
 
+// "  " and the label, padded to the value column, as one piece of the
+// buffer: every line starts with one.
 void Label(OutputBuffer& out, std::string_view label) {
-  static constexpr std::string_view kSpaces = "                      ";
-  static_assert(kSpaces.size() >= kLabelWidth + 1);
-  out.Write("  ");
-  out.Write(label);
-  out.Write(kSpaces.substr(0, label.size() < kLabelWidth ? kLabelWidth - label.size() + 1 : 1));
+  constexpr std::size_t kColumn = 2 + kLabelWidth + 1;
+  if (label.size() >= kLabelWidth) {
+    out.Write("  ");
+    out.Write(label);
+    return out.Put(' ');
+  }
+  char* at = out.Reserve(kColumn);
+  std::memset(at, ' ', kColumn);
+  std::memcpy(at + 2, label.data(), label.size());
+  out.Commit(at + kColumn);
 }
 
 void Colour(OutputBuffer& out, const float (&rgb)[3]) {
@@ -135,14 +143,7 @@ void Tint(OutputBuffer& out, const MapRecord& map) {
   out.Put('\n');
 }
 
-void PrintMap(OutputBuffer& out, const char* name, const MapRecord& map) {
-  const bool named = map.fileName[0] != '\0';
-  if (!named && map.extraData == nullptr && map.amount == 0.0f) return;  // not in use
-  Label(out, name);
-  Quoted(out, map.fileName, sizeof map.fileName);
-  out.Write(" amount ");
-  Percent(out, map.amount);
-  out.Put('\n');
+void PrintMapSettings(OutputBuffer& out, const MapRecord& map) {
   MapSettings(out, map);
   if (map.tintMode != 0) Tint(out, map);
   if (map.extraData != nullptr) {
@@ -152,6 +153,10 @@ void PrintMap(OutputBuffer& out, const char* name, const MapRecord& map) {
     out.Write(" bytes\n");
   }
 }
+
+// The settings lines are at most a few hundred bytes: made in a piece of
+// the buffer reserved whole, they can be kept from where they were written.
+constexpr std::size_t kMapLinesRoom = OutputBuffer::kMaxReserve;
 
 void PrintAutoReflection(OutputBuffer& out, const MaterialRecord& m) {
   if (!m.autoReflection) return;
@@ -177,7 +182,26 @@ void PrintProblems(OutputBuffer& out, const MaterialRecord& m) {
 
 }  // namespace
 
-void PrintMaterialText(OutputBuffer& out, uint32_t index, const MaterialRecord& m) {
+void MaterialTextPrinter::PrintMap(std::size_t slot, const char* name, const MapRecord& map) {
+  const bool named = map.fileName[0] != '\0';
+  if (!named && map.extraData == nullptr && map.amount == 0.0f) return;  // not in use
+  OutputBuffer& out = out_;
+  Label(out, name);
+  Quoted(out, map.fileName, sizeof map.fileName);
+  out.Write(" amount ");
+  Percent(out, map.amount);
+  out.Put('\n');
+  if (map.extraData != nullptr) return PrintMapSettings(out, map);
+  MapTextMemo& kept = maps_[slot];
+  if (kept.Holds(map)) return out.Write(kept.Text());
+  const char* start = out.Reserve(kMapLinesRoom);
+  PrintMapSettings(out, map);
+  const char* end = out.Reserve(0);
+  kept.Keep(map, std::string_view(start, static_cast<std::size_t>(end - start)));
+}
+
+void MaterialTextPrinter::Print(uint32_t index, const MaterialRecord& m) {
+  OutputBuffer& out = out_;
   out.Write("material ");
   out.WriteUInt(index);
   out.Write(": ");
@@ -210,7 +234,9 @@ void PrintMaterialText(OutputBuffer& out, uint32_t index, const MaterialRecord& 
               {m.faceMap, "faceMap"},
               {m.soften, "soften"}});
   out.Put('\n');
-  for (const NamedMap& entry : kMaterialMaps) PrintMap(out, entry.name, m.*entry.map);
+  for (std::size_t slot = 0; slot < kMaterialMaps.size(); ++slot) {
+    PrintMap(slot, kMaterialMaps[slot].name, m.*kMaterialMaps[slot].map);
+  }
   PrintAutoReflection(out, m);
   PrintProblems(out, m);
 }

@@ -4,9 +4,26 @@
 // would report. Numbers have six significant digits.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "materials/material_record.h"
+#include "tools/mli/map_text_memo.h"
 #include "writer/output_buffer.h"
 
-void PrintMaterialText(OutputBuffer& out, uint32_t index, const MaterialRecord& material);
+// Prints the blocks of one listing. Materials of a library mostly share
+// their map settings, so the lines of each map after its first are kept
+// while the next material's map has the same values.
+class MaterialTextPrinter {
+ public:
+  explicit MaterialTextPrinter(OutputBuffer& out) : out_(out) {}
+  void Print(uint32_t index, const MaterialRecord& material);
+
+ private:
+  void PrintMap(std::size_t slot, const char* name, const MapRecord& map);
+
+  OutputBuffer& out_;
+  std::array<MapTextMemo, 16> maps_;
+};

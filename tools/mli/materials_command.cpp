@@ -40,14 +40,15 @@ LibraryVisitor JsonVisitor(JsonWriter& json, const Input& input, const Materials
     json.Key("materials");
     json.BeginArray();
   };
-  visitor.onMaterial = [&json, &options, &selection, &result](uint32_t index,
-                                                              const MaterialRecord* record) {
+  auto writer = std::make_shared<MaterialJsonWriter>(json, MaterialJsonOptions{options.allFields});
+  visitor.onMaterial = [&json, writer, &selection, &result](uint32_t index,
+                                                            const MaterialRecord* record) {
     const std::string_view name =
         record != nullptr ? FieldText(record->name, sizeof record->name) : std::string_view();
     if (!selection.Chooses(index, name)) return false;
     ++result.materials;
     if (record != nullptr) {
-      WriteMaterialJson(json, index, *record, {options.allFields});
+      writer->Write(index, *record);
     } else {
       json.BeginObject();
       json.Member("index", index);
@@ -72,14 +73,16 @@ LibraryVisitor TextVisitor(OutputBuffer& out, const Input& input,
     out.Write(soFar.count == 1 ? " material" : " materials");
     out.Write(soFar.recovered ? " (recovered from a partly loaded file)\n" : "\n");
   };
-  visitor.onMaterial = [&out, &selection, &result](uint32_t index, const MaterialRecord* record) {
+  auto printer = std::make_shared<MaterialTextPrinter>(out);
+  visitor.onMaterial = [&out, printer, &selection, &result](uint32_t index,
+                                                            const MaterialRecord* record) {
     const std::string_view name =
         record != nullptr ? FieldText(record->name, sizeof record->name) : std::string_view();
     if (!selection.Chooses(index, name)) return false;
     ++result.materials;
     out.Put('\n');
     if (record != nullptr) {
-      PrintMaterialText(out, index, *record);
+      printer->Print(index, *record);
     } else {
       out.Write("material ");
       out.WriteUInt(index);
