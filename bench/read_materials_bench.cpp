@@ -1,7 +1,8 @@
 // The whole reading job against library size: open, load, count, and read
 // every material by index (clearing the error state before each, as the
-// import does), for libraries of 100 to 100,000 materials; and the reading
-// of every material alone, from a database loaded once.
+// import does), for libraries of 100 to 100,000 materials; the reading of
+// every material alone, from a database loaded once; and the building of
+// the material index alone.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_inputs.h"
@@ -78,7 +79,36 @@ void BM_ReadLoadedMaterials(benchmark::State& state) {
   SetChunkCounters(state, entries);
 }
 
+// Building the material index alone (counting the entries and decoding
+// their names), on a database loaded afresh for each pass.
+void BM_IndexMaterials(benchmark::State& state) {
+  const int entries = static_cast<int>(state.range(0));
+  const std::string path = bench::Library(entries).path();
+  for (auto _ : state) {
+    state.PauseTiming();
+    ClearErrorList();
+    ChunkFile* file = OpenChunkFile(path.c_str(), "r");
+    ChunkDatabase* database = nullptr;
+    InitChunkDatabase(&database);
+    LoadChunkDatabase(file, database);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(CountMaterials(database));
+    state.PauseTiming();
+    FreeChunkDatabase(&database);
+    CloseChunkFile(file);
+    state.ResumeTiming();
+  }
+  if (ErrorPending) state.SkipWithError("indexing failed");
+  SetChunkCounters(state, entries);
+}
+
 }  // namespace
+
+BENCHMARK(BM_IndexMaterials)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 BENCHMARK(BM_ReadLoadedMaterials)
     ->RangeMultiplier(10)

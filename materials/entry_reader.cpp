@@ -87,13 +87,15 @@ Chunk* FindIn(Chunk* start, uint32_t tag) {
 
 // The byte colour 0x0011 is required; an alternative 0x0012 replaces it.
 Next ReadColour(Chunk* block, float (&colour)[3], ValueSource& values) {
-  Chunk* main = FindIn(block, 0x0011);
+  Chunk* main = nullptr;
+  Chunk* alternative = nullptr;
+  FindFirstOfTwo(block, 0x0011, 0x0012, false, &main, &alternative);
   if (main == nullptr) {
     PushError(ERR_UNFOUND_CHUNK);
     return Next::Stop;
   }
   if (auto* d = ValueOf<ByteTripleData>(main, values)) StoreByteColour(d, colour);
-  if (Chunk* alternative = FindIn(block, 0x0012)) {
+  if (alternative != nullptr) {
     if (auto* d = ValueOf<ByteTripleData>(alternative, values)) StoreByteColour(d, colour);
   }
   return Next::Continue;

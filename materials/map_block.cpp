@@ -1,5 +1,7 @@
 /* Reading one map block (amount, file name, options, scales, offsets and
  * tints of a texture map) into a MapRecord, and the percentage blocks. */
+#include <iterator>
+
 #include "materials/entry_reader.h"
 #include "materials/reader_support.h"
 #include "toolkit/codec/codec.h"
@@ -47,19 +49,20 @@ void ApplyOptionWord(uint16_t w, MapRecord* map) {
   map->tintMode = TintMode(w);
 }
 
-// Tags of the table-driven fields; false when the tag is none of them.
-bool ApplyTableField(Chunk* child, MapRecord* map, ValueSource& values) {
+// The table-driven fields, found by the tag's place in its run of tags
+// (0xA353 to 0xA35C, 0xA360 to 0xA368) rather than by a search of the rows.
+void ApplyTableField(Chunk* child, MapRecord* map, ValueSource& values) {
   for (const FloatField& f : kFloatFields) {
     if (f.tag != child->tag) continue;
     if (auto* d = ValueOf<FloatData>(child, values)) map->*f.field = d->Value;
-    return true;
+    return;
   }
-  for (const ColourField& c : kColourFields) {
-    if (c.tag != child->tag) continue;
-    if (auto* d = ValueOf<ByteTripleData>(child, values)) StoreByteColour(d, map->*c.field);
-    return true;
+  const uint32_t colour = (child->tag - 0xA360) / 2;  // wraps for tags below the run
+  if (colour < std::size(kColourFields) && kColourFields[colour].tag == child->tag) {
+    if (auto* d = ValueOf<ByteTripleData>(child, values)) {
+      StoreByteColour(d, map->*kColourFields[colour].field);
+    }
   }
-  return false;
 }
 
 // Unknown tags inside a map block are skipped, 0xA252 among them.
@@ -83,12 +86,6 @@ void ApplyMapChild(Chunk* child, MapRecord* map, ValueSource& values) {
     default:
       ApplyTableField(child, map, values);
   }
-}
-
-Chunk* FindIn(Chunk* start, uint32_t tag) {
-  Chunk* found = nullptr;
-  FindChunk(start, tag, &found);
-  return found;
 }
 
 }  // namespace
@@ -119,11 +116,14 @@ float ReadPercentage(Chunk* block) {
 
 // Deep searches, so the integer form wins wherever the two stand.
 float ReadPercentageFrom(Chunk* block, ValueSource& values) {
-  if (Chunk* whole = FindIn(block, 0x0030)) {
+  Chunk* whole = nullptr;
+  Chunk* fraction = nullptr;
+  FindFirstOfTwo(block, 0x0030, 0x0031, true, &whole, &fraction);
+  if (whole != nullptr) {
     auto* d = ValueOf<Word16Data>(whole, values);
     return d != nullptr ? IntegerPercentage(d->Value) : 0.0f;
   }
-  if (Chunk* fraction = FindIn(block, 0x0031)) {
+  if (fraction != nullptr) {
     auto* d = ValueOf<FloatData>(fraction, values);
     return d != nullptr ? d->Value : 0.0f;
   }

@@ -2,11 +2,15 @@
  * (name, entry) pairs built once, on first use, and kept in the database. */
 #include "materials/material_index.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "materials/entry_reader.h"
 #include "toolkit/codec/codec.h"
 #include "toolkit/codec/records.h"
 #include "toolkit/errors.h"
 #include "toolkit/file_table.h"
+#include "toolkit/memory.h"
 #include "toolkit/tags.h"
 
 namespace {
@@ -41,13 +45,72 @@ const char* EntryName(Chunk* entry) {
   return d != nullptr && d->Text != nullptr ? d->Text : "";
 }
 
-void FillPairs(NameIndex* index, Chunk* first) {
+// The entries in file order, gathered in one walk of the container so that
+// the pairs are then filled without walking it again. Kept in a block that
+// grows by doubling; when it cannot grow, the entries are walked instead.
+struct EntryList {
+  Chunk** entries = nullptr;
+  uint32_t count = 0;
+  uint32_t capacity = 0;
+  bool complete = false;
+};
+
+bool Append(EntryList& list, Chunk* entry) {
+  if (list.count == list.capacity) {
+    const uint32_t capacity = list.capacity == 0 ? 1024 : list.capacity * 2;
+    auto* grown = static_cast<Chunk**>(ToolkitAlloc(sizeof(Chunk*) * capacity));
+    if (grown == nullptr) return false;
+    if (list.count != 0) std::memcpy(grown, list.entries, sizeof(Chunk*) * list.count);
+    ToolkitFree(list.entries);
+    list.entries = grown;
+    list.capacity = capacity;
+  }
+  list.entries[list.count++] = entry;
+  return true;
+}
+
+// Counts the entries, gathering them where memory allows.
+uint32_t GatherEntries(Chunk* first, EntryList& list) {
+  uint32_t count = 0;
+  bool gathering = true;
+  for (Chunk* entry = first; entry != nullptr; entry = NextEntry(entry)) {
+    ++count;
+    gathering = gathering && Append(list, entry);
+  }
+  list.complete = gathering;
+  return count;
+}
+
+inline void Prefetch(const void* address) {
+#if defined(__GNUC__)
+  __builtin_prefetch(address);
+#else
+  (void)address;
+#endif
+}
+
+void FillPair(NamePair& pair, Chunk* entry) {
+  pair.chunk = entry;
+  pair.name = DuplicateString(EntryName(entry));
+  if (pair.name == nullptr) PushError(ERR_NO_MEM);
+}
+
+// The entries' chunks lie apart in memory: those a few places ahead are
+// asked for early, so that waiting for them overlaps the names read now.
+void FillGathered(NameIndex* index, const EntryList& list) {
+  constexpr uint32_t kAhead = 8;
+  const uint32_t count = std::min(index->pairCount, list.count);
+  for (uint32_t n = 0; n < count; ++n) {
+    if (n + kAhead < count) Prefetch(list.entries[n + kAhead]);
+    if (n + 2 < count) Prefetch(list.entries[n + 2]->firstChild);
+    FillPair(index->pairs[n], list.entries[n]);
+  }
+}
+
+void FillWalked(NameIndex* index, Chunk* first) {
   uint32_t n = 0;
   for (Chunk* entry = first; entry != nullptr && n < index->pairCount; entry = NextEntry(entry)) {
-    NamePair& pair = index->pairs[n++];
-    pair.chunk = entry;
-    pair.name = DuplicateString(EntryName(entry));
-    if (pair.name == nullptr) PushError(ERR_NO_MEM);
+    FillPair(index->pairs[n++], entry);
   }
 }
 
@@ -69,12 +132,19 @@ void BuildMaterialIndex(ChunkDatabase* db) {
 
   Chunk* container = FindContainer(db);
   Chunk* first = FindIn(container, MATERIAL_ENTRY);
-  uint32_t count = 0;
-  for (Chunk* entry = first; entry != nullptr; entry = NextEntry(entry)) ++count;
+  EntryList list;
+  const uint32_t count = GatherEntries(first, list);
 
   InitNameIndex(&db->materialIndex, count);
   // Without memory for the pairs the index stays empty (pairCount 0).
-  if (db->materialIndex != nullptr) FillPairs(db->materialIndex, first);
+  if (db->materialIndex != nullptr) {
+    if (list.complete) {
+      FillGathered(db->materialIndex, list);
+    } else {
+      FillWalked(db->materialIndex, first);
+    }
+  }
+  ToolkitFree(list.entries);
 }
 
 Chunk* FindMaterialEntry(ChunkDatabase* db, uint32_t index) {

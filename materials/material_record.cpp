@@ -2,6 +2,8 @@
  * the procedural-map buffers of its sixteen map records; names are inline. */
 #include "materials/material_record.h"
 
+#include <cstring>
+
 #include "toolkit/errors.h"
 #include "toolkit/memory.h"
 #include "toolkit/record_place.h"
@@ -49,7 +51,8 @@ constexpr MaterialRecord MakeDefaultMaterial() {
   return r;
 }
 
-constexpr MaterialRecord kDefaultMaterial = MakeDefaultMaterial();
+// Static storage, so that defaulting copies from memory.
+constinit const MaterialRecord kDefaultMaterial = MakeDefaultMaterial();
 
 }  // namespace
 
@@ -63,7 +66,8 @@ void InitMapRecord(MapRecord* map) {
 
 int16_t InitMaterialRecord(MaterialRecord** record) {
   if (!HaveRecordAt(record)) return 0;
-  **record = kDefaultMaterial;
+  // One copy of the prepared defaults, rather than a store per field.
+  std::memcpy(*record, &kDefaultMaterial, sizeof(MaterialRecord));
   return 0;
 }
 

@@ -1,5 +1,5 @@
-/* Releasing what reading a child consumed, and the value conversions that
- * both material readers use. */
+/* Releasing what reading a child consumed, and the searches inside a block
+ * that both material readers use. */
 #include "materials/reader_support.h"
 
 #include "toolkit/file_table.h"
@@ -10,22 +10,33 @@ void ReleaseReadRecords(Chunk* child) {
   for (Chunk* sub = child->firstChild; sub != nullptr; sub = sub->next) ReleaseReadRecords(sub);
 }
 
-void StoreByteColour(const ByteTripleData* source, float (&colour)[3]) {
-  constexpr float kByteScale = 1.0f / 255.0f;
-  for (int i = 0; i < 3; ++i) colour[i] = static_cast<float>(source->Values[i]) * kByteScale;
-}
+namespace {
 
-float IntegerPercentage(uint16_t value) {
-  constexpr float kPercent = 0.01f;
-  return static_cast<float>(static_cast<int16_t>(value)) * kPercent;
-}
+struct TwoTags {
+  uint32_t first;
+  uint32_t second;
+  bool firstWins;
+  Chunk* foundFirst;
+  Chunk* foundSecond;
 
-void CopyTextField(char* field, std::size_t size, const char* text) {
-  if (text == nullptr || size == 0) return;
-  std::size_t n = 0;
-  while (n + 1 < size && text[n] != '\0') {
-    field[n] = text[n];
-    ++n;
+  bool Done() const { return foundFirst != nullptr && (firstWins || foundSecond != nullptr); }
+};
+
+// Depth-first, the node before its children; recurses on depth only.
+void Visit(Chunk* node, TwoTags& search) {
+  if (node->tag == search.first && search.foundFirst == nullptr) search.foundFirst = node;
+  if (node->tag == search.second && search.foundSecond == nullptr) search.foundSecond = node;
+  for (Chunk* child = node->firstChild; child != nullptr && !search.Done(); child = child->next) {
+    Visit(child, search);
   }
-  field[n] = '\0';
+}
+
+}  // namespace
+
+void FindFirstOfTwo(Chunk* start, uint32_t first, uint32_t second, bool firstWins,
+                    Chunk** foundFirst, Chunk** foundSecond) {
+  TwoTags search{first, second, firstWins, nullptr, nullptr};
+  if (start != nullptr) Visit(start, search);
+  *foundFirst = search.foundFirst;
+  *foundSecond = search.foundFirst != nullptr && firstWins ? nullptr : search.foundSecond;
 }

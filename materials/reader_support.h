@@ -1,11 +1,12 @@
 /* Helpers shared by the entry reader and the map block reader: reading a
- * child's values where it stands in the tree, the conversions of file values
- * into record values and the bounded copy of texts into fixed fields.
- * Internal to this folder. */
+ * child's values where it stands in the tree, the searches inside a block,
+ * the conversions of file values into record values and the bounded copy of
+ * texts into fixed fields. Internal to this folder. */
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "materials/material_record.h"
 #include "toolkit/chunk.h"
@@ -16,6 +17,11 @@
 // once, and room for the record being looked at.
 struct ValueSource {
   RecordScratch scratch;
+  // The records of numbers that most values are, filled straight from the
+  // image's bytes.
+  Word16Data word;
+  FloatData real;
+  ByteTripleData triple;
   FileImage image;
 };
 
@@ -30,6 +36,41 @@ const Record* ValueOf(Chunk* chunk, ValueSource& values) {
   return static_cast<const Record*>(InspectChunkDataIn(chunk, &values.scratch, &values.image));
 }
 
+// Records of numbers that the image holds are taken from its bytes without
+// the general decoder; what is read and where the file is left are the same.
+// The readers ask for these types only for tags whose record they are (the
+// tests hold the registry to that).
+template <>
+inline const Word16Data* ValueOf<Word16Data>(Chunk* chunk, ValueSource& values) {
+  if (const uint8_t* bytes = ImageNumberBytes(*chunk, &values.image, sizeof(Word16Data))) {
+    values.word.Value = static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+    return &values.word;
+  }
+  return static_cast<const Word16Data*>(InspectChunkDataIn(chunk, &values.scratch, &values.image));
+}
+
+template <>
+inline const FloatData* ValueOf<FloatData>(Chunk* chunk, ValueSource& values) {
+  if (const uint8_t* bytes = ImageNumberBytes(*chunk, &values.image, sizeof(FloatData))) {
+    const uint32_t bits = static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+                          (static_cast<uint32_t>(bytes[2]) << 16) |
+                          (static_cast<uint32_t>(bytes[3]) << 24);
+    std::memcpy(&values.real.Value, &bits, sizeof bits);
+    return &values.real;
+  }
+  return static_cast<const FloatData*>(InspectChunkDataIn(chunk, &values.scratch, &values.image));
+}
+
+template <>
+inline const ByteTripleData* ValueOf<ByteTripleData>(Chunk* chunk, ValueSource& values) {
+  if (const uint8_t* bytes = ImageNumberBytes(*chunk, &values.image, sizeof(ByteTripleData))) {
+    std::memcpy(values.triple.Values, bytes, sizeof values.triple.Values);
+    return &values.triple;
+  }
+  return static_cast<const ByteTripleData*>(
+      InspectChunkDataIn(chunk, &values.scratch, &values.image));
+}
+
 // Ends the reading of one child of an entry or a map block. The child is
 // read in place rather than from a private copy, so what freeing that copy
 // would have done is done here: every record that a file-backed chunk of its
@@ -37,20 +78,46 @@ const Record* ValueOf(Chunk* chunk, ValueSource& values) {
 // records made in memory stay with the tree.
 void ReleaseReadRecords(Chunk* child);
 
-// Most children are single chunks without a record: no call for them.
+// Most children are single chunks without a record, or blocks of such
+// chunks: no call for them.
 inline void EndChildRead(Chunk* child) {
-  if (child->data != nullptr || child->firstChild != nullptr) ReleaseReadRecords(child);
+  bool anything = child->data != nullptr;
+  for (Chunk* sub = child->firstChild; sub != nullptr && !anything; sub = sub->next) {
+    anything = sub->data != nullptr || sub->firstChild != nullptr;
+  }
+  if (anything) ReleaseReadRecords(child);
 }
 
+// The first chunk of each of two tags in a deep search of `start` (the
+// start itself first, then each child's subtree in order), as two searches
+// would find them, in one walk. With `firstWins`, a found `first` ends the
+// walk and `second` is left null.
+void FindFirstOfTwo(Chunk* start, uint32_t first, uint32_t second, bool firstWins,
+                    Chunk** foundFirst, Chunk** foundSecond);
+
 // Byte colour (0..255 per component) into a colour of fractions.
-void StoreByteColour(const ByteTripleData* source, float (&colour)[3]);
+inline void StoreByteColour(const ByteTripleData* source, float (&colour)[3]) {
+  constexpr float kByteScale = 1.0f / 255.0f;
+  for (int i = 0; i < 3; ++i) colour[i] = static_cast<float>(source->Values[i]) * kByteScale;
+}
 
 // A 16-bit file percentage, taken as signed, as a fraction.
-float IntegerPercentage(uint16_t value);
+inline float IntegerPercentage(uint16_t value) {
+  constexpr float kPercent = 0.01f;
+  return static_cast<float>(static_cast<int16_t>(value)) * kPercent;
+}
 
 // Copies `text` into a fixed field of `size` bytes, cut to size - 1
 // characters. A null text leaves the field as it was.
-void CopyTextField(char* field, std::size_t size, const char* text);
+inline void CopyTextField(char* field, std::size_t size, const char* text) {
+  if (text == nullptr || size == 0) return;
+  std::size_t n = 0;
+  while (n + 1 < size && text[n] != '\0') {
+    field[n] = text[n];
+    ++n;
+  }
+  field[n] = '\0';
+}
 
 // The bodies of ReadMapBlock and ReadPercentage.
 void ReadMapBlockChildren(Chunk* block, MapRecord* map, ValueSource& values);

@@ -37,6 +37,12 @@ Chunk* FindInSubtree(Chunk* start, uint32_t tag) {
   return nullptr;
 }
 
+// A record of a loaded tree's block that links to a single record is noted,
+// so that releasing the tree finds the single record.
+void NoteLink(Chunk* from, const Chunk* to) {
+  if (to != nullptr && to->origin == kOwnRecord) NoteHeldRecord(from);
+}
+
 }  // namespace
 
 void CreateChunk(Chunk** place) {
@@ -69,11 +75,13 @@ void FindSibling(Chunk* start, uint32_t tag, Chunk** found) {
 void AppendChild(Chunk* parent, Chunk* child) {
   if (parent->firstChild == nullptr) {
     parent->firstChild = child;
+    NoteLink(parent, child);
     return;
   }
   Chunk* last = parent->firstChild;
   while (last->next != nullptr) last = last->next;
   last->next = child;
+  NoteLink(last, child);
 }
 
 void InsertChildOrdered(Chunk* parent, Chunk* child) {
@@ -84,10 +92,16 @@ void InsertChildOrdered(Chunk* parent, Chunk* child) {
   const int32_t order = TagOrder(child->tag);
   // The link that will point at the new child: first the parent's, then
   // each child's next, until a child of lower order stands there.
+  Chunk* owner = parent;
   Chunk** link = &parent->firstChild;
-  while (*link != nullptr && TagOrder((*link)->tag) >= order) link = &(*link)->next;
+  while (*link != nullptr && TagOrder((*link)->tag) >= order) {
+    owner = *link;
+    link = &owner->next;
+  }
   child->next = *link;
   *link = child;
+  NoteLink(owner, child);
+  NoteLink(child, child->next);
 }
 
 int32_t TagOrder(uint32_t tag) {

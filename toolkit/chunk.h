@@ -23,4 +23,8 @@ void FindChunk(Chunk* start, uint32_t tag, Chunk** found);
 void FindSibling(Chunk* start, uint32_t tag, Chunk** found);
 void AppendChild(Chunk* parent, Chunk* child);
 void InsertChildOrdered(Chunk* parent, Chunk* child);
+// Called where a chunk gets a data record or a link to a single record: a
+// record of a loaded tree's block is then among those that releasing the
+// tree looks at (toolkit/chunk_blocks.h).
+void NoteHeldRecord(Chunk* chunk);
 int32_t TagOrder(uint32_t tag);

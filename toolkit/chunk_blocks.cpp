@@ -1,5 +1,6 @@
-// Blocks of chunk records: taking records for a load, and releasing a
-// loaded tree by one pass over its blocks rather than a walk of the tree.
+// Blocks of chunk records: taking records for a load, noting the records
+// that hold something to release, and releasing a loaded tree by a look at
+// the noted records rather than a walk of the tree.
 #include "toolkit/chunk_blocks.h"
 
 #include <cstdint>
@@ -12,6 +13,9 @@ struct ChunkBlock {
   ChunkBlock* older;  // the block filled before, in the same chain
   uint32_t taken;     // records handed out (kept up to date when it is left)
   uint32_t capacity;
+  uint32_t noteCount;
+  uint32_t noteCapacity;
+  bool lookAtEveryRecord;  // the note ran full
 };
 
 namespace {
@@ -19,21 +23,34 @@ namespace {
 // 768 KiB blocks: a few hundred allocations for millions of chunks. A small
 // file gets a block no larger than it can fill.
 constexpr uint32_t kBlockRecords = 16384;
+// Room in the note for one record in eight (2 bytes each, 4 KiB a full
+// block): a library read by the material index notes one in about thirty.
+constexpr uint32_t kRecordsPerNote = 8;
 
 static_assert(sizeof(ChunkBlock) % alignof(Chunk) == 0, "records follow the header aligned");
+static_assert(kBlockRecords - 1 <= kRecordPlaceMask, "a record's place fits its origin");
 
 Chunk* RecordsOf(ChunkBlock* block) {
   return reinterpret_cast<Chunk*>(block + 1);
 }
 
+// The note stands behind the records: the places of the noted records.
+uint16_t* NoteOf(ChunkBlock* block) {
+  return reinterpret_cast<uint16_t*>(RecordsOf(block) + block->capacity);
+}
+
+ChunkBlock* BlockOf(Chunk* chunk) {
+  return reinterpret_cast<ChunkBlock*>(chunk - (chunk->origin & kRecordPlaceMask)) - 1;
+}
+
 void LeaveBlock(ChunkSupply* supply) {
   if (supply->block == nullptr) return;
-  supply->block->taken = static_cast<uint32_t>(supply->next - RecordsOf(supply->block));
+  supply->block->taken = static_cast<uint32_t>(supply->next - supply->first);
 }
 
 // Frees the single records of the chain that starts at `chunk`, with all
 // the single records below them, up to its first block record: that one,
-// and the links it holds, are the block pass's. Recurses on depth only.
+// and the links it holds, are the block's. Recurses on depth only.
 void FreeSingleChain(Chunk* chunk) {
   while (chunk != nullptr && chunk->origin == kOwnRecord) {
     Chunk* next = chunk->next;
@@ -53,33 +70,56 @@ void FreeSingleChainOutside(Chunk* chunk, const Chunk* first, const Chunk* end) 
   if (chunk != nullptr && !inside) FreeSingleChain(chunk);
 }
 
+// A record released on its own has nothing left; the others their data and
+// the single records hung from them.
+void ReleaseHeldRecord(Chunk* chunk, const Chunk* first, const Chunk* end) {
+  if (!IsBlockRecord(chunk)) return;
+  if (chunk->data != nullptr) ReleaseChunkData(chunk);
+  FreeSingleChainOutside(chunk->firstChild, first, end);
+  FreeSingleChainOutside(chunk->next, first, end);
+}
+
 void ReleaseBlockRecords(ChunkBlock* block) {
   Chunk* const first = RecordsOf(block);
   Chunk* const end = first + block->taken;
-  for (Chunk* chunk = first; chunk != end; ++chunk) {
-    if (chunk->origin != kBlockRecord) continue;
-    if (chunk->data != nullptr) ReleaseChunkData(chunk);
-    FreeSingleChainOutside(chunk->firstChild, first, end);
-    FreeSingleChainOutside(chunk->next, first, end);
+  if (block->lookAtEveryRecord) {
+    for (Chunk* chunk = first; chunk != end; ++chunk) ReleaseHeldRecord(chunk, first, end);
+    return;
   }
+  const uint16_t* note = NoteOf(block);
+  for (uint32_t i = 0; i < block->noteCount; ++i) ReleaseHeldRecord(first + note[i], first, end);
 }
 
 }  // namespace
 
+void NoteHeldRecord(Chunk* chunk) {
+  if (chunk == nullptr || (chunk->origin & (kBlockRecord | kNotedRecord)) != kBlockRecord) return;
+  chunk->origin |= kNotedRecord;
+  ChunkBlock* block = BlockOf(chunk);
+  if (block->noteCount == block->noteCapacity) {
+    block->lookAtEveryRecord = true;
+    return;
+  }
+  NoteOf(block)[block->noteCount++] = static_cast<uint16_t>(chunk->origin & kRecordPlaceMask);
+}
+
 Chunk* TakeChunkFromNewBlock(ChunkSupply* supply, uint32_t mostLeft) {
   LeaveBlock(supply);
   const uint32_t capacity = mostLeft == 0 ? 1 : mostLeft < kBlockRecords ? mostLeft : kBlockRecords;
+  const uint32_t noteCapacity = capacity / kRecordsPerNote;
   auto* block = static_cast<ChunkBlock*>(
-      ToolkitAlloc(sizeof(ChunkBlock) + std::size_t{capacity} * sizeof(Chunk)));
+      ToolkitAlloc(sizeof(ChunkBlock) + std::size_t{capacity} * sizeof(Chunk) +
+                   std::size_t{noteCapacity} * sizeof(uint16_t)));
   if (block == nullptr) {
     PushError(ERR_NO_MEM);
     return nullptr;
   }
-  *block = ChunkBlock{*supply->chain, 0, capacity};
+  *block = ChunkBlock{*supply->chain, 0, capacity, 0, noteCapacity, false};
   *supply->chain = block;
   supply->block = block;
-  supply->next = RecordsOf(block);
-  supply->end = supply->next + capacity;
+  supply->first = RecordsOf(block);
+  supply->next = supply->first;
+  supply->end = supply->first + capacity;
   return TakeHeldChunk(supply);
 }
 
@@ -93,9 +133,7 @@ void GiveBackChunk(ChunkSupply* supply, Chunk* chunk) {
 
 void EndChunkSupply(ChunkSupply* supply) {
   LeaveBlock(supply);
-  supply->block = nullptr;
-  supply->next = nullptr;
-  supply->end = nullptr;
+  *supply = ChunkSupply{supply->chain, nullptr, nullptr, nullptr, nullptr};
 }
 
 void ReleaseChunkRecord(Chunk* chunk) {

@@ -1,9 +1,16 @@
 // Chunk records for loading, taken from blocks instead of one heap block
 // each. The blocks belong to the database that was loaded: a record freed
 // on its own (FreeChunkTree of part of the tree) is only marked, and
-// FreeChunkDatabase releases the whole tree with one pass over the blocks
-// and frees them whole. CreateChunk still makes single records for every
-// other caller, and those may hang anywhere in a loaded tree.
+// FreeChunkDatabase releases the whole tree and frees the blocks whole.
+// CreateChunk still makes single records for every other caller, and those
+// may hang anywhere in a loaded tree.
+//
+// Releasing a tree looks only at the records that hold something to
+// release: each block keeps a note of its records that got a data record
+// (the codec tells it, NoteHeldRecord) or a single record linked from them
+// (AppendChild, InsertChildOrdered, loading steps called on their own). A
+// record is noted once, however often it is decoded and released; a block
+// whose note is full is looked at whole, record by record.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +18,17 @@
 #include "toolkit/chunk.h"
 #include "toolkit/file_table.h"
 
-// Values of Chunk::origin.
-constexpr uint16_t kOwnRecord = 0;       // a heap block of its own (CreateChunk)
-constexpr uint16_t kBlockRecord = 1;     // in a block of its database
-constexpr uint16_t kReleasedRecord = 2;  // in a block, released on its own
+// Values of Chunk::origin. A record of a block carries its place in the
+// block, so that it finds the block's note.
+constexpr uint16_t kOwnRecord = 0;             // a heap block of its own (CreateChunk)
+constexpr uint16_t kReleasedRecord = 1;        // in a block, released on its own
+constexpr uint16_t kBlockRecord = 0x8000;      // in a block of its database, with:
+constexpr uint16_t kNotedRecord = 0x4000;      //   it is in its block's note
+constexpr uint16_t kRecordPlaceMask = 0x3FFF;  // its place in the block
+
+inline bool IsBlockRecord(const Chunk* chunk) {
+  return (chunk->origin & kBlockRecord) != 0;
+}
 
 struct ChunkBlock;
 
@@ -23,16 +37,27 @@ struct ChunkBlock;
 struct ChunkSupply {
   ChunkBlock** chain;
   ChunkBlock* block;
-  Chunk* next;  // the next record to hand out
-  Chunk* end;   // one past the block's last record
+  Chunk* first;  // the block's first record
+  Chunk* next;   // the next record to hand out
+  Chunk* end;    // one past the block's last record
 };
+
+// The next record of the block at hand, not yet filled in; null when that
+// is used up. `origin` receives the value the record must carry.
+inline Chunk* TakeBlankHeldChunk(ChunkSupply* supply, uint16_t* origin) {
+  if (supply->next == supply->end) return nullptr;
+  *origin = static_cast<uint16_t>(kBlockRecord | (supply->next - supply->first));
+  return supply->next++;
+}
 
 // A fresh record as CreateChunk makes it, from the block at hand; null when
 // that is used up (nothing recorded).
 inline Chunk* TakeHeldChunk(ChunkSupply* supply) {
-  if (supply->next == supply->end) return nullptr;
-  Chunk* chunk = supply->next++;
-  *chunk = Chunk{0, 0, 0, nullptr, nullptr, nullptr, NO_FILE_SLOT, NO_FILE_SLOT, kBlockRecord};
+  uint16_t origin = 0;
+  Chunk* chunk = TakeBlankHeldChunk(supply, &origin);
+  if (chunk != nullptr) {
+    *chunk = Chunk{0, 0, 0, nullptr, nullptr, nullptr, NO_FILE_SLOT, NO_FILE_SLOT, origin};
+  }
   return chunk;
 }
 

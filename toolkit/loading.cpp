@@ -4,6 +4,8 @@
 // tag it does not list is a leaf whose data is stepped over.
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstring>
 #include <iterator>
 
 #include "toolkit/chunk_blocks.h"
@@ -219,15 +221,53 @@ bool BeforeEnd(uint32_t end) {
 }
 
 // Where the next child is linked: kept at hand so that a chunk with very many
-// children loads in linear time.
+// children loads in linear time. Loading steps called on their own link
+// single records, perhaps from a record of a loaded tree: that one is noted
+// for the tree's release.
 Chunk** LastLink(Chunk* parent) {
+  Chunk* owner = parent;
   Chunk** link = &parent->firstChild;
-  while (*link != nullptr) link = &(*link)->next;
+  while (*link != nullptr) {
+    owner = *link;
+    link = &owner->next;
+  }
+  if (activeLoad == nullptr) NoteHeldRecord(owner);
   return link;
 }
 
 bool IsExtendedValueTag(uint32_t tag) {
   return tag >= 0x8002 && tag <= 0x800F;
+}
+
+// Where a sound chunk's fixed data ends, when what must be read of it is at
+// hand and the step stays within reach: `at` is the file position right
+// behind its header and `held` the `count` bytes the window holds from
+// there. False for the general path (SkipFixedData), which then does the
+// same from the same position or records why it cannot.
+bool FixedDataEnd(const Chunk* chunk, uint64_t at, const uint8_t* held, std::size_t count,
+                  uint32_t* behind) {
+  const FixedData fixed = FixedDataOf(chunk->tag);
+  uint64_t end = at;
+  switch (fixed.kind) {
+    case FixedKind::Step:
+      end += fixed.bytes;
+      break;
+    case FixedKind::WholeData:
+      end += chunk->length - CHUNK_HEADER_SIZE;
+      break;
+    case FixedKind::String: {
+      const std::size_t searched = std::min<std::size_t>(fixed.bound, count);
+      const void* zero = searched != 0 ? std::memchr(held, 0, searched) : nullptr;
+      if (zero == nullptr) return false;
+      end += static_cast<uint64_t>(static_cast<const uint8_t*>(zero) - held) + 1 + fixed.bytes;
+      break;
+    }
+    default:
+      return false;
+  }
+  if (end > kMaxFileOffset) return false;
+  *behind = static_cast<uint32_t>(end);
+  return true;
 }
 
 }  // namespace
@@ -259,11 +299,10 @@ void SkipFixedData(Chunk* chunk) {
 namespace {
 
 void LoadExtendedChildrenOf(Chunk* entry, int depth);
+void LoadChildrenOf(Chunk* chunk, int depth);
 
-// The file stays selected for the whole load: every chunk of it has the
-// slot of the file it was read from.
-void LoadChildrenOf(Chunk* chunk, int depth) {
-  SkipFixedData(chunk);
+// The loop of LoadChildrenOf, with the file behind the chunk's fixed data.
+void LoadChildrenBehindFixedData(Chunk* chunk, int depth) {
   const uint32_t end = ChunkEnd(chunk);
   Chunk** link = LastLink(chunk);
   while (BeforeEnd(end)) {
@@ -285,6 +324,13 @@ void LoadChildrenOf(Chunk* chunk, int depth) {
       return;
     }
   }
+}
+
+// The file stays selected for the whole load: every chunk of it has the
+// slot of the file it was read from.
+void LoadChildrenOf(Chunk* chunk, int depth) {
+  SkipFixedData(chunk);
+  LoadChildrenBehindFixedData(chunk, depth);
 }
 
 void LoadExtendedChildrenOf(Chunk* entry, int depth) {
@@ -326,6 +372,148 @@ void LoadExtendedChildrenOf(Chunk* entry, int depth) {
     }
   }
 }
+
+// The whole tree below one chunk in a single loop, for a database's load:
+// what the steps above do, with the file's position, its window and the
+// block at hand held in locals instead of being read and written through
+// the file for every header. Each rare case (a header or fixed data at the
+// window's edge, a used-up block, an extended entry, any error) writes them
+// back and takes the general step, so that records, positions and recorded
+// errors stay those of the steps above.
+class TreeLoader {
+ public:
+  TreeLoader() { Enter(); }
+
+  // With the file behind `top`'s fixed data and no error pending.
+  void Load(Chunk* top, int depth) {
+    levels_[0] = Level{LastLink(top), ChunkEnd(top)};
+    int level = 0;
+    while (level >= 0) {
+      if (Tell() >= levels_[level].end) {
+        --level;
+      } else if (!LoadChild(level, depth + level + 1)) {
+        // Each level records its failure on the way out, as the steps do.
+        for (; level >= 0; --level) PushError(ERR_READING_DATABASE);
+      }
+    }
+    Leave();
+  }
+
+ private:
+  struct Level {
+    Chunk** link;  // where the next child is linked
+    uint32_t end;
+  };
+
+  // Reads the next child of the level and either steps over it or opens a
+  // level for its children (`level` then grows); false on a failure.
+  bool LoadChild(int& level, int depth) {
+    // The header values are used from here, not read back from the record.
+    Chunk head{};
+    Chunk* child = ChildInWindow(&head);
+    if (child == nullptr) {
+      Leave();
+      child = ReadChildHeader();
+      Enter();
+      if (child != nullptr) head = *child;
+    }
+    if (child == nullptr || !IsSoundChunk(&head, depth)) {
+      Leave();
+      KeptIfSound(child, depth);
+      Enter();
+      return false;
+    }
+    *levels_[level].link = child;
+    levels_[level].link = &child->next;
+    NoteTag(head.tag);
+    if (head.tag == EXTENDED_ENTRY) {
+      Leave();
+      LoadExtendedChildrenOf(child, depth);
+      Enter();
+      return !ErrorPending;
+    }
+    if (!StepOverFixedData(child, head)) {
+      Leave();
+      LoadChildrenBehindFixedData(child, depth);
+      Enter();
+      return false;
+    }
+    if (Tell() < ChunkEnd(&head)) levels_[++level] = Level{&child->firstChild, ChunkEnd(&head)};
+    return true;
+  }
+
+  // The next child's header straight from the window into the next record
+  // of the block, and into `head`; null for the general path.
+  Chunk* ChildInWindow(Chunk* head) {
+    const auto offset = static_cast<uint64_t>(position_ - windowStart_);
+    if (next_ == end_ || position_ > INT32_MAX || windowLength_ < CHUNK_HEADER_SIZE ||
+        offset > windowLength_ - CHUNK_HEADER_SIZE) {
+      return nullptr;
+    }
+    const uint8_t* bytes = window_ + offset;
+    Chunk* child = next_++;
+    const uint32_t tag = uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8;
+    const uint32_t length = uint32_t{bytes[2]} | uint32_t{bytes[3]} << 8 |
+                            uint32_t{bytes[4]} << 16 | uint32_t{bytes[5]} << 24;
+    const auto origin = static_cast<uint16_t>(kBlockRecord | (child - first_));
+    *head = Chunk{tag,     length,       static_cast<uint32_t>(position_),
+                  nullptr, nullptr,      nullptr,
+                  slot_,   NO_FILE_SLOT, origin};
+    *child = *head;
+    position_ += CHUNK_HEADER_SIZE;
+    return child;
+  }
+
+  // False, with an error pending, when the fixed data cannot be stepped over.
+  bool StepOverFixedData(Chunk* child, const Chunk& head) {
+    const auto offset = static_cast<uint64_t>(position_ - windowStart_);
+    const std::size_t held = offset < windowLength_ ? windowLength_ - offset : 0;
+    uint32_t behind = 0;
+    if (FixedDataEnd(&head, static_cast<uint64_t>(position_), window_ + offset, held, &behind)) {
+      position_ = behind;
+      return true;
+    }
+    Leave();
+    SkipFixedData(child);
+    Enter();
+    return !ErrorPending;
+  }
+
+  // The file's position as TellCurrentFile gives it, taken as unsigned.
+  uint32_t Tell() const {
+    return position_ > INT32_MAX ? UINT32_MAX : static_cast<uint32_t>(position_);
+  }
+
+  // Around each general step: the locals back into the file and the block,
+  // and read again after it.
+  void Enter() {
+    const ChunkFile* file = CurrentChunkFile();
+    window_ = file->window;
+    windowStart_ = file->windowStart;
+    windowLength_ = file->windowLength;
+    position_ = file->position;
+    slot_ = file->slot;
+    const ChunkSupply& supply = activeLoad->supply;
+    first_ = supply.first;
+    next_ = supply.next;
+    end_ = supply.end;
+  }
+
+  void Leave() {
+    CurrentChunkFile()->position = position_;
+    activeLoad->supply.next = next_;
+  }
+
+  const uint8_t* window_ = nullptr;
+  int64_t windowStart_ = 0;
+  uint32_t windowLength_ = 0;
+  int64_t position_ = 0;
+  uint8_t slot_ = NO_FILE_SLOT;
+  Chunk* first_ = nullptr;
+  Chunk* next_ = nullptr;
+  Chunk* end_ = nullptr;
+  Level levels_[kMaxChunkDepth + 1] = {};
+};
 
 }  // namespace
 
@@ -372,9 +560,14 @@ void LoadChunkDatabase(ChunkFile* file, ChunkDatabase* database) {
     PushError(ERR_CREATING_DATABASE);
     return;
   }
-  LoadState load = {ChunkSupply{&database->chunkBlocks, nullptr, nullptr, nullptr}, 0};
+  LoadState load = {ChunkSupply{&database->chunkBlocks, nullptr, nullptr, nullptr, nullptr}, 0};
   activeLoad = &load;
-  LoadChunkChildren(root, 0);
+  SkipFixedData(root);
+  if (ErrorPending) {
+    LoadChildrenBehindFixedData(root, 0);
+  } else {
+    TreeLoader().Load(root, 0);
+  }
   EndChunkSupply(&load.supply);
   activeLoad = nullptr;
   // A partly loaded tree is noted too: the notes tell what it holds.

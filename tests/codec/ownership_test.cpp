@@ -4,6 +4,7 @@
 
 #include "tests/codec/codec_support.h"
 #include "tests/codec/record_table.h"
+#include "tests/support/test_allocator.h"
 #include "toolkit/codec/records.h"
 
 namespace codectest {
@@ -63,6 +64,33 @@ TEST_F(OwnershipTest, FileReleaseKeepsRecordsThatCannotBeReadAgain) {
   ReleaseFileChunkData(closed.chunk);
   EXPECT_NE(closed.chunk->data, nullptr);
   FreeChunkTree(&inMemory);
+}
+
+// A short text read from the file shares its record's block; a long one has
+// its own. Either goes with its record, and a copy has a text of its own.
+TEST_F(OwnershipTest, ShortTextsShareTheirRecordsBlock) {
+  struct Case {
+    Bytes bytes;
+    std::size_t blocks;
+  };
+  const Case cases[] = {{ChunkBytes(0xA000, {Str("SHORT")}), 1},
+                        {ChunkBytes(0x8002, {Str(std::string(100, 'L'))}), 2}};
+  for (const Case& c : cases) {
+    FileChunk file(c.bytes);
+    TestAllocator allocator;
+    const auto* d = static_cast<const StringData*>(DecodeChunkData(file.chunk));
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(d->Text, nullptr);
+    EXPECT_EQ(allocator.liveBlocks(), c.blocks);
+    Chunk* copy = NewChunk(file.chunk->tag, file.chunk->length, 0, NO_FILE_SLOT);
+    DuplicateChunkData(file.chunk, copy);
+    ReleaseChunkData(file.chunk);
+    EXPECT_EQ(allocator.liveBlocks(), 3u) << "the copy: its chunk, its record and its text";
+    EXPECT_EQ(Render(*copy).substr(0, 9), c.blocks == 1 ? "Text=\"SHO" : "Text=\"LLL");
+    FreeChunkTree(&copy);
+    EXPECT_EQ(allocator.liveBlocks(), 0u);
+    EXPECT_FALSE(ErrorPending);
+  }
 }
 
 TEST_F(OwnershipTest, ReleasingBlobWhoseBytesWereTakenFreesOnlyTheRecord) {

@@ -7,6 +7,8 @@
 
 #include "material_fixture.h"
 #include "toolkit/codec/codec.h"
+#include "toolkit/codec/records.h"
+#include "toolkit/codec/registry.h"
 #include "toolkit/tags.h"
 
 namespace materialtest {
@@ -424,7 +426,8 @@ TEST_F(EntryReaderTest, ReadingAllocatesOnlyTheRecord) {
     ReadMaterialByIndex(file.db(), 0, &r.record);
     EXPECT_FALSE(ErrorPending);
     EXPECT_EQ(allocator.requests(), requests + 1);
-    EXPECT_EQ(allocator.liveBlocks(), blocks + 1 - 2) << "the name's record and text are gone";
+    EXPECT_EQ(allocator.liveBlocks(), blocks + 1 - 1)
+        << "the name's record, its text in the same block, is gone";
     EXPECT_STREQ(r->name, "LEAN");
     EXPECT_STREQ(r->texture1.fileName, "OAK.GIF");
     EXPECT_EQ(r->texture1.tiling, 2);
@@ -450,6 +453,30 @@ TEST_F(EntryReaderTest, LargeEntriesReadTheirFarValuesFromTheFile) {
     EXPECT_STREQ(r->name, "FAR AWAY");
     ExpectColour(r->ambient, 1 / 255.0f, 2 / 255.0f, 3 / 255.0f);
     EXPECT_EQ(r->wireSize, 4.0f);
+  }
+}
+
+// The readers take these tags' numbers straight from the entry's bytes, as
+// the record type they expect: the registry must give each that record, all
+// numbers and as many bytes as the file holds for it.
+TEST_F(EntryReaderTest, TagsReadAsNumbersHaveRecordsOfNumbers) {
+  struct Expected {
+    std::vector<uint16_t> tags;
+    std::size_t size;
+  };
+  const Expected expected[] = {
+      {{0x0030, 0xA100, 0xA252, 0xA351}, sizeof(Word16Data)},
+      {{0x0031, 0xA087, 0xA353, 0xA354, 0xA356, 0xA358, 0xA35A, 0xA35C}, sizeof(FloatData)},
+      {{0x0011, 0x0012, 0xA360, 0xA362, 0xA364, 0xA366, 0xA368}, sizeof(ByteTripleData)},
+  };
+  for (const Expected& e : expected) {
+    for (uint16_t tag : e.tags) {
+      SCOPED_TRACE(tag);
+      const TagEntry* entry = FindTagEntry(tag);
+      ASSERT_NE(entry, nullptr);
+      EXPECT_EQ(entry->kind->size, e.size);
+      EXPECT_EQ(entry->scalarBytes, e.size);
+    }
   }
 }
 

@@ -69,6 +69,36 @@ TEST_F(MaterialIndexTest, OnlyFirstEntryAndItsSiblingsAreIndexed) {
   EXPECT_EQ(IndexedNames(file.db()), (std::vector<std::string>{"INNER1", "INNER2"}));
 }
 
+// Past the first thousand entries the gathered list grows; when it cannot,
+// the entries are walked instead, with the same index and nothing recorded.
+TEST_F(MaterialIndexTest, ManyEntriesAreIndexedWhetherOrNotTheListCanGrow) {
+  constexpr uint32_t kEntries = 3000;
+  std::vector<Bytes> entries;
+  std::vector<std::string> expected;
+  for (uint32_t i = 0; i < kEntries; ++i) {
+    expected.push_back(std::to_string(i));
+    expected.back().insert(0, 1, 'M');
+    entries.push_back(Entry({Name(expected.back())}));
+  }
+  for (bool growthFails : {false, true}) {
+    SCOPED_TRACE(growthFails);
+    ClearErrorList();
+    PrepareFileTable();
+    TestAllocator allocator;
+    {
+      LoadedFile file(Library(entries));
+      ASSERT_FALSE(ErrorPending);
+      // The list's second block: room for 2048 entries.
+      if (growthFails) allocator.FailSize(2048 * sizeof(Chunk*), 1);
+      ASSERT_EQ(CountMaterials(file.db()), kEntries);
+      EXPECT_FALSE(ErrorPending);
+      EXPECT_EQ(allocator.faultInjected(), growthFails);
+      EXPECT_EQ(IndexedNames(file.db()), expected);
+    }
+    EXPECT_EQ(allocator.liveBlocks(), 0u);
+  }
+}
+
 TEST_F(MaterialIndexTest, LibraryWithoutEntriesHasAnEmptyIndex) {
   LoadedFile file(Library({Tag(0x0002, {I32(3)})}));
   EXPECT_EQ(CountMaterials(file.db()), 0u);

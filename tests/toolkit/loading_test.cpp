@@ -9,6 +9,7 @@
 #include "toolkit/codec/records.h"
 #include "toolkit/database.h"
 #include "toolkit/limits.h"
+#include "toolkit/loading_steps.h"
 
 namespace {
 
@@ -409,6 +410,71 @@ TEST_F(LoadingTest, ReleasingFreesRecordsAndChunksMadeInMemoryInALoadedTree) {
   FreeChunkDatabase(&database);
   EXPECT_EQ(allocator.liveBlocks(), 0u);
   SetToolkitAllocator(nullptr);
+}
+
+Chunk* InMemoryChunk(uint32_t tag, const char* text) {
+  Chunk* chunk = nullptr;
+  CreateChunk(&chunk);
+  chunk->tag = tag;
+  if (text != nullptr)
+    static_cast<StringData*>(AllocChunkData(chunk))->Text = DuplicateString(text);
+  return chunk;
+}
+
+// Releasing looks only at the loaded records that were given something,
+// unless a block got more of them than it keeps note of; either way nothing
+// is left behind: records decoded (one of them over and over), single chunks
+// linked from loaded ones by each way of linking, a loaded chunk moved in
+// front of a single one, children loaded again by the loading steps alone.
+TEST_F(LoadingTest, ReleasingFindsEverythingGivenToALoadedTree) {
+  struct Case {
+    int entries;
+    int decodeEvery;  // decode the name of every n-th entry
+  };
+  // Three entries, or every name of 64: more than the note holds.
+  for (const Case c : {Case{3, 1}, Case{64, 1}, Case{64, 16}}) {
+    SCOPED_TRACE(c.entries * 100 + c.decodeEvery);
+    Bytes entries;
+    for (int i = 0; i < c.entries; ++i) entries = Cat({entries, Entry("RED")});
+    OpenedFile file(ChunkBytes(0x3DAA, {entries}));
+    TestAllocator allocator;
+    ChunkDatabase* database = nullptr;
+    InitChunkDatabase(&database);
+    LoadChunkDatabase(file.get(), database);
+    Chunk* const root = database->root;
+    for (int i = 0; i < c.entries; i += c.decodeEvery) {
+      ASSERT_NE(DecodeChunkData(NthChild(NthChild(root, i), 0)), nullptr);
+    }
+    Chunk* again = NthChild(NthChild(root, 1), 0);
+    const std::size_t live = allocator.liveBlocks();
+    for (int i = 0; i < 1000; ++i) {
+      DecodeChunkData(again);
+      ReleaseChunkData(again);
+    }
+    // The name decoded before the loop (its record and text, one block) is gone.
+    EXPECT_EQ(allocator.liveBlocks() + (c.decodeEvery == 1 ? 1 : 0), live);
+    DecodeChunkData(again);
+
+    Chunk* first = NthChild(root, 0);
+    Chunk* moved = NthChild(root, 1);
+    AppendChild(moved, InMemoryChunk(0x0002, nullptr));
+    InsertChildOrdered(moved->firstChild, InMemoryChunk(0x80F0, "GRN"));
+    first->next = moved->next;
+    moved->next = nullptr;
+    AppendChild(root, InMemoryChunk(0xA000, "BLU"));
+    InsertChildOrdered(root, moved);  // among the entries, before the single name
+    EXPECT_EQ(moved->next, NthChild(root, c.entries));
+    SelectChunkFile(file.get());
+    SeekCurrentFile(static_cast<int32_t>(first->position + CHUNK_HEADER_SIZE));
+    LoadChunkChildren(first, 1);
+    EXPECT_EQ(Shape(first), "AFFF[A000,A010[0011],A000,A010[0011]]");
+    EXPECT_EQ(Shape(moved), "AFFF[A000[80F0],A010[0011],0002]");
+    EXPECT_FALSE(ErrorPending);
+
+    FreeChunkDatabase(&database);
+    EXPECT_EQ(allocator.liveBlocks(), 0u);
+    SetToolkitAllocator(nullptr);
+  }
 }
 
 TEST_F(LoadingTest, MissingFileOrDatabaseIsAnInvalidArgument) {

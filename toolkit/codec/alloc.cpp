@@ -30,5 +30,6 @@ void* AllocChunkData(Chunk* chunk) {
     return nullptr;
   }
   chunk->data = block;
+  NoteHeldRecord(chunk);
   return block;
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "toolkit/chunk.h"
+#include "toolkit/file_table.h"
+#include "toolkit/limits.h"
 
 void* AllocChunkData(Chunk* chunk);
 void* DecodeChunkData(Chunk* chunk);
@@ -58,3 +60,26 @@ void AimFileImage(FileImage* image, const Chunk& chunk);
 // What is read, recorded and left as the current file and its position is
 // as InspectChunkData leaves it.
 const void* InspectChunkDataIn(Chunk* chunk, RecordScratch* scratch, FileImage* image);
+
+// Reads the image's bytes from its file; the first value taken from an image
+// does it.
+void LoadFileImage(FileImage* image);
+
+// The `size` data bytes of a chunk whose tag the caller knows to have a
+// record of exactly `size` bytes, numbers only, where the image holds them
+// and InspectChunkDataIn would take them from it. The current file is then
+// left where reading them would leave it. Null when the chunk does not
+// qualify; nothing has been read or recorded then.
+inline const uint8_t* ImageNumberBytes(const Chunk& chunk, FileImage* image, uint32_t size) {
+  if (image->slot == NO_FILE_SLOT || chunk.readSlot != image->slot || chunk.data != nullptr ||
+      chunk.position < image->start ||
+      chunk.position > static_cast<uint32_t>(INT32_MAX) - CHUNK_HEADER_SIZE - size) {
+    return nullptr;
+  }
+  if (!image->loaded) LoadFileImage(image);
+  const uint32_t data = chunk.position + CHUNK_HEADER_SIZE;
+  if (uint64_t{data} + size > uint64_t{image->start} + image->held) return nullptr;
+  SelectFileSlot(chunk.readSlot);
+  SeekCurrentFile(static_cast<int32_t>(data + size));
+  return image->bytes + (data - image->start);
+}

@@ -395,6 +395,35 @@ void ReadFields(const Chunk& chunk, const TagEntry& entry, void* record, TextSpa
   ErrorPending = failed;
 }
 
+// A record of one short text: when it is read from the file, the record and
+// its text share one block, the text right behind the record (release.cpp
+// knows it by that place), so that a name costs one allocation, not two.
+// The block has room for the longest text the field admits here.
+bool IsShortTextRecord(const Chunk& chunk, const TagEntry& entry, uint32_t* size) {
+  const RecordLayout& kind = *entry.kind;
+  if (kind.fieldCount != 1 || kind.fields[0].type != FieldType::Text ||
+      kind.fields[0].repeat != 1) {
+    return false;
+  }
+  *size = TextWorkSize(TextMaxChars(chunk, entry, kind.fields[0]));
+  return *size <= kShortTextBytes;
+}
+
+// As AllocChunkData and ReadFields would: the record first, attached, then
+// its text, which stays null when its read fails.
+void DecodeShortText(Chunk* chunk, const TagEntry& entry, uint32_t size) {
+  const RecordLayout& kind = *entry.kind;
+  void* block = ToolkitAllocZeroed(1, kind.size + size);
+  if (block == nullptr) {
+    PushError(ERR_NO_MEM);
+    return;
+  }
+  chunk->data = block;
+  NoteHeldRecord(chunk);
+  char* text = reinterpret_cast<char*>(FieldAt(block, kind.size));
+  if (ReadTextInto(FieldType::Text, text, size)) StorePointer(block, kind.fields[0].offset, text);
+}
+
 void DecodeRaw(Chunk* chunk) {
   if (chunk->length <= CHUNK_HEADER_SIZE) return;
   uint32_t size = chunk->length - CHUNK_HEADER_SIZE;
@@ -504,14 +533,6 @@ bool TakeImageFields(const Chunk& chunk, const TagEntry& entry, ImageCursor& cur
   return true;
 }
 
-void LoadFileImage(FileImage* image) {
-  image->loaded = true;
-  image->fileSize = FileInSlot(image->slot)->size;
-  SelectFileSlot(image->slot);
-  SeekCurrentFile(static_cast<int32_t>(image->start));
-  image->held = static_cast<uint32_t>(ReadCurrentFile(image->bytes, image->wanted));
-}
-
 // The chunks an image may serve: unread, of its file, positioned so that
 // decoding would read them, and of a record type that scratch can hold.
 // The image's file cannot close while one reader uses it, so that its slot
@@ -541,8 +562,11 @@ void* DecodeChunkRecord(Chunk* chunk, bool* complete) {
   TagClass tagClass = ClassOfTag(chunk->tag);
   if (!StandAtData(*chunk, tagClass, complete)) return nullptr;
   ReadWithOwnFlag(complete, [&] {
+    uint32_t textSize = 0;
     if (tagClass == TagClass::Raw) {
       DecodeRaw(chunk);
+    } else if (IsShortTextRecord(*chunk, *FindTagEntry(chunk->tag), &textSize)) {
+      DecodeShortText(chunk, *FindTagEntry(chunk->tag), textSize);
     } else if (void* record = AllocChunkData(chunk)) {
       const TagEntry& entry = *FindTagEntry(chunk->tag);
       if (!ReadPackedScalars(entry, record)) ReadFields(*chunk, entry, record, nullptr);
@@ -567,6 +591,14 @@ const void* InspectChunkData(Chunk* chunk, RecordScratch* scratch) {
   TextSpace space{scratch->texts, sizeof scratch->texts};
   ReadWithOwnFlag(&complete, [&] { ReadFields(*chunk, *entry, scratch->record, &space); });
   return scratch->record;
+}
+
+void LoadFileImage(FileImage* image) {
+  image->loaded = true;
+  image->fileSize = FileInSlot(image->slot)->size;
+  SelectFileSlot(image->slot);
+  SeekCurrentFile(static_cast<int32_t>(image->start));
+  image->held = static_cast<uint32_t>(ReadCurrentFile(image->bytes, image->wanted));
 }
 
 void AimFileImage(FileImage* image, const Chunk& chunk) {

@@ -11,12 +11,15 @@
 
 namespace {
 
-void ReleaseOwnedField(void* record, const FieldLayout& field) {
+// A text right behind its record shares the record's block (decode.cpp
+// reads short texts so) and goes with it.
+void ReleaseOwnedField(void* record, const RecordLayout& kind, const FieldLayout& field) {
   switch (field.type) {
     case FieldType::Text:
     case FieldType::FixedText:
       for (uint32_t i = 0; i < field.repeat; ++i) {
-        ToolkitFree(LoadPointer(record, PointerOffset(field, i)));
+        void* text = LoadPointer(record, PointerOffset(field, i));
+        if (text != FieldAt(record, kind.size)) ToolkitFree(text);
       }
       break;
     case FieldType::Blob:
@@ -41,7 +44,7 @@ void ReleaseRecord(uint32_t tag, void* record) {
   if (record == nullptr) return;
   if (const TagEntry* entry = FindTagEntry(tag)) {
     for (uint8_t i = 0; i < entry->kind->fieldCount; ++i) {
-      ReleaseOwnedField(record, entry->kind->fields[i]);
+      ReleaseOwnedField(record, *entry->kind, entry->kind->fields[i]);
     }
   }
   ToolkitFree(record);
