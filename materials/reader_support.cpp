@@ -33,8 +33,8 @@ void Visit(Chunk* node, TwoTags& search) {
 
 }  // namespace
 
-void FindFirstOfTwo(Chunk* start, uint32_t first, uint32_t second, bool firstWins,
-                    Chunk** foundFirst, Chunk** foundSecond) {
+void FindFirstOfTwoDeep(Chunk* start, uint32_t first, uint32_t second, bool firstWins,
+                        Chunk** foundFirst, Chunk** foundSecond) {
   TwoTags search{first, second, firstWins, nullptr, nullptr};
   if (start != nullptr) Visit(start, search);
   *foundFirst = search.foundFirst;

@@ -92,8 +92,30 @@ inline void EndChildRead(Chunk* child) {
 // start itself first, then each child's subtree in order), as two searches
 // would find them, in one walk. With `firstWins`, a found `first` ends the
 // walk and `second` is left null.
-void FindFirstOfTwo(Chunk* start, uint32_t first, uint32_t second, bool firstWins,
-                    Chunk** foundFirst, Chunk** foundSecond);
+void FindFirstOfTwoDeep(Chunk* start, uint32_t first, uint32_t second, bool firstWins,
+                        Chunk** foundFirst, Chunk** foundSecond);
+
+// Most blocks hold single chunks only: their children are looked at in a
+// row, and only a block with deeper chunks is walked as a tree.
+inline void FindFirstOfTwo(Chunk* start, uint32_t first, uint32_t second, bool firstWins,
+                           Chunk** foundFirst, Chunk** foundSecond) {
+  if (start != nullptr && start->tag != first && start->tag != second) {
+    Chunk* a = nullptr;
+    Chunk* b = nullptr;
+    Chunk* child = start->firstChild;
+    for (; child != nullptr && child->firstChild == nullptr; child = child->next) {
+      if (child->tag == first && a == nullptr) a = child;
+      if (child->tag == second && b == nullptr) b = child;
+      if (a != nullptr && (firstWins || b != nullptr)) break;
+    }
+    if (child == nullptr || child->firstChild == nullptr) {
+      *foundFirst = a;
+      *foundSecond = a != nullptr && firstWins ? nullptr : b;
+      return;
+    }
+  }
+  FindFirstOfTwoDeep(start, first, second, firstWins, foundFirst, foundSecond);
+}
 
 // Byte colour (0..255 per component) into a colour of fractions.
 inline void StoreByteColour(const ByteTripleData* source, float (&colour)[3]) {
