@@ -2,6 +2,8 @@
 // in memory, and load errors.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "tests/tools/run_mli.h"
 
 using namespace chunkwriter;
@@ -78,6 +80,55 @@ TEST(DumpCommand, JsonNestsChildren) {
   EXPECT_TRUE(name["children"].empty());
   EXPECT_FALSE(name.contains("data")) << "records only with --data";
   EXPECT_FALSE(name.contains("inMemory"));
+}
+
+// Without records the tree is written from texts kept per tag and depth:
+// it must be the document the writer makes, laid out as any JSON printer
+// lays it out (two spaces a level, or compact), and the tree --data shows.
+TEST(DumpCommand, JsonTreeWithoutRecordsHasTheWritersLayout) {
+  Bytes nested = ChunkBytes(0xA000, {Str("X")});
+  for (int level = 0; level < 12; ++level) nested = ChunkBytes(0xAFFF, {nested});
+  TempFile library(ChunkBytes(0x3DAA, {nested, ChunkBytes(0xAFFF), ChunkBytes(0x1234)}));
+  TempFile scene(TwoNodeScene());
+  const std::vector<std::vector<std::string>> cases = {
+      {"dump", "--json", scene.path()},
+      {"dump", "--json", library.path()},
+      {"dump", "--json", "--depth", "3", library.path()},
+      {"dump", "--json", "--tag", "0xAFFF", library.path()},
+  };
+  for (const auto& args : cases) {
+    const MliRun run = RunMli(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto json = run.Json();
+    EXPECT_EQ(json.dump(2) + "\n", run.out);
+    std::vector<std::string> withData = args;
+    withData.push_back("--data");
+    auto decoded = RunMli(withData).Json();
+    // Drops what --data adds, at every level.
+    std::vector<nlohmann::ordered_json*> pending = {&decoded};
+    while (!pending.empty()) {
+      nlohmann::ordered_json* value = pending.back();
+      pending.pop_back();
+      if (value->is_object()) value->erase("data"), value->erase("recordType");
+      for (auto& child : *value) {
+        if (child.is_structured()) pending.push_back(&child);
+      }
+    }
+    for (const char* tree : {"root", "chunks"}) {
+      ASSERT_EQ(decoded.contains(tree), json.contains(tree)) << tree;
+      if (json.contains(tree)) {
+        EXPECT_EQ(decoded[tree].dump(), json[tree].dump());
+      }
+    }
+  }
+  const MliRun lines = RunMli({"dump", "--json", scene.path(), library.path()});
+  ASSERT_EQ(lines.status, 0) << lines.err;
+  std::istringstream documents(lines.out);
+  std::size_t count = 0;
+  for (std::string line; std::getline(documents, line); ++count) {
+    EXPECT_EQ(nlohmann::ordered_json::parse(line).dump(), line);
+  }
+  EXPECT_EQ(count, 2u);
 }
 
 TEST(DumpCommand, DataShowsRecordsByKind) {

@@ -16,6 +16,7 @@
 #include "toolkit/file_table.h"
 #include "tools/mli/batch.h"
 #include "tools/mli/commands.h"
+#include "tools/mli/dump_json_tree.h"
 #include "tools/mli/json_values.h"
 #include "tools/mli/loaded_tree.h"
 #include "tools/mli/record_json.h"
@@ -94,7 +95,11 @@ class TreePrinter {
  public:
   TreePrinter(const DumpOptions& options, OutputBuffer& out, JsonWriter& json,
               std::vector<Diagnostic>& errors)
-      : options_(options), out_(out), json_(json), errors_(errors) {}
+      : options_(options),
+        out_(out),
+        json_(json),
+        jsonTree_(json, options.depth),
+        errors_(errors) {}
 
   // With --tag: each matching chunk with its subtree, in tree order.
   void Matches(Chunk* first) {
@@ -122,7 +127,9 @@ class TreePrinter {
   bool Deeper(int depth) const { return options_.depth < 0 || depth < options_.depth; }
 
   void One(Chunk& chunk, int depth) {
-    if (options_.json) {
+    if (options_.json && !options_.data) {
+      jsonTree_.Write(chunk);
+    } else if (options_.json) {
       JsonChunk(chunk, depth);
     } else {
       TextChunk(chunk, depth);
@@ -219,6 +226,7 @@ class TreePrinter {
   LineStartCache lineStarts_;
   OutputBuffer& out_;
   JsonWriter& json_;
+  JsonTreeWriter jsonTree_;  // the tree without records
   std::vector<Diagnostic>& errors_;
 };
 
