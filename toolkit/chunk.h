@@ -25,6 +25,9 @@ void AppendChild(Chunk* parent, Chunk* child);
 void InsertChildOrdered(Chunk* parent, Chunk* child);
 // Called where a chunk gets a data record or a link to a single record: a
 // record of a loaded tree's block is then among those that releasing the
-// tree looks at (toolkit/chunk_blocks.h).
+// tree looks at (toolkit/chunk_blocks.h). `AppendChild`, `InsertChildOrdered`
+// and the codec call it; code that sets `data`, `next` or `firstChild` of a
+// loaded chunk by hand must call it too, or `FreeChunkDatabase` leaves what
+// it linked (`FreeChunkTree` of that chunk still frees it).
 void NoteHeldRecord(Chunk* chunk);
 int32_t TagOrder(uint32_t tag);
