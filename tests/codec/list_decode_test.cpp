@@ -3,6 +3,7 @@
 // that claim more than is there, and in files cut short after they were
 // opened. Both ways must give the same record, errors and file position.
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/codec/codec_support.h"
@@ -139,8 +140,8 @@ TEST_F(ListDecodeTest, CountsThatOverrunDecodeAlikeBothWays) {
       const Bytes chunk = ListChunk(kind, 5, claimed);
       ExpectBothWaysAlike(chunk, static_cast<uint32_t>(chunk.size()));
       // The chunk claims room for them all; the file holds five.
-      const Bytes tail = Elements(kind, static_cast<uint16_t>(claimed - 5));
-      ExpectBothWaysAlike(chunk, static_cast<uint32_t>(chunk.size() + tail.size()));
+      const std::size_t tail = (claimed - 5u) * kind.element(0).size();
+      ExpectBothWaysAlike(chunk, static_cast<uint32_t>(chunk.size() + tail));
     }
   }
 }
@@ -160,6 +161,31 @@ TEST_F(ListDecodeTest, FilesCutAfterOpeningDecodeAlikeBothWays) {
       const Bytes shrunk = Prefix(whole, cut);
       ExpectBothWaysAlike(whole, static_cast<uint32_t>(whole.size()), &shrunk);
     }
+  }
+}
+
+// A visitor that shows only the first few elements sees just those, and
+// is told how many it passed over; asking for more than there are is safe.
+TEST_F(ListDecodeTest, VisitorsSeeOnlyTheElementsTheyWant) {
+  struct Shortening : RenderVisitor {
+    uint32_t wanted = 0;
+    uint32_t skipped = 0;
+    uint32_t ElementsWanted(uint32_t) override { return wanted; }
+    void SkipElements(uint32_t count) override { skipped += count; }
+  };
+  const ListKind& faces = ListKinds()[2];
+  const Bytes whole = ListChunk(faces, 5, 5);
+  FileChunk file(whole);
+  ASSERT_NE(DecodeChunkData(file.chunk), nullptr);
+  const std::vector<std::tuple<uint32_t, std::string, uint32_t>> rows = {
+      {2, "Count=5,Faces=[{Corners=[0,2,3],Bits=0},{Corners=[-1,2,3],Bits=1}]", 3},
+      {9, Render(*file.chunk), 0}};
+  for (const auto& [wanted, shown, skipped] : rows) {
+    Shortening visitor;
+    visitor.wanted = wanted;
+    VisitChunkRecord(*file.chunk, visitor);
+    EXPECT_EQ(visitor.out, shown);
+    EXPECT_EQ(visitor.skipped, skipped);
   }
 }
 
