@@ -82,6 +82,38 @@ void BM_DecodeCopyFreePointList(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeCopyFreePointList)->RangeMultiplier(8)->Range(8, 32768);
 
+// Decoding and releasing the largest counted list of points (0), faces (1)
+// or words (2): the rate is that of the list's bytes in the file.
+void BM_DecodeLargeList(benchmark::State& state) {
+  constexpr uint16_t kElements = 65535;
+  const uint16_t tags[] = {0x4110, 0x4120, 0x4111};
+  const Bytes elements[] = {Cat({F32(1.5f), F32(-2.0f), F32(3.25f)}),
+                            Cat({I16(1), I16(2), I16(3), I16(7)}), U16(40000)};
+  const auto kind = static_cast<std::size_t>(state.range(0));
+  Bytes data = U16(kElements);
+  for (uint32_t i = 0; i < kElements; ++i) {
+    data.insert(data.end(), elements[kind].begin(), elements[kind].end());
+  }
+  TempFile temp(ChunkBytes(tags[kind], {data}));
+  ChunkFile* file = OpenChunkFile(temp.path().c_str(), "r");
+  Chunk* chunk = nullptr;
+  CreateChunk(&chunk);
+  chunk->tag = tags[kind];
+  chunk->length = static_cast<uint32_t>(data.size() + 6);
+  chunk->readSlot = file->slot;
+  for (auto _ : state) {
+    ClearErrorList();
+    benchmark::DoNotOptimize(DecodeChunkData(chunk));
+    if (ErrorPending) state.SkipWithError("decode failed");
+    ReleaseChunkData(chunk);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(data.size()));
+  FreeChunkTree(&chunk);
+  CloseChunkFile(file);
+}
+BENCHMARK(BM_DecodeLargeList)->DenseRange(0, 2);
+
 // One value a chunk, as the material reader takes them: decoded and
 // released (0), inspected from the file (1) or from an image of it (2).
 void BM_ReadOneValue(benchmark::State& state) {

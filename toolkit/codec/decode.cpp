@@ -6,6 +6,7 @@
 // the chunk's end and the file's end, so a damaged count costs an error,
 // never a huge block or a long loop.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -276,6 +277,50 @@ void ReadElement(ElementType element, void* slot) {
   }
 }
 
+bool bulkListReads = true;
+
+// Whether an element's bytes in the file are those of its record layout,
+// field for field, so that a whole list can be read straight into its array.
+bool HasFileLayout(ElementType element) {
+  return ElementSize(element) == ElementFileSize(element);
+}
+
+static_assert(sizeof(Point3) == 12 && sizeof(FloatPair) == 8 && sizeof(FaceEntry) == 8,
+              "list elements must have no padding for the bulk read");
+
+// Turns the little-endian values of a list read in bulk into the host's
+// order; nothing to do on a little-endian host.
+void ToHostOrder(ElementType element, void* array, uint32_t count) {
+  if constexpr (std::endian::native != std::endian::little) {
+    const std::size_t size = ElementSize(element);
+    const std::size_t width = element == ElementType::Word || element == ElementType::SignedWord ||
+                                      element == ElementType::Face
+                                  ? 2
+                                  : 4;
+    auto* bytes = static_cast<uint8_t*>(array);
+    for (std::size_t at = 0; at < count * size; at += width)
+      std::reverse(bytes + at, bytes + at + width);
+  } else {
+    (void)element, (void)array, (void)count;
+  }
+}
+
+// The whole list in one read when every element's bytes are there, which
+// ReadList has checked against the chunk and the file. A short read (the
+// file shrank under us, a failing disk) records nothing: the stream is put
+// back and the elements are read one by one, which records as ever.
+bool ReadListInBulk(ElementType element, void* array, uint32_t count) {
+  const int32_t start = TellCurrentFile();
+  if (!bulkListReads || start < 0 || !HasFileLayout(element)) return false;
+  const std::size_t bytes = std::size_t{count} * ElementSize(element);
+  if (ReadCurrentFile(array, bytes) != bytes) {
+    SeekCurrentFile(start);
+    return false;
+  }
+  ToHostOrder(element, array, count);
+  return true;
+}
+
 // 0x4150 holds no count: as many whole u32 as the data bytes hold, kept in
 // the record's 16-bit Count.
 uint32_t LengthListCount(const Chunk& chunk) {
@@ -299,6 +344,7 @@ void ReadList(const Chunk& chunk, void* record, const FieldLayout& field) {
   }
   StoreCount(record, field, count);
   StorePointer(record, field.offset, array);
+  if (ReadListInBulk(field.element, array, count)) return;
   ReadEach(count, [&](uint32_t i) { ReadElement(field.element, FieldAt(array, i * size)); });
 }
 
@@ -548,6 +594,10 @@ const TagEntry* ImageEntry(const Chunk& chunk, const FileImage& image) {
 }
 
 }  // namespace
+
+void SetBulkListReads(bool on) {
+  bulkListReads = on;
+}
 
 void* DecodeChunkRecord(Chunk* chunk, bool* complete) {
   *complete = false;

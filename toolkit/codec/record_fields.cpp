@@ -1,6 +1,8 @@
 // The field walk of record_fields.h, driven by the registry's descriptions.
 #include "toolkit/codec/record_fields.h"
 
+#include <algorithm>
+
 #include "toolkit/codec/field_access.h"
 #include "toolkit/codec/records.h"
 #include "toolkit/codec/registry.h"
@@ -91,7 +93,9 @@ void VisitList(const void* record, const FieldLayout& field, RecordVisitor& visi
   visitor.Number("Count", count, true);
   visitor.BeginList(field.name, count);
   std::size_t size = ElementSize(field.element);
-  for (uint32_t i = 0; i < count; ++i) VisitElement(field.element, array + i * size, visitor);
+  const uint32_t wanted = std::min(visitor.ElementsWanted(count), count);
+  for (uint32_t i = 0; i < wanted; ++i) VisitElement(field.element, array + i * size, visitor);
+  if (wanted < count) visitor.SkipElements(count - wanted);
   visitor.EndList();
 }
 

@@ -19,6 +19,11 @@ struct RecordVisitor {
   virtual void EndList() = 0;
   virtual void BeginGroup(const char* field) = 0;
   virtual void EndGroup() = 0;
+  // How many of a list's elements, from the first, the visitor wants to
+  // see; the rest are only counted, through SkipElements. A visitor that
+  // shows a few of a long list is spared a call for every element.
+  virtual uint32_t ElementsWanted(uint32_t count) { return count; }
+  virtual void SkipElements(uint32_t) {}
 };
 
 // "StringData", "KeyTrackData", ... for record tags, "container" or "raw".

@@ -1,6 +1,7 @@
 // Streams the codec's field visits to JSON or to text.
 #include "tools/mli/record_json.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -88,6 +89,11 @@ class TextRecordWriter : public RecordVisitor {
   void EndList() override { Close(']'); }
   void BeginGroup(const char* field) override { Open(field, '{', false); }
   void EndGroup() override { Close('}'); }
+  // Elements past the shown ones only count towards the "more" note.
+  uint32_t ElementsWanted(uint32_t count) override {
+    return levels_.back().shown ? std::min(count, kTextListValues) : 0;
+  }
+  void SkipElements(uint32_t count) override { levels_.back().count += count; }
 
  private:
   struct Level {
