@@ -1,7 +1,7 @@
 // An import through the host and the plug-in module, into the material
 // editor or the scene, without any report: time per chunk and the host's
 // heap per material (what the host keeps for each material it was given),
-// for libraries of growing size.
+// for libraries of growing size; and the readable report of a scene.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -12,6 +12,8 @@
 #include "host/host.h"
 #include "host/import_run.h"
 #include "host/module_loader.h"
+#include "tools/mli/import_text.h"
+#include "writer/output_buffer.h"
 
 namespace {
 
@@ -56,8 +58,32 @@ void BM_ImportIntoScene(benchmark::State& state) {
   RunImports(state, OptionsChoice::ChooseScene);
 }
 
+// The text report of an imported scene: a node, a wedge of three points and
+// a material line per material, written to memory.
+void BM_SceneReport(benchmark::State& state) {
+  const int entries = static_cast<int>(state.range(0));
+  const std::string path = bench::Library(entries).path();
+  std::string error;
+  std::unique_ptr<PluginModule> module = PluginModule::Load(MLI_PLUGIN_PATH, error);
+  if (module == nullptr) return state.SkipWithError(error.c_str());
+  Host host;
+  ScriptOptionsDialog(OptionsChoice::ChooseScene);
+  const ImportRunResult run = RunImportWithModule(host, *module, path);
+  if (run.result != 1) return state.SkipWithError("import failed");
+  std::string text;
+  for (auto _ : state) {
+    text.clear();
+    OutputBuffer out(&text);
+    WriteImportText(out, host, path, run.result);
+    out.Flush();
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
 }  // namespace
 
+BENCHMARK(BM_SceneReport)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportIntoEditor)
     ->RangeMultiplier(10)
     ->Range(1000, 100000)

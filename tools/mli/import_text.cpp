@@ -4,8 +4,6 @@
 // different stories.
 #include "tools/mli/import_text.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -13,22 +11,12 @@
 #include "host/host.h"
 #include "host/materials.h"
 #include "host/scene.h"
+#include "tools/mli/import_coordinates.h"
 #include "tools/mli/json_values.h"
 
 namespace {
 
 constexpr int kIndentStep = 2;
-
-// Six significant digits of the float's shortest text, as the document's
-// readers see it; a value without a JSON number reads as 0.
-std::size_t FormatCoordinate(char* text, float value) {
-  double read = 0.0;
-  if (std::isfinite(value)) {
-    char shortest[kNumberTextSize];
-    std::from_chars(shortest, FormatShortestFloat(shortest, value), read);
-  }
-  return static_cast<std::size_t>(FormatReadable(text, read) - text);
-}
 
 // The wedges of a scene share their rim points and every z is 0, so most
 // coordinates were written a moment before: the last few texts are kept by
@@ -114,9 +102,11 @@ void WriteMaterialName(OutputBuffer& out, const Host& host, const Mtl* material)
   out.Put('#');
   out.WriteInt(index);
   out.Put(' ');
-  const HostStdMat* found = host.FindMaterial(material);
+  // Only the host's own standard materials are numbered: found once, by number.
+  const auto* found =
+      static_cast<const HostStdMat*>(host.Materials()[static_cast<std::size_t>(index)]);
   if (found == nullptr || !found->NameWasSet()) return out.Write("(no name)");
-  out.Write(QuotedText(TextToUtf8(found->GetName().data())));
+  WriteQuotedFileText(out, found->GetName().data());
 }
 
 // Nodes nest as deep as the scene does; the scene an import builds is two
@@ -126,7 +116,11 @@ void WriteNode(OutputBuffer& out, CoordinateTexts& texts, const Host& host,
   const std::string margin(static_cast<std::size_t>(depth * kIndentStep), ' ');
   out.Write(margin);
   out.Write("node ");
-  out.Write(node.Name() ? QuotedText(TextToUtf8(*node.Name())) : "(no name)");
+  if (node.Name()) {
+    WriteQuotedFileText(out, *node.Name());
+  } else {
+    out.Write("(no name)");
+  }
   out.Put('\n');
   const std::string inner = margin + std::string(kIndentStep, ' ');
   if (node.ObjectWasSet()) WriteObject(out, texts, node.GetObject(), inner);
