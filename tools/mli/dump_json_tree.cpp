@@ -63,8 +63,8 @@ const JsonTreeWriter::Level& JsonTreeWriter::LevelAt(std::size_t depth) {
 }
 
 const std::string& JsonTreeWriter::TagTextAt(uint32_t tag, std::size_t depth) {
-  TagText& entry =
-      tagTexts_[((uint64_t{tag} << 8 ^ depth) * 0x9E3779B97F4A7C15ull) >> 56 & (kTagCacheSize - 1)];
+  const uint64_t hash = (uint64_t{tag} << 8 ^ depth) * 0x9E3779B97F4A7C15ull;
+  TagText& entry = tagTexts_[static_cast<std::size_t>(hash >> 56 & (kTagCacheSize - 1))];
   if (entry.valid && entry.tag == tag && entry.depth == depth) return entry.text;
   const std::size_t members = indent_ + 2 * JsonWriter::kIndent * depth + JsonWriter::kIndent;
   std::string text = "{" + KeyAt(members, "tag", true);
