@@ -1,12 +1,14 @@
 // The whole reading job against library size: open, load, count, and read
 // every material by index (clearing the error state before each, as the
 // import does), for libraries of 100 to 100,000 materials; the reading of
-// every material alone, from a database loaded once; and the building of
-// the material index alone.
+// every material alone, from a database loaded once; the building of the
+// material index alone; and the defaulting of one record, which every read
+// does first.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_inputs.h"
 #include "materials/material_index.h"
+#include "materials/material_record.h"
 #include "toolkit/database.h"
 #include "toolkit/errors.h"
 
@@ -102,7 +104,20 @@ void BM_IndexMaterials(benchmark::State& state) {
   SetChunkCounters(state, entries);
 }
 
+// A record kept from one read to the next, as a caller that reuses it has.
+void BM_DefaultMaterialRecord(benchmark::State& state) {
+  MaterialRecord* record = nullptr;
+  for (auto _ : state) {
+    InitMaterialRecord(&record);
+    benchmark::DoNotOptimize(record);
+    benchmark::ClobberMemory();
+  }
+  FreeMaterialRecord(&record);
+}
+
 }  // namespace
+
+BENCHMARK(BM_DefaultMaterialRecord);
 
 BENCHMARK(BM_IndexMaterials)
     ->RangeMultiplier(10)

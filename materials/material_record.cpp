@@ -2,6 +2,7 @@
  * the procedural-map buffers of its sixteen map records; names are inline. */
 #include "materials/material_record.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "toolkit/errors.h"
@@ -54,6 +55,15 @@ constexpr MaterialRecord MakeDefaultMaterial() {
 // Static storage, so that defaulting copies from memory.
 constinit const MaterialRecord kDefaultMaterial = MakeDefaultMaterial();
 
+// The size is taken at run time so that the copy goes to the library's
+// memcpy, which picks the widest moves the processor has: for a constant
+// size of this order the compiler emits a string move that takes about half
+// as long again, once for every material read.
+void CopyDefaults(MaterialRecord* record) {
+  volatile std::size_t size = sizeof(MaterialRecord);
+  std::memcpy(record, &kDefaultMaterial, size);
+}
+
 }  // namespace
 
 void InitMapRecord(MapRecord* map) {
@@ -67,7 +77,7 @@ void InitMapRecord(MapRecord* map) {
 int16_t InitMaterialRecord(MaterialRecord** record) {
   if (!HaveRecordAt(record)) return 0;
   // One copy of the prepared defaults, rather than a store per field.
-  std::memcpy(*record, &kDefaultMaterial, sizeof(MaterialRecord));
+  CopyDefaults(*record);
   return 0;
 }
 
