@@ -146,7 +146,68 @@ void BM_MaterialListing(benchmark::State& state) {
   state.counters["bytes_per_material"] = static_cast<double>(bytes) / count;
 }
 
+// A mesh record as `dump --json --data` writes it, value by value as the
+// record walk hands them over: a list of points on a grid, then faces
+// (corner triples and their bits). Most bytes of a scene dump are these.
+void WriteMesh(JsonWriter& json, int points) {
+  json.BeginObject();
+  json.Member("Count", points);
+  json.Key("Points");
+  json.BeginInlineArray();
+  for (int i = 0; i < points; ++i) {
+    json.BeginInlineArray();
+    json.Float(static_cast<float>(i % 180));
+    json.Float(static_cast<float>(i / 180) * 0.1f);
+    json.Float(static_cast<float>(i % 7) / 3.0f);
+    json.EndArray();
+  }
+  json.EndArray();
+  json.Key("Faces");
+  json.BeginInlineArray();
+  for (int i = 0; i < points; ++i) {
+    json.BeginObject();
+    json.Key("Corners");
+    json.BeginInlineArray();
+    json.Int(i);
+    json.Int(i + 1);
+    json.Int(i + 180);
+    json.EndArray();
+    json.Member("Bits", 7);
+    json.EndObject();
+  }
+  json.EndArray();
+  json.EndDocument();
+}
+
+void BM_MeshRecord(benchmark::State& state) {
+  const int points = static_cast<int>(state.range(0));
+  const auto layout =
+      state.range(1) != 0 ? JsonWriter::Layout::kPretty : JsonWriter::Layout::kCompact;
+  std::FILE* sink = std::fopen("/dev/null", "wb");
+  if (sink == nullptr) return state.SkipWithError("no /dev/null");
+  std::string text;
+  {
+    OutputBuffer counted(&text);
+    JsonWriter json(counted, layout);
+    WriteMesh(json, points);
+  }
+  for (auto _ : state) {
+    OutputBuffer out(sink);
+    JsonWriter json(out, layout);
+    WriteMesh(json, points);
+    out.Flush();
+  }
+  std::fclose(sink);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
+}
+
 }  // namespace
+
+BENCHMARK(BM_MeshRecord)
+    ->ArgsProduct({{100000}, {0, 1}})
+    ->ArgNames({"points", "pretty"})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_MaterialListing)
     ->ArgsProduct({{1000, 10000}, {0, 1}})

@@ -215,8 +215,9 @@ void JsonWriter::NewLine(std::size_t depth) {
 }
 
 void JsonWriter::Begin(char bracket, bool object, bool inlined) {
-  BeforeValue();
-  out_.Put(bracket);
+  char* at = StartValue(1);
+  *at = bracket;
+  out_.Commit(at + 1);
   levels_.push_back(Level{object, inlined || layout_ == Layout::kCompact, 0});
 }
 
@@ -304,14 +305,19 @@ char* JsonWriter::PutBeforeValue(char* at, std::size_t indent) {
     return at;
   }
   if (levels_.empty()) return at;
+  // Read before the bytes are written: a store through `at` could alias
+  // the level, and reloading it after each would stall every value.
   Level& level = levels_.back();
-  if (level.count++ > 0) *at++ = ',';
-  if (layout_ == Layout::kCompact) return at;
-  if (!level.inlined) {
+  const std::size_t index = level.count++;
+  const bool inlined = level.inlined;
+  const bool compact = layout_ == Layout::kCompact;
+  if (index > 0) *at++ = ',';
+  if (compact) return at;
+  if (!inlined) {
     std::memcpy(at, kSpaces, sizeof kSpaces);
     return at + 1 + indent;
   }
-  if (level.count > 1) *at++ = ' ';
+  if (index > 0) *at++ = ' ';
   return at;
 }
 
@@ -335,11 +341,25 @@ void JsonWriter::String(std::string_view text) {
   WriteJsonString(out_, text);
 }
 
+// Separator, line break and indentation of the next value made in one
+// piece of the buffer with `room` bytes after them for the value itself:
+// list elements are most of a large document, and each was several writes.
+char* JsonWriter::StartValue(std::size_t room) {
+  const std::size_t indent = Indent();
+  if (indent >= sizeof kSpaces - 1) {
+    BeforeValue();
+    return out_.Reserve(room);
+  }
+  char* at = out_.Reserve(1 + sizeof kSpaces + room);
+  char* value = PutBeforeValue(at, indent);
+  out_.Commit(value);
+  return value;
+}
+
 // Reports repeat few values (colours of byte steps, whole percentages), so
 // the texts of recent floats are kept: formatting is most of a number's cost.
 void JsonWriter::Float(float value) {
-  BeforeValue();
-  out_.Commit(PutFloat(out_.Reserve(kFloatRoom), value));
+  out_.Commit(PutFloat(StartValue(kFloatRoom), value));
 }
 
 char* JsonWriter::PutFloat(char* at, float value) {
@@ -364,14 +384,56 @@ void JsonWriter::Double(double value) {
   WriteNumber(out_, value);
 }
 
+namespace {
+
+// Any 64-bit integer with its sign.
+constexpr std::size_t kIntegerRoom = 24;
+
+// "000" to "999", four bytes each: record lists are mostly small integers
+// (corners, bits, counts), and a table beats a division per digit.
+constexpr auto kThreeDigits = [] {
+  std::array<char, 4000> digits{};
+  for (std::size_t i = 0; i < 1000; ++i) {
+    digits[i * 4] = static_cast<char>('0' + i / 100);
+    digits[i * 4 + 1] = static_cast<char>('0' + i / 10 % 10);
+    digits[i * 4 + 2] = static_cast<char>('0' + i % 10);
+  }
+  return digits;
+}();
+
+// Below 1000: its 1 to 3 digits. Four bytes are always copied, a fixed
+// size; past a short number's digits they are the next entry's, which
+// exists for every value below 100, and are left beyond the end.
+char* PutBelowThousand(char* at, uint32_t value) {
+  const uint32_t skip = value >= 100 ? 0 : value >= 10 ? 1 : 2;
+  std::memcpy(at, kThreeDigits.data() + value * 4 + skip, 4);
+  return at + 3 - skip;
+}
+
+// `at` has kIntegerRoom bytes.
+char* PutUnsigned(char* at, uint64_t value) {
+  if (value < 1000) return PutBelowThousand(at, static_cast<uint32_t>(value));
+  if (value < 1000000) {
+    at = PutBelowThousand(at, static_cast<uint32_t>(value / 1000));
+    std::memcpy(at, kThreeDigits.data() + value % 1000 * 4, 4);
+    return at + 3;
+  }
+  return std::to_chars(at, at + kIntegerRoom, value).ptr;
+}
+
+}  // namespace
+
 void JsonWriter::Int(int64_t value) {
-  BeforeValue();
-  out_.WriteInt(value);
+  char* at = StartValue(kIntegerRoom);
+  if (value < 0) {
+    *at++ = '-';
+    return out_.Commit(PutUnsigned(at, 0 - static_cast<uint64_t>(value)));
+  }
+  out_.Commit(PutUnsigned(at, static_cast<uint64_t>(value)));
 }
 
 void JsonWriter::UInt(uint64_t value) {
-  BeforeValue();
-  out_.WriteUInt(value);
+  out_.Commit(PutUnsigned(StartValue(kIntegerRoom), value));
 }
 
 void JsonWriter::Bool(bool value) {

@@ -110,6 +110,7 @@ class JsonWriter {
     if (level.count > 1) out_.Put(' ');
   }
   char* PutBeforeValue(char* at, std::size_t indent);
+  char* StartValue(std::size_t room);
   void KeyText(std::string_view key);  // the key and its colon
   void Begin(char bracket, bool object, bool inlined);
   void End(char bracket);

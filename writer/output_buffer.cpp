@@ -77,18 +77,17 @@ void OutputBuffer::WriteHex(const uint8_t* bytes, std::size_t count) {
   }
 }
 
-void OutputBuffer::WriteNewReadable(double value) {
+char* OutputBuffer::PutNewReadable(char* at, double value) {
   if (!readable_)
     readable_ = std::make_unique<ReadableText[]>(std::size_t{1} << kReadableCacheBits);
-  const auto bits = std::bit_cast<uint64_t>(value);
-  ReadableText& cached = readable_[ReadableSlot(bits)];
-  char text[kNumberTextSize];
-  const auto length = static_cast<std::size_t>(FormatReadable(text, value) - text);
-  if (length > sizeof cached.text) return Write(std::string_view(text, length));
-  std::memcpy(cached.text, text, length);
-  cached.bits = bits;
+  char* end = FormatReadable(at, value);
+  const auto length = static_cast<std::size_t>(end - at);
+  if (length > sizeof(ReadableText::text)) return end;
+  ReadableText& cached = readable_[ReadableSlot(std::bit_cast<uint64_t>(value))];
+  std::memcpy(cached.text, at, length);
+  cached.bits = std::bit_cast<uint64_t>(value);
   cached.length = static_cast<uint8_t>(length);
-  Write(std::string_view(cached.text, cached.length));
+  return end;
 }
 
 void OutputBuffer::Drain() {

@@ -64,17 +64,20 @@ class OutputBuffer {
   // For people: six significant digits, no trailing zeros, -0 as 0.
   // Listings repeat few values, so the texts of recent ones are kept; a
   // kept text is copied at a fixed size, which is most of the call.
-  void WriteReadable(double value) {
+  void WriteReadable(double value) { Commit(PutReadable(Reserve(kReadableRoom), value)); }
+  // WriteReadable's text made at `at`, which must have kReadableRoom bytes
+  // of a Reserve; returns its end. For lines of several numbers.
+  static constexpr std::size_t kReadableRoom = 32;
+  char* PutReadable(char* at, double value) {
     const auto bits = std::bit_cast<uint64_t>(value);
     if (readable_) {
       const ReadableText& cached = readable_[ReadableSlot(bits)];
       if (cached.length != 0 && cached.bits == bits) {
-        char* at = Reserve(sizeof cached.text);
         std::memcpy(at, cached.text, sizeof cached.text);
-        return Commit(at + cached.length);
+        return at + cached.length;
       }
     }
-    WriteNewReadable(value);
+    return PutNewReadable(at, value);
   }
 
   // Hands everything buffered to the stream and flushes it. False when any
@@ -98,7 +101,7 @@ class OutputBuffer {
   static std::size_t ReadableSlot(uint64_t bits) {
     return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - kReadableCacheBits));
   }
-  void WriteNewReadable(double value);
+  char* PutNewReadable(char* at, double value);
   void WriteLarge(std::string_view bytes);
   void Drain();
 
@@ -117,3 +120,4 @@ char* FormatShortestFloat(char* buffer, float value);
 char* FormatShortestDouble(char* buffer, double value);
 // Six significant digits as in WriteReadable.
 char* FormatReadable(char* buffer, double value);
+static_assert(OutputBuffer::kReadableRoom >= kNumberTextSize);

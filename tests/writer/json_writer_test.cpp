@@ -120,6 +120,41 @@ TEST(JsonWriter, FloatsAreShortestRoundTripAndNonFiniteIsNull) {
   }
 }
 
+// Integers are made from a table of three-digit groups below a million:
+// each digit boundary, both sides of a million and the 64-bit extremes,
+// as elements of inline and plain arrays in both layouts.
+TEST(JsonWriter, IntegersHaveTheirDecimalTextAtEveryDigitBoundary) {
+  std::vector<int64_t> values{0, std::numeric_limits<int64_t>::min(),
+                              std::numeric_limits<int64_t>::max()};
+  for (int64_t power = 1; power <= 10000000; power *= 10) {
+    for (const int64_t near : {power - 1, power, power + 1, power * 5 + 7}) {
+      values.push_back(near);
+      values.push_back(-near);
+    }
+  }
+  values.push_back(1009);
+  values.push_back(100001);
+  std::string expected = "[";
+  for (const int64_t value : values) expected += std::to_string(value) + ",";
+  expected += std::to_string(std::numeric_limits<uint64_t>::max()) + "]";
+  for (const auto layout : {JsonWriter::Layout::kCompact, JsonWriter::Layout::kPretty}) {
+    for (const bool inlined : {true, false}) {
+      std::string text;
+      {
+        OutputBuffer out(&text);
+        JsonWriter json(out, layout);
+        inlined ? json.BeginInlineArray() : json.BeginArray();
+        for (const int64_t value : values) json.Int(value);
+        json.UInt(std::numeric_limits<uint64_t>::max());
+        json.EndDocument();
+      }
+      // Layout aside, the numbers must be the same bytes.
+      std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+      EXPECT_EQ(text, expected) << inlined;
+    }
+  }
+}
+
 // Reports printed a float as its shortest text read back as a double; the
 // writer must print the same text for every float, whatever its magnitude,
 // except where the previous printer gave more digits than needed (it did

@@ -28,16 +28,23 @@ void Label(OutputBuffer& out, std::string_view label) {
   out.Commit(at + kColumn);
 }
 
+// Numbers and their separators are made in one piece of the buffer: a
+// listing is mostly these lines.
+constexpr std::size_t kReadableRoom = OutputBuffer::kReadableRoom;
+
 void Colour(OutputBuffer& out, const float (&rgb)[3]) {
-  for (int i = 0; i < 3; ++i) {
-    if (i > 0) out.Put(' ');
-    out.WriteReadable(rgb[i]);
-  }
+  char* at = out.Reserve(3 * (kReadableRoom + 1));
+  at = out.PutReadable(at, rgb[0]);
+  *at++ = ' ';
+  at = out.PutReadable(at, rgb[1]);
+  *at++ = ' ';
+  out.Commit(out.PutReadable(at, rgb[2]));
 }
 
 void Percent(OutputBuffer& out, float fraction) {
-  out.WriteReadable(double(fraction) * 100.0);
-  out.Write(" %");
+  char* at = out.PutReadable(out.Reserve(kReadableRoom + 2), double(fraction) * 100.0);
+  std::memcpy(at, " %", 2);
+  out.Commit(at + 2);
 }
 
 void PercentLine(OutputBuffer& out, const char* label, float fraction) {

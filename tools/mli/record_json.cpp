@@ -37,29 +37,39 @@ class JsonRecordWriter : public RecordVisitor {
   void BeginList(const char* field, uint32_t) override {
     Name(field);
     json_.BeginInlineArray();
-    lists_.push_back(true);
+    Push(true);
   }
   void EndList() override {
     json_.EndArray();
-    lists_.pop_back();
+    Pop();
   }
   void BeginGroup(const char* field) override {
     Name(field);
     json_.BeginObject();
-    lists_.push_back(false);
+    Push(false);
   }
   void EndGroup() override {
     json_.EndObject();
-    lists_.pop_back();
+    Pop();
   }
 
  private:
+  // The innermost level is kept apart: it is asked before every value.
   void Name(const char* field) {
-    if (!lists_.back()) json_.Key(field != nullptr ? field : "");
+    if (!inList_) json_.Key(field != nullptr ? field : "");
+  }
+  void Push(bool list) {
+    outer_.push_back(inList_);
+    inList_ = list;
+  }
+  void Pop() {
+    inList_ = outer_.back();
+    outer_.pop_back();
   }
 
   JsonWriter& json_;
-  std::vector<bool> lists_{false};  // the record's own object first
+  bool inList_ = false;  // the record's own object first
+  std::vector<bool> outer_;
 };
 
 class TextRecordWriter : public RecordVisitor {
