@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr std::size_t kIndent = JsonWriter::kIndent;
 constexpr std::size_t kMaxPlainKey = 64;
 
 // Bytes that a JSON string holds as they are: printable ASCII but the
