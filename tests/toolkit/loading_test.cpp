@@ -373,6 +373,15 @@ TEST_F(LoadingTest, ReleasingFreesTreeAndIndexesWhateverIsPending) {
 // A loaded tree is released with its blocks, whatever was done to it: the
 // records decoded on it, chunks made in memory and hung anywhere in it (with
 // records and children of their own), a part freed and unlinked before.
+Chunk* InMemoryChunk(uint32_t tag, const char* text) {
+  Chunk* chunk = nullptr;
+  CreateChunk(&chunk);
+  chunk->tag = tag;
+  if (text != nullptr)
+    static_cast<StringData*>(AllocChunkData(chunk))->Text = DuplicateString(text);
+  return chunk;
+}
+
 TEST_F(LoadingTest, ReleasingFreesRecordsAndChunksMadeInMemoryInALoadedTree) {
   OpenedFile file(ChunkBytes(0x3DAA, {Entry("RED"), Entry("GRN"), Entry("BLU")}));
   TestAllocator allocator;
@@ -384,22 +393,14 @@ TEST_F(LoadingTest, ReleasingFreesRecordsAndChunksMadeInMemoryInALoadedTree) {
     auto* name = static_cast<StringData*>(DecodeChunkData(entry->firstChild));
     ASSERT_NE(name, nullptr);
   }
-  auto inMemory = [](uint32_t tag, const char* text) {
-    Chunk* chunk = nullptr;
-    CreateChunk(&chunk);
-    chunk->tag = tag;
-    if (text != nullptr)
-      static_cast<StringData*>(AllocChunkData(chunk))->Text = DuplicateString(text);
-    return chunk;
-  };
   Chunk* last = first->next->next;
-  Chunk* reference = inMemory(0x80F0, "RED");
-  AppendChild(reference, inMemory(0x80F0, "GRN"));
+  Chunk* reference = InMemoryChunk(0x80F0, "RED");
+  AppendChild(reference, InMemoryChunk(0x80F0, "GRN"));
   InsertChildOrdered(last->firstChild, reference);
-  InsertChildOrdered(last, inMemory(0x80F0, "BLU"));  // among the loaded children
-  AppendChild(database->root, inMemory(0x0002, nullptr));
+  InsertChildOrdered(last, InMemoryChunk(0x80F0, "BLU"));  // among the loaded children
+  AppendChild(database->root, InMemoryChunk(0x0002, nullptr));
   Chunk* gone = first->next;
-  AppendChild(gone, inMemory(0x0002, nullptr));
+  AppendChild(gone, InMemoryChunk(0x0002, nullptr));
   first->next = last;
   gone->next = nullptr;
   FreeChunkTree(&gone);
@@ -410,15 +411,6 @@ TEST_F(LoadingTest, ReleasingFreesRecordsAndChunksMadeInMemoryInALoadedTree) {
   FreeChunkDatabase(&database);
   EXPECT_EQ(allocator.liveBlocks(), 0u);
   SetToolkitAllocator(nullptr);
-}
-
-Chunk* InMemoryChunk(uint32_t tag, const char* text) {
-  Chunk* chunk = nullptr;
-  CreateChunk(&chunk);
-  chunk->tag = tag;
-  if (text != nullptr)
-    static_cast<StringData*>(AllocChunkData(chunk))->Text = DuplicateString(text);
-  return chunk;
 }
 
 // Releasing looks only at the loaded records that were given something,
