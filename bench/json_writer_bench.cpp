@@ -35,6 +35,31 @@ Names MakeNames(int entries) {
   return names;
 }
 
+// Writes the document once into memory to count its bytes, then in every
+// iteration to /dev/null, and reports bytes per second. Returns the size.
+template <typename Write>
+int64_t MeasureWrites(benchmark::State& state, const Write& write) {
+  std::FILE* sink = std::fopen("/dev/null", "wb");
+  if (sink == nullptr) {
+    state.SkipWithError("no /dev/null");
+    return 0;
+  }
+  std::string text;
+  {
+    OutputBuffer counted(&text);
+    write(counted);
+  }
+  for (auto _ : state) {
+    OutputBuffer out(sink);
+    write(out);
+    out.Flush();
+  }
+  std::fclose(sink);
+  const auto bytes = static_cast<int64_t>(text.size());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
+  return bytes;
+}
+
 void WriteEntries(JsonWriter& json, const Names& names) {
   const int entries = static_cast<int>(names.material.size());
   json.BeginObject();
@@ -64,26 +89,13 @@ void WriteEntries(JsonWriter& json, const Names& names) {
 
 void BM_JsonWriter(benchmark::State& state) {
   const int entries = static_cast<int>(state.range(0));
-  const bool pretty = state.range(1) != 0;
-  std::FILE* sink = std::fopen("/dev/null", "wb");
-  if (sink == nullptr) return state.SkipWithError("no /dev/null");
+  const auto layout =
+      state.range(1) != 0 ? JsonWriter::Layout::kPretty : JsonWriter::Layout::kCompact;
   const Names names = MakeNames(entries);
-  const auto layout = pretty ? JsonWriter::Layout::kPretty : JsonWriter::Layout::kCompact;
-  std::string text;
-  {
-    OutputBuffer counted(&text);
-    JsonWriter json(counted, layout);
-    WriteEntries(json, names);
-  }
-  for (auto _ : state) {
-    OutputBuffer out(sink);
+  const int64_t bytes = MeasureWrites(state, [&](OutputBuffer& out) {
     JsonWriter json(out, layout);
     WriteEntries(json, names);
-    out.Flush();
-  }
-  std::fclose(sink);
-  const auto bytes = static_cast<int64_t>(text.size());
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
+  });
   state.counters["bytes_per_entry"] = static_cast<double>(bytes) / entries;
 }
 
@@ -115,10 +127,8 @@ std::vector<MaterialRecord> MakeRecords(int count) {
 void BM_MaterialListing(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   const bool text = state.range(1) != 0;
-  std::FILE* sink = std::fopen("/dev/null", "wb");
-  if (sink == nullptr) return state.SkipWithError("no /dev/null");
   const std::vector<MaterialRecord> records = MakeRecords(static_cast<int>(kRecords));
-  const auto list = [&](OutputBuffer& out) {
+  const int64_t bytes = MeasureWrites(state, [&](OutputBuffer& out) {
     JsonWriter json(out);
     MaterialJsonWriter materials(json, {});
     MaterialTextPrinter printer(out);
@@ -129,20 +139,7 @@ void BM_MaterialListing(benchmark::State& state) {
            : materials.Write(static_cast<uint32_t>(i), record);
     }
     if (!text) json.EndDocument();
-  };
-  std::string written;
-  {
-    OutputBuffer counted(&written);
-    list(counted);
-  }
-  for (auto _ : state) {
-    OutputBuffer out(sink);
-    list(out);
-    out.Flush();
-  }
-  std::fclose(sink);
-  const auto bytes = static_cast<int64_t>(written.size());
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
+  });
   state.counters["bytes_per_material"] = static_cast<double>(bytes) / count;
 }
 
@@ -183,23 +180,10 @@ void BM_MeshRecord(benchmark::State& state) {
   const int points = static_cast<int>(state.range(0));
   const auto layout =
       state.range(1) != 0 ? JsonWriter::Layout::kPretty : JsonWriter::Layout::kCompact;
-  std::FILE* sink = std::fopen("/dev/null", "wb");
-  if (sink == nullptr) return state.SkipWithError("no /dev/null");
-  std::string text;
-  {
-    OutputBuffer counted(&text);
-    JsonWriter json(counted, layout);
-    WriteMesh(json, points);
-  }
-  for (auto _ : state) {
-    OutputBuffer out(sink);
+  MeasureWrites(state, [&](OutputBuffer& out) {
     JsonWriter json(out, layout);
     WriteMesh(json, points);
-    out.Flush();
-  }
-  std::fclose(sink);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(text.size()));
+  });
 }
 
 }  // namespace
