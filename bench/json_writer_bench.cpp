@@ -1,8 +1,9 @@
 // The streaming JSON writer on its own: a document shaped like a material
 // report (objects, short texts, floats, inline colours) written to a
-// discarding stream, in bytes per second, at growing sizes; and the
-// listings of `mli materials` (JSON and text) over records like those of a
-// generated library, without the reading.
+// discarding stream, in bytes per second, at growing sizes; the listings of
+// `mli materials` (JSON and text) over records like those of a generated
+// library, without the reading; and mesh records as `dump --json --data`
+// writes them.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,8 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/codec/record_fields.h"
+#include "toolkit/codec/records.h"
 #include "tools/mli/material_json.h"
 #include "tools/mli/material_text.h"
+#include "tools/mli/record_json.h"
 #include "writer/json_writer.h"
 
 namespace {
@@ -186,7 +190,62 @@ void BM_MeshRecord(benchmark::State& state) {
   });
 }
 
+// The same mesh as decoded records written by `dump --json --data`'s own
+// code: `whole` 1 with the list loops, 0 value by value through the walk.
+struct MeshRecords {
+  std::vector<Point3> points;
+  std::vector<FaceEntry> faces;
+  PointListData pointList{};
+  FaceListData faceList{};
+  Chunk pointChunk{}, faceChunk{};
+};
+
+uint32_t TagOfType(const char* type) {
+  for (uint32_t tag = 0; tag <= 0xFFFF; ++tag) {
+    if (std::strcmp(RecordTypeName(tag), type) == 0) return tag;
+  }
+  return 0;
+}
+
+// A record's count is 16 bits: `points` is capped to what a chunk holds.
+void MakeMesh(MeshRecords& mesh, int points) {
+  const int count = points < 65535 ? points : 65535;
+  for (int i = 0; i < count; ++i) {
+    mesh.points.push_back({static_cast<float>(i % 180), static_cast<float>(i / 180) * 0.1f,
+                           static_cast<float>(i % 7) / 3.0f});
+    mesh.faces.push_back(
+        {{static_cast<int16_t>(i), static_cast<int16_t>(i + 1), static_cast<int16_t>(i + 180)}, 7});
+  }
+  mesh.pointList = {static_cast<uint16_t>(count), mesh.points.data()};
+  mesh.faceList = {static_cast<uint16_t>(count), mesh.faces.data()};
+  mesh.pointChunk.tag = TagOfType("PointListData");
+  mesh.pointChunk.data = &mesh.pointList;
+  mesh.faceChunk.tag = TagOfType("FaceListData");
+  mesh.faceChunk.data = &mesh.faceList;
+}
+
+void BM_MeshRecordChunks(benchmark::State& state) {
+  const auto layout =
+      state.range(1) != 0 ? JsonWriter::Layout::kPretty : JsonWriter::Layout::kCompact;
+  const bool whole = state.range(2) != 0;
+  MeshRecords mesh;
+  MakeMesh(mesh, static_cast<int>(state.range(0)));
+  MeasureWrites(state, [&](OutputBuffer& out) {
+    JsonWriter json(out, layout);
+    json.BeginArray();
+    for (const Chunk* chunk : {&mesh.pointChunk, &mesh.faceChunk}) {
+      whole ? WriteRecordJson(json, *chunk) : WriteRecordJsonByElements(json, *chunk);
+    }
+    json.EndDocument();
+  });
+}
+
 }  // namespace
+
+BENCHMARK(BM_MeshRecordChunks)
+    ->ArgsProduct({{65535}, {0, 1}, {0, 1}})
+    ->ArgNames({"points", "pretty", "whole"})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_MeshRecord)
     ->ArgsProduct({{100000}, {0, 1}})

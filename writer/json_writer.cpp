@@ -383,56 +383,12 @@ void JsonWriter::Double(double value) {
   WriteNumber(out_, value);
 }
 
-namespace {
-
-// Any 64-bit integer with its sign.
-constexpr std::size_t kIntegerRoom = 24;
-
-// "000" to "999", four bytes each: record lists are mostly small integers
-// (corners, bits, counts), and a table beats a division per digit.
-constexpr auto kThreeDigits = [] {
-  std::array<char, 4000> digits{};
-  for (std::size_t i = 0; i < 1000; ++i) {
-    digits[i * 4] = static_cast<char>('0' + i / 100);
-    digits[i * 4 + 1] = static_cast<char>('0' + i / 10 % 10);
-    digits[i * 4 + 2] = static_cast<char>('0' + i % 10);
-  }
-  return digits;
-}();
-
-// Below 1000: its 1 to 3 digits. Four bytes are always copied, a fixed
-// size; past a short number's digits they are the next entry's, which
-// exists for every value below 100, and are left beyond the end.
-char* PutBelowThousand(char* at, uint32_t value) {
-  const uint32_t skip = value >= 100 ? 0 : value >= 10 ? 1 : 2;
-  std::memcpy(at, kThreeDigits.data() + value * 4 + skip, 4);
-  return at + 3 - skip;
-}
-
-// `at` has kIntegerRoom bytes.
-char* PutUnsigned(char* at, uint64_t value) {
-  if (value < 1000) return PutBelowThousand(at, static_cast<uint32_t>(value));
-  if (value < 1000000) {
-    at = PutBelowThousand(at, static_cast<uint32_t>(value / 1000));
-    std::memcpy(at, kThreeDigits.data() + value % 1000 * 4, 4);
-    return at + 3;
-  }
-  return std::to_chars(at, at + kIntegerRoom, value).ptr;
-}
-
-}  // namespace
-
 void JsonWriter::Int(int64_t value) {
-  char* at = StartValue(kIntegerRoom);
-  if (value < 0) {
-    *at++ = '-';
-    return out_.Commit(PutUnsigned(at, 0 - static_cast<uint64_t>(value)));
-  }
-  out_.Commit(PutUnsigned(at, static_cast<uint64_t>(value)));
+  out_.Commit(PutInt(StartValue(kIntegerRoom), value));
 }
 
 void JsonWriter::UInt(uint64_t value) {
-  out_.Commit(PutUnsigned(StartValue(kIntegerRoom), value));
+  out_.Commit(PutUnsignedText(StartValue(kIntegerRoom), value));
 }
 
 void JsonWriter::Bool(bool value) {

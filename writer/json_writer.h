@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "writer/integer_text.h"
 #include "writer/output_buffer.h"
 
 class JsonWriter {
@@ -78,15 +79,18 @@ class JsonWriter {
   // JsonObjectTemplate: RawValue() writes the separator and line break that
   // come before the next value, Indent() gives the spaces of the current
   // level's lines, and PutFloat writes a float's text at `at`, which must
-  // have kFloatRoom bytes, returning its end.
+  // have kFloatRoom bytes, returning its end; PutInt likewise with
+  // kIntegerRoom bytes. The texts are those of Float and Int.
   static constexpr std::size_t kIndent = 2;
   static constexpr std::size_t kFloatRoom = 27;
+  static constexpr std::size_t kIntegerRoom = kIntegerTextRoom;
   void RawValue() { BeforeValue(); }
   std::size_t Indent() const {
     return static_cast<std::size_t>(margin_) + levels_.size() * kIndent;
   }
   Layout GetLayout() const { return layout_; }
   char* PutFloat(char* at, float value);
+  static char* PutInt(char* at, int64_t value) { return PutIntegerText(at, value); }
 
  private:
   struct Level {
@@ -123,7 +127,7 @@ class JsonWriter {
     uint8_t length;  // 0: empty
     char text[kFloatRoom];
   };
-  static constexpr int kFloatCacheBits = 8;
+  static constexpr int kFloatCacheBits = 10;
 
   OutputBuffer& out_;
   Layout layout_;

@@ -91,6 +91,7 @@ void VisitList(const void* record, const FieldLayout& field, RecordVisitor& visi
   const auto* array = static_cast<const unsigned char*>(LoadPointer(record, field.offset));
   if (array == nullptr) count = 0;
   visitor.Number("Count", count, true);
+  if (visitor.WholeList(field.name, field.element, count > 0 ? array : nullptr, count)) return;
   visitor.BeginList(field.name, count);
   std::size_t size = ElementSize(field.element);
   const uint32_t wanted = std::min(visitor.ElementsWanted(count), count);

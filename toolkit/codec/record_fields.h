@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "toolkit/chunk.h"
+#include "toolkit/codec/registry.h"  // ElementType
 
 struct RecordVisitor {
   virtual ~RecordVisitor() = default;
@@ -24,6 +25,15 @@ struct RecordVisitor {
   // shows a few of a long list is spared a call for every element.
   virtual uint32_t ElementsWanted(uint32_t count) { return count; }
   virtual void SkipElements(uint32_t) {}
+  // A counted list of fixed-shape elements whole, in place of BeginList,
+  // its elements and EndList: `elements` is the record's array of `count`
+  // Point3, uint16_t, int16_t, FaceEntry, FloatPair or uint32_t (null when
+  // count is 0). A visitor that writes millions of them is spared a call
+  // for every number; false (the default) walks them one by one.
+  virtual bool WholeList(const char* /*field*/, ElementType /*element*/, const void* /*elements*/,
+                         uint32_t /*count*/) {
+    return false;
+  }
 };
 
 // "StringData", "KeyTrackData", ... for record tags, "container" or "raw".

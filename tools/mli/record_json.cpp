@@ -7,12 +7,13 @@
 
 #include "toolkit/codec/record_fields.h"
 #include "tools/mli/json_values.h"
+#include "tools/mli/record_json_lists.h"
 
 namespace {
 
 class JsonRecordWriter : public RecordVisitor {
  public:
-  explicit JsonRecordWriter(JsonWriter& json) : json_(json) {}
+  JsonRecordWriter(JsonWriter& json, bool wholeLists) : json_(json), wholeLists_(wholeLists) {}
 
   void Number(const char* field, double value, bool isInteger) override {
     Name(field);
@@ -43,6 +44,10 @@ class JsonRecordWriter : public RecordVisitor {
     json_.EndArray();
     Pop();
   }
+  bool WholeList(const char* field, ElementType element, const void* elements,
+                 uint32_t count) override {
+    return wholeLists_ && !inList_ && WriteElementList(json_, field, element, elements, count);
+  }
   void BeginGroup(const char* field) override {
     Name(field);
     json_.BeginObject();
@@ -68,6 +73,7 @@ class JsonRecordWriter : public RecordVisitor {
   }
 
   JsonWriter& json_;
+  bool wholeLists_;
   bool inList_ = false;  // the record's own object first
   std::vector<bool> outer_;
 };
@@ -151,13 +157,25 @@ class TextRecordWriter : public RecordVisitor {
 
 }  // namespace
 
-bool WriteRecordJson(JsonWriter& json, const Chunk& chunk) {
+namespace {
+
+bool WriteRecordObject(JsonWriter& json, const Chunk& chunk, bool wholeLists) {
   if (chunk.data == nullptr) return false;
   json.BeginObject();
-  JsonRecordWriter writer(json);
+  JsonRecordWriter writer(json, wholeLists);
   VisitChunkRecord(chunk, writer);
   json.EndObject();
   return true;
+}
+
+}  // namespace
+
+bool WriteRecordJson(JsonWriter& json, const Chunk& chunk) {
+  return WriteRecordObject(json, chunk, true);
+}
+
+bool WriteRecordJsonByElements(JsonWriter& json, const Chunk& chunk) {
+  return WriteRecordObject(json, chunk, false);
 }
 
 void WriteRecordText(OutputBuffer& out, const Chunk& chunk) {

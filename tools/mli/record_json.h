@@ -11,6 +11,9 @@
 // Writes the record's object as the next value; nothing when the chunk has
 // no record (returns false).
 bool WriteRecordJson(JsonWriter& json, const Chunk& chunk);
+// The same object with every list walked value by value, as a reference
+// for the list loops that WriteRecordJson uses.
+bool WriteRecordJsonByElements(JsonWriter& json, const Chunk& chunk);
 // Writes the record's fields; nothing when the chunk has none.
 void WriteRecordText(OutputBuffer& out, const Chunk& chunk);
 
