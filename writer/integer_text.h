@@ -33,6 +33,9 @@ inline char* PutBelowThousand(char* at, uint32_t value) {
   return at + 3 - skip;
 }
 
+// Kept out of the loops that inline the short cases.
+char* PutLongUnsignedText(char* at, uint64_t value);
+
 // The digits at `at`, which has kIntegerTextRoom bytes; returns their end.
 inline char* PutUnsignedText(char* at, uint64_t value) {
   if (value < 1000) return PutBelowThousand(at, static_cast<uint32_t>(value));
@@ -41,7 +44,7 @@ inline char* PutUnsignedText(char* at, uint64_t value) {
     std::memcpy(at, kThreeDigits.data() + value % 1000 * 4, 4);
     return at + 3;
   }
-  return std::to_chars(at, at + kIntegerTextRoom, value).ptr;
+  return PutLongUnsignedText(at, value);
 }
 
 inline char* PutIntegerText(char* at, int64_t value) {
