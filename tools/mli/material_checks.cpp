@@ -11,11 +11,13 @@ std::string Readable(double value) {
   return std::string(text, FormatReadable(text, value));
 }
 
-// NaN fails both comparisons and is reported too.
+// Whether fraction × 100 (in double, as reported) lies within 0 or -100 to
+// 100: the same as the fraction within 0 or -1 to 1, as 100 × ±1 is exact
+// and the next float beyond either end gives a product beyond it. NaN
+// fails both comparisons and is reported too.
 inline bool InRange(float fraction, bool signedAllowed) {
-  const double percent = double(fraction) * 100.0;
-  const double lowest = signedAllowed ? -100.0 : 0.0;
-  return percent >= lowest && percent <= 100.0;
+  const float lowest = signedAllowed ? -1.0f : 0.0f;
+  return fraction >= lowest && fraction <= 1.0f;
 }
 
 inline bool AmountWithoutName(const MapRecord& map) {
