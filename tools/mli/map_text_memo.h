@@ -62,6 +62,8 @@ class MapTextMemo {
 template <std::size_t size>
 class LinesMemo {
  public:
+  void Forget() { valid_ = false; }
+
   template <class Print>
   void Write(OutputBuffer& out, const void* values, Print print) {
     if (valid_ && std::memcmp(values_, values, size) == 0) return out.Write(text_);
@@ -78,4 +80,22 @@ class LinesMemo {
   bool valid_ = false;
   unsigned char values_[size];
   std::string text_;
+};
+
+// The runs of a material's values that materials mostly share: from the
+// specular colour to the reflection blur, and from the falloff to the
+// last flag. The transparency between them is what they most often differ in.
+struct MaterialRuns {
+  static constexpr std::size_t kFirstStart = offsetof(MaterialRecord, specular);
+  static constexpr std::size_t kFirstSize = offsetof(MaterialRecord, transparency) - kFirstStart;
+  static constexpr std::size_t kSecondStart = offsetof(MaterialRecord, falloff);
+  static constexpr std::size_t kSecondSize = offsetof(MaterialRecord, soften) + 1 - kSecondStart;
+  static_assert(kFirstSize == 6 * 4 && kSecondSize == 4 * 4 + 9, "no padding in the runs");
+
+  static const unsigned char* First(const MaterialRecord& m) {
+    return reinterpret_cast<const unsigned char*>(&m) + kFirstStart;
+  }
+  static const unsigned char* Second(const MaterialRecord& m) {
+    return reinterpret_cast<const unsigned char*>(&m) + kSecondStart;
+  }
 };

@@ -210,17 +210,15 @@ void MaterialTextPrinter::PrintMap(std::size_t slot, const char* name, const Map
 // The lines from the specular colour to the flags; the transparency between
 // them is what materials most often differ in, so it is not kept.
 void MaterialTextPrinter::PrintScalars(const MaterialRecord& m) {
-  static_assert(kFirstRunSize == 6 * 4 && kSecondRunSize == 4 * 4 + 9, "no padding in the runs");
   OutputBuffer& out = out_;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(&m);
-  firstRun_.Write(out, bytes + kFirstRunStart, [&] {
+  firstRun_.Write(out, MaterialRuns::First(m), [&] {
     ColourLine(out, "specular", m.specular);
     PercentLine(out, "shininess", m.shininess);
     PercentLine(out, "shininessStrength", m.shininessStrength);
     PercentLine(out, "reflectionBlur", m.reflectionBlur);
   });
   PercentLine(out, "transparency", m.transparency);
-  secondRun_.Write(out, bytes + kSecondRunStart, [&] {
+  secondRun_.Write(out, MaterialRuns::Second(m), [&] {
     PercentLine(out, "falloff", m.falloff);
     PercentLine(out, "selfIllumination", m.selfIllumination);
     Label(out, "wireSize");

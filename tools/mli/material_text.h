@@ -25,17 +25,8 @@ class MaterialTextPrinter {
   void PrintMap(std::size_t slot, const char* name, const MapRecord& map);
   void PrintScalars(const MaterialRecord& material);
 
-  // From the specular colour to the reflection blur, and from the falloff
-  // to the last flag: the runs of values that materials mostly share.
-  static constexpr std::size_t kFirstRunStart = offsetof(MaterialRecord, specular);
-  static constexpr std::size_t kFirstRunSize =
-      offsetof(MaterialRecord, transparency) - kFirstRunStart;
-  static constexpr std::size_t kSecondRunStart = offsetof(MaterialRecord, falloff);
-  static constexpr std::size_t kSecondRunSize =
-      offsetof(MaterialRecord, soften) + 1 - kSecondRunStart;
-
   OutputBuffer& out_;
   std::array<MapTextMemo, 16> maps_;
-  LinesMemo<kFirstRunSize> firstRun_;
-  LinesMemo<kSecondRunSize> secondRun_;
+  LinesMemo<MaterialRuns::kFirstSize> firstRun_;
+  LinesMemo<MaterialRuns::kSecondSize> secondRun_;
 };
