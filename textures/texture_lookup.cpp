@@ -24,6 +24,15 @@ bool IsRegularFile(const std::filesystem::path& folder, std::string_view name) {
 
 }  // namespace
 
+std::size_t TextureLookup::Shapes::Bit(std::size_t size, char first, char last) {
+  const auto byte = [](char c) { return static_cast<std::size_t>(static_cast<unsigned char>(c)); };
+  return (size * 131 + byte(first) * 31 + byte(last)) % 4096;
+}
+
+bool TextureLookup::Shapes::Maybe(std::string_view name) const {
+  return bits_[Bit(name.size(), Lower(name.front()), Lower(name.back()))];
+}
+
 // Each folder is listed once per lookup object, so a library naming
 // thousands of maps costs one scan a folder and a hash probe a name, not a
 // file system call a name.
@@ -40,6 +49,7 @@ const TextureLookup::Listing& TextureLookup::ListingOf(std::size_t folder) const
     if (!entries->is_regular_file(ignored)) continue;
     std::string name = entries->path().filename().string();
     Lowered(name, lower);
+    if (!lower.empty()) listing->shapes.Add(lower);
     const auto [entry, first] = listing->byLower.try_emplace(lower, Listed{name});
     if (!first) entry->second.variants = true;
     listing->names.insert(std::move(name));
@@ -54,6 +64,12 @@ const TextureLookup::Listing& TextureLookup::ListingOf(std::size_t folder) const
 // and on Windows a name the listing lacks (a short name finds the file).
 const std::string* TextureLookup::FindIn(std::size_t folder, std::string_view name) const {
   const Listing& listing = ListingOf(folder);
+#if defined(_WIN32)
+  const bool trustListing = false;
+#else
+  const bool trustListing = listing.complete;
+#endif
+  if (trustListing && !listing.shapes.Maybe(name)) return nullptr;
   Lowered(name, key_);
   const auto found = listing.byLower.find(key_);
   if (found != listing.byLower.end()) {
@@ -66,11 +82,6 @@ const std::string* TextureLookup::FindIn(std::size_t folder, std::string_view na
     // On Windows any case finds the file; the listing gives the name as stored.
     return &listed.stored;
   }
-#if defined(_WIN32)
-  const bool trustListing = false;
-#else
-  const bool trustListing = listing.complete;
-#endif
   if (trustListing || !IsRegularFile(folders_[folder], name)) return nullptr;
   key_.assign(name);
   return &key_;

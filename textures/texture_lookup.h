@@ -4,6 +4,7 @@
 // user gave, without regard to case. One lookup serves every command.
 #pragma once
 
+#include <bitset>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -37,8 +38,23 @@ class TextureLookup {
     std::string stored;     // the first name met of those that differ only in case
     bool variants = false;  // more than one name differs only in case
   };
+  // Which (length, first, last letter) the lower-case names of a folder
+  // have: a name outside it is in no case in the folder, so a library
+  // whose maps are all missing costs no copy or hash a name.
+  class Shapes {
+   public:
+    void Add(std::string_view lower) {
+      bits_[Bit(lower.size(), lower.front(), lower.back())] = true;
+    }
+    bool Maybe(std::string_view name) const;
+
+   private:
+    static std::size_t Bit(std::size_t size, char first, char last);
+    std::bitset<4096> bits_;
+  };
   struct Listing {
     bool complete = false;                            // the folder could be read to its end
+    Shapes shapes;                                    // of every name in byLower
     std::unordered_set<std::string> names;            // regular files, as stored
     std::unordered_map<std::string, Listed> byLower;  // lower-case name
   };

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "textures/texture_image.h"
 #include "textures/texture_lookup.h"
@@ -67,6 +68,33 @@ TEST_F(TextureLookupTest, HasAnswersAsFindDoesAndTheExactNameWinsOverOtherCases)
   EXPECT_EQ(mapsOnly.Find("wood.gif"), root_ / "maps" / "wood.gif");
   EXPECT_TRUE(mapsOnly.Has("Wood.Gif"));
 #endif
+}
+
+// Names that miss are answered from the folder's listing before any copy
+// or hash: a near miss must still miss, and every case of a listed name,
+// its first and last letters too, must still be found.
+TEST_F(TextureLookupTest, NearMissesMissAndEveryCaseOfAListedNameIsFound) {
+  const fs::path folder = root_ / "many";
+  fs::create_directories(folder);
+  // Appended, not added: GCC 12 sees a false overflow in "t" + std::string.
+  const auto name = [](const char* front, int i, const char* back) {
+    std::string text = front;
+    text.append(std::to_string(i)).append(back);
+    return text;
+  };
+  for (int i = 0; i < 300; ++i) Touch(folder / name("t", i, ".gif"));
+  Touch(folder / "a");
+  const TextureLookup lookup(folder / "sample.mli", {});
+  for (int i = 0; i < 300; ++i) {
+    EXPECT_TRUE(lookup.Has(name("T", i, ".GIF"))) << i;
+    EXPECT_TRUE(lookup.Has(name("D:\\MAPS\\t", i, ".giF"))) << i;
+    EXPECT_FALSE(lookup.Has(name("t", i, ".gi"))) << i;
+    EXPECT_FALSE(lookup.Has(name("x", i, ".gif"))) << i;
+    EXPECT_FALSE(lookup.Has(name("t", i, "x.gif"))) << i;
+  }
+  EXPECT_TRUE(lookup.Has("A"));
+  EXPECT_FALSE(lookup.Has("b"));
+  EXPECT_EQ(lookup.Find("T7.GIF"), folder / "t7.gif");
 }
 
 TEST(TextureImage, DecodesWhatItEncodes) {

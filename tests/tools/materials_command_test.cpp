@@ -180,9 +180,14 @@ std::vector<std::string> TextBlocks(const std::string& out) {
   return blocks;
 }
 
-// Listings keep the text of a map's settings from one material to the
-// next: each material must read as it does listed alone, whether its map
-// differs from the one before in one value or not at all.
+Bytes WoodMaterialWith(const char* name, const Bytes& materialChunk) {
+  return ChunkBytes(0xAFFF, {Name(name), WoodMap(), materialChunk});
+}
+
+// Listings keep the text of a map's settings, and of the runs of a
+// material's values, from one material to the next: each material must
+// read as it does listed alone, whether it differs from the one before in
+// one value (the first or last of a run) or not at all.
 TEST(MaterialsCommand, EachMaterialReadsAsItDoesListedAlone) {
   const std::vector<Bytes> variants = {
       WoodMaterial("SAME"),
@@ -191,6 +196,11 @@ TEST(MaterialsCommand, EachMaterialReadsAsItDoesListedAlone) {
       WoodMaterial("TINT", ChunkBytes(0xA364, {U8(10), U8(20), U8(30)})),
       WoodMaterial("OPTIONS", ChunkBytes(0xA351, {I16(0x0042)})),
       WoodMaterial("EXTRA", ChunkBytes(0xA324, {U8(0xDE), U8(0xAD)})),
+      WoodMaterialWith("SPECULAR", ByteColour(0xA030, 1, 2, 3)),
+      WoodMaterialWith("BLUR", Percent(0xA053, 7)),
+      WoodMaterialWith("CLEAR", Percent(0xA050, 7)),
+      WoodMaterialWith("FALLOFF", Percent(0xA052, 7)),
+      WoodMaterialWith("SOFTEN", ChunkBytes(0xA08C)),
   };
   for (const Bytes& variant : variants) {
     TempFile alone(ChunkBytes(0x3DAA, {variant}));

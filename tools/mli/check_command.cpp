@@ -55,16 +55,25 @@ class FindingWriter {
   void Add(const Finding& finding) {
     ++count_;
     if (isJson_) return WriteJson(finding);
-    out_.Write(prefix_);
-    out_.WriteUInt(finding.material);
-    out_.Put(' ');
-    out_.Put('"');
-    WritePrintableText(out_, finding.name);
-    out_.Write("\": ");
-    out_.Write(finding.field);
-    out_.Write(": ");
+    WriteLineStart(finding.material, finding.name, finding.field);
     out_.Write(finding.message);
     out_.Put('\n');
+  }
+
+  // "map file "NAME" not found", written where it goes in the line form.
+  void AddMissingMap(uint32_t material, std::string_view name, std::string_view field,
+                     std::string_view file) {
+    if (isJson_) {
+      message_ = "map file ";
+      AppendQuotedFileText(message_, file);
+      message_ += " not found";
+      return Add({material, name, field, "texture", message_});
+    }
+    ++count_;
+    WriteLineStart(material, name, field);
+    out_.Write("map file ");
+    WriteQuotedFileText(out_, file);
+    out_.Write(" not found\n");
   }
 
   void Finish(uint64_t materials, const std::vector<Diagnostic>& errors,
@@ -79,6 +88,18 @@ class FindingWriter {
   std::size_t Count() const { return count_; }
 
  private:
+  // "FILE: material N "NAME": FIELD: "
+  void WriteLineStart(uint32_t material, std::string_view name, std::string_view field) {
+    out_.Write(prefix_);
+    out_.WriteUInt(material);
+    out_.Put(' ');
+    out_.Put('"');
+    WritePrintableText(out_, name);
+    out_.Write("\": ");
+    out_.Write(field);
+    out_.Write(": ");
+  }
+
   void WriteJson(const Finding& finding) {
     json_.BeginObject();
     json_.Member("kind", finding.kind);
@@ -111,7 +132,8 @@ class FindingWriter {
   const FileJob& job_;
   JsonWriter json_;
   bool isJson_;
-  std::string prefix_;  // "FILE: material "
+  std::string prefix_;   // "FILE: material "
+  std::string message_;  // reused for each missing map in JSON
   std::size_t count_ = 0;
 };
 
@@ -133,17 +155,22 @@ class MaterialChecker {
     }
     for (const NamedMap& entry : kMaterialMaps) {
       const MapRecord& map = m.*entry.map;
-      if (map.fileName[0] == '\0' || IsProceduralMapName(map.fileName)) continue;
+      if (map.fileName[0] == '\0') continue;
       const std::string_view file = FieldText(map.fileName, sizeof map.fileName);
+      if (MayBeProcedural(file) && IsProceduralMapName(map.fileName)) continue;
       if (lookup_.Has(file)) continue;
-      message_ = "map file ";
-      AppendQuotedFileText(message_, file);
-      message_ += " not found";
-      findings_.Add({index, Name(m), entry.name, "texture", message_});
+      findings_.AddMissingMap(index, Name(m), entry.name, file);
     }
   }
 
  private:
+  // A procedural map's name ends in its extension, so one that ends in
+  // anything but a 'p' is none; a name that fills its field is left to the
+  // full test, which reads to the terminator.
+  static bool MayBeProcedural(std::string_view file) {
+    return file.size() >= sizeof MapRecord::fileName || file.back() == 'p' || file.back() == 'P';
+  }
+
   // Names are mostly UTF-8 (ASCII) already: those are used where they stand.
   std::string_view Name(const MaterialRecord& m) {
     if (!haveName_) {
@@ -159,7 +186,6 @@ class MaterialChecker {
   bool haveName_ = false;
   std::string_view nameView_;
   std::string name_;
-  std::string message_;
 };
 
 FileResult RunCheckFile(const FileJob& job, OutputBuffer& out, const CheckOptions& options) {

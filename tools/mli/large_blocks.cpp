@@ -13,6 +13,9 @@
 #if !defined(_WIN32)
 #include <sys/mman.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace large_blocks {
 namespace {
@@ -114,6 +117,14 @@ void Install() {
 #if !defined(_WIN32)
   static const ToolkitAllocator allocator{Allocate, Release, nullptr};
   SetToolkitAllocator(&allocator);
+#endif
+#if defined(__GLIBC__)
+  // Reading a library frees many small decoded copies and then asks for a
+  // record of kilobytes, once a material: with fast bins each such request
+  // first merges every small block freed since the last one. Without them
+  // the small blocks still come from the thread cache, and a free merges
+  // its neighbours once.
+  mallopt(M_MXFAST, 0);
 #endif
 }
 

@@ -11,27 +11,43 @@ std::string Readable(double value) {
   return std::string(text, FormatReadable(text, value));
 }
 
+// Whether fraction × 100 (in double, as reported) lies within 0 or -100 to
+// 100: the same as the fraction within 0 or -1 to 1, as 100 × ±1 is exact
+// and the next float beyond either end gives a product beyond it. NaN
+// fails both comparisons and is reported too.
+inline bool InRange(float fraction, bool signedAllowed) {
+  const float lowest = signedAllowed ? -1.0f : 0.0f;
+  return fraction >= lowest && fraction <= 1.0f;
+}
+
+inline bool AmountWithoutName(const MapRecord& map) {
+  return map.fileName[0] == '\0' && map.amount != 0.0f;
+}
+
+// The same tests as below without making anything, free of branches so
+// that a clean material (nearly all are) costs a few instructions a value.
+bool AllPass(const MaterialRecord& m) {
+  bool pass = InRange(m.shininess, false) & InRange(m.shininessStrength, false) &
+              InRange(m.reflectionBlur, false) & InRange(m.transparency, true) &
+              InRange(m.falloff, false) & InRange(m.selfIllumination, false);
+  for (const NamedMap& entry : kMaterialMaps) {
+    const MapRecord& map = m.*entry.map;
+    pass &= InRange(map.amount, false) & !AmountWithoutName(map);
+  }
+  return pass;
+}
+
 // `suffix` follows the field name ("bumpMap" ".amount"); the name is made
 // only for a value that fails, as most pass.
-[[gnu::noinline]] void AddPercentProblem(std::vector<MaterialProblem>& out, const char* field,
-                                         double percent, bool signedAllowed, const char* suffix) {
-  out.push_back({std::string(field) + suffix, Readable(percent) + " % is outside " +
+void CheckPercent(std::vector<MaterialProblem>& out, const char* field, float fraction,
+                  bool signedAllowed, const char* suffix = "") {
+  if (InRange(fraction, signedAllowed)) return;
+  out.push_back({std::string(field) + suffix, Readable(double(fraction) * 100.0) +
+                                                  " % is outside " +
                                                   (signedAllowed ? "-100" : "0") + " to 100 %"});
 }
 
-// Inline: every material passes through 22 of these, and nearly all pass.
-inline void CheckPercent(std::vector<MaterialProblem>& out, const char* field, float fraction,
-                         bool signedAllowed, const char* suffix = "") {
-  const double percent = double(fraction) * 100.0;
-  const double lowest = signedAllowed ? -100.0 : 0.0;
-  // NaN fails both comparisons and is reported too.
-  if (percent >= lowest && percent <= 100.0) return;
-  AddPercentProblem(out, field, percent, signedAllowed, suffix);
-}
-
-}  // namespace
-
-std::vector<MaterialProblem> FindMaterialProblems(const MaterialRecord& m) {
+[[gnu::noinline]] std::vector<MaterialProblem> ListProblems(const MaterialRecord& m) {
   std::vector<MaterialProblem> problems;
   CheckPercent(problems, "shininess", m.shininess, false);
   CheckPercent(problems, "shininessStrength", m.shininessStrength, false);
@@ -42,10 +58,17 @@ std::vector<MaterialProblem> FindMaterialProblems(const MaterialRecord& m) {
   for (const NamedMap& entry : kMaterialMaps) {
     const MapRecord& map = m.*entry.map;
     CheckPercent(problems, entry.name, map.amount, false, ".amount");
-    if (map.fileName[0] == '\0' && map.amount != 0.0f) {
+    if (AmountWithoutName(map)) {
       problems.push_back({entry.name, "has an amount of " + Readable(double(map.amount) * 100.0) +
                                           " % but no file name"});
     }
   }
   return problems;
+}
+
+}  // namespace
+
+std::vector<MaterialProblem> FindMaterialProblems(const MaterialRecord& m) {
+  if (AllPass(m)) return {};
+  return ListProblems(m);
 }

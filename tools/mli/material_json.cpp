@@ -36,6 +36,9 @@ enum MaterialMember : std::size_t {
   kIndexMember,
   kNameMember,
   kAmbientMember,
+  kSpecularMember = kAmbientMember + 2,
+  kTransparencyMember = kSpecularMember + 4,
+  kFalloffMember,
   kFirstMapMember = 22,
   kAutoReflectionMember = kFirstMapMember + 15,
   kReflectionMaskMember = kAutoReflectionMember + 5,
@@ -221,27 +224,56 @@ void MaterialJsonWriter::WriteMap(std::size_t member, std::size_t slot, const Ma
   out_.Write(kept.Text());
 }
 
+namespace {
+
+// The value of a member from the ambient colour to the last flag.
+void PutScalar(Cursor& put, const MaterialRecord& m, std::size_t member) {
+  const float values[] = {m.shininess, m.shininessStrength, m.reflectionBlur, m.transparency,
+                          m.falloff,   m.selfIllumination,  m.wireSize};
+  const bool flags[] = {m.useReflectionBlur, m.useFalloff, m.twoSided,
+                        m.selfIlluminated,   m.additive,   m.wireFrame,
+                        m.wireInUnits,       m.faceMap,    m.soften};
+  constexpr std::size_t kShading = kSpecularMember + 8;
+  if (member == kAmbientMember) return put.Floats(m.ambient);
+  if (member == kAmbientMember + 1) return put.Floats(m.diffuse);
+  if (member == kSpecularMember) return put.Floats(m.specular);
+  if (member < kShading) return put.Float(values[member - kSpecularMember - 1]);
+  if (member == kShading) return put.Int(m.shading);
+  put.Bool(flags[member - kShading - 1]);
+}
+
+}  // namespace
+
+// Members [first, end) in one piece of the buffer; `ScalarsRoom` bounds it.
+void MaterialJsonWriter::PutScalars(const MaterialRecord& m, std::size_t first, std::size_t end) {
+  char* start = Room(ScalarsRoom());
+  Cursor put(json_, start);
+  for (std::size_t i = first; i < end; ++i) {
+    put.Text(material_->Member(i));
+    PutScalar(put, m, i);
+  }
+  Done(start, put.End());
+}
+
+std::size_t MaterialJsonWriter::ScalarsRoom() const {
+  return material_->Size() + 3 * Cursor::kFloatsRoom + 7 * JsonWriter::kFloatRoom +
+         Cursor::kIntRoom + 9 * 5;
+}
+
+// The runs that materials mostly share are kept with their text, where
+// they fit in one piece of the buffer as they nearly always do.
 void MaterialJsonWriter::WriteScalars(const MaterialRecord& m) {
   out_.Write(material_->Member(kNameMember));
   WriteJsonString(out_, FieldText(m.name, sizeof m.name));
-  char* start = Room(material_->Size() + 3 * Cursor::kFloatsRoom + 7 * JsonWriter::kFloatRoom +
-                     Cursor::kIntRoom + 9 * 5);
-  Cursor put(json_, start);
-  std::size_t i = kAmbientMember;
-  const auto member = [&] { put.Text(material_->Member(i++)); };
-  member(), put.Floats(m.ambient);
-  member(), put.Floats(m.diffuse);
-  member(), put.Floats(m.specular);
-  for (const float value : {m.shininess, m.shininessStrength, m.reflectionBlur, m.transparency,
-                            m.falloff, m.selfIllumination, m.wireSize}) {
-    member(), put.Float(value);
+  if (ScalarsRoom() > OutputBuffer::kMaxReserve) {
+    return PutScalars(m, kAmbientMember, kFirstMapMember);
   }
-  member(), put.Int(m.shading);
-  for (const bool flag : {m.useReflectionBlur, m.useFalloff, m.twoSided, m.selfIlluminated,
-                          m.additive, m.wireFrame, m.wireInUnits, m.faceMap, m.soften}) {
-    member(), put.Bool(flag);
-  }
-  Done(start, put.End());
+  PutScalars(m, kAmbientMember, kSpecularMember);
+  firstRun_.Write(out_, MaterialRuns::First(m),
+                  [&] { PutScalars(m, kSpecularMember, kTransparencyMember); });
+  PutScalars(m, kTransparencyMember, kFalloffMember);
+  secondRun_.Write(out_, MaterialRuns::Second(m),
+                   [&] { PutScalars(m, kFalloffMember, kFirstMapMember); });
 }
 
 void MaterialJsonWriter::WriteAutoReflection(const MaterialRecord& m) {
@@ -263,6 +295,8 @@ void MaterialJsonWriter::Write(uint32_t index, const MaterialRecord& m) {
   if (!material_ || materialIndent_ != indent) {
     material_.emplace(MaterialTemplate(json_.GetLayout(), indent));
     materialIndent_ = indent;
+    firstRun_.Forget();
+    secondRun_.Forget();
   }
   out_.Write(material_->Member(kIndexMember));
   out_.WriteUInt(index);

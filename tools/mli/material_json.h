@@ -37,6 +37,8 @@ class MaterialJsonWriter {
   void Done(char* start, char* end);
 
   void WriteScalars(const MaterialRecord& m);
+  void PutScalars(const MaterialRecord& m, std::size_t first, std::size_t end);
+  std::size_t ScalarsRoom() const;
   void WriteAutoReflection(const MaterialRecord& m);
   void WriteMap(std::size_t member, std::size_t slot, const MapRecord& map);
   std::size_t MapTailRoom() const;
@@ -49,5 +51,7 @@ class MaterialJsonWriter {
   std::optional<JsonObjectTemplate> material_;  // made for the indent it is written at
   std::size_t materialIndent_ = 0;
   std::array<MapTextMemo, 16> maps_;
+  LinesMemo<MaterialRuns::kFirstSize> firstRun_;
+  LinesMemo<MaterialRuns::kSecondSize> secondRun_;
   std::string scratch_;
 };

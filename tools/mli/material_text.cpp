@@ -207,6 +207,41 @@ void MaterialTextPrinter::PrintMap(std::size_t slot, const char* name, const Map
   kept.Keep(map, std::string_view(start, static_cast<std::size_t>(end - start)));
 }
 
+// The lines from the specular colour to the flags; the transparency between
+// them is what materials most often differ in, so it is not kept.
+void MaterialTextPrinter::PrintScalars(const MaterialRecord& m) {
+  OutputBuffer& out = out_;
+  firstRun_.Write(out, MaterialRuns::First(m), [&] {
+    ColourLine(out, "specular", m.specular);
+    PercentLine(out, "shininess", m.shininess);
+    PercentLine(out, "shininessStrength", m.shininessStrength);
+    PercentLine(out, "reflectionBlur", m.reflectionBlur);
+  });
+  PercentLine(out, "transparency", m.transparency);
+  secondRun_.Write(out, MaterialRuns::Second(m), [&] {
+    PercentLine(out, "falloff", m.falloff);
+    PercentLine(out, "selfIllumination", m.selfIllumination);
+    Label(out, "wireSize");
+    out.WriteReadable(m.wireSize);
+    out.Put('\n');
+    Label(out, "shading");
+    out.WriteInt(m.shading);
+    out.Write(ShadingMeaning(m.shading));
+    out.Put('\n');
+    Label(out, "flags");
+    Words(out, {{m.useReflectionBlur, "useReflectionBlur"},
+                {m.useFalloff, "useFalloff"},
+                {m.twoSided, "twoSided"},
+                {m.selfIlluminated, "selfIlluminated"},
+                {m.additive, "additive"},
+                {m.wireFrame, "wireFrame"},
+                {m.wireInUnits, "wireInUnits"},
+                {m.faceMap, "faceMap"},
+                {m.soften, "soften"}});
+    out.Put('\n');
+  });
+}
+
 void MaterialTextPrinter::Print(uint32_t index, const MaterialRecord& m) {
   OutputBuffer& out = out_;
   out.Write("material ");
@@ -216,31 +251,7 @@ void MaterialTextPrinter::Print(uint32_t index, const MaterialRecord& m) {
   out.Put('\n');
   ColourLine(out, "ambient", m.ambient);
   ColourLine(out, "diffuse", m.diffuse);
-  ColourLine(out, "specular", m.specular);
-  PercentLine(out, "shininess", m.shininess);
-  PercentLine(out, "shininessStrength", m.shininessStrength);
-  PercentLine(out, "reflectionBlur", m.reflectionBlur);
-  PercentLine(out, "transparency", m.transparency);
-  PercentLine(out, "falloff", m.falloff);
-  PercentLine(out, "selfIllumination", m.selfIllumination);
-  Label(out, "wireSize");
-  out.WriteReadable(m.wireSize);
-  out.Put('\n');
-  Label(out, "shading");
-  out.WriteInt(m.shading);
-  out.Write(ShadingMeaning(m.shading));
-  out.Put('\n');
-  Label(out, "flags");
-  Words(out, {{m.useReflectionBlur, "useReflectionBlur"},
-              {m.useFalloff, "useFalloff"},
-              {m.twoSided, "twoSided"},
-              {m.selfIlluminated, "selfIlluminated"},
-              {m.additive, "additive"},
-              {m.wireFrame, "wireFrame"},
-              {m.wireInUnits, "wireInUnits"},
-              {m.faceMap, "faceMap"},
-              {m.soften, "soften"}});
-  out.Put('\n');
+  PrintScalars(m);
   for (std::size_t slot = 0; slot < kMaterialMaps.size(); ++slot) {
     PrintMap(slot, kMaterialMaps[slot].name, m.*kMaterialMaps[slot].map);
   }

@@ -23,7 +23,10 @@ class MaterialTextPrinter {
 
  private:
   void PrintMap(std::size_t slot, const char* name, const MapRecord& map);
+  void PrintScalars(const MaterialRecord& material);
 
   OutputBuffer& out_;
   std::array<MapTextMemo, 16> maps_;
+  LinesMemo<MaterialRuns::kFirstSize> firstRun_;
+  LinesMemo<MaterialRuns::kSecondSize> secondRun_;
 };
