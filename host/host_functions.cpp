@@ -11,31 +11,40 @@
 
 namespace {
 
+// Every object has a name, most never get one: the empty text is shared
+// and never released, so that an unnamed object holds no block for it.
+char kEmptyText[1] = {'\0'};
+
 char* CopyText(const char* text) {
   const size_t length = text ? std::strlen(text) : 0;
+  if (length == 0) return kEmptyText;
   char* copy = new char[length + 1];
-  if (length > 0) std::memcpy(copy, text, length);
+  std::memcpy(copy, text, length);
   copy[length] = '\0';
   return copy;
 }
 
+void ReleaseText(char* text) {
+  if (text != kEmptyText) delete[] text;
+}
+
 }  // namespace
 
-CStr::CStr() : text_(CopyText(nullptr)) {}
+CStr::CStr() : text_(kEmptyText) {}
 CStr::CStr(const char* text) : text_(CopyText(text)) {}
 CStr::CStr(const CStr& other) : text_(CopyText(other.text_)) {}
 
 CStr& CStr::operator=(const CStr& other) {
   if (this != &other) {
     char* copy = CopyText(other.text_);
-    delete[] text_;
+    ReleaseText(text_);
     text_ = copy;
   }
   return *this;
 }
 
 CStr::~CStr() {
-  delete[] text_;
+  ReleaseText(text_);
 }
 
 const char* CStr::data() const {

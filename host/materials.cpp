@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "host/exact_type.h"
 #include "host/host.h"
 
 namespace {
@@ -305,7 +306,7 @@ class HostMirror final : public HostReflectionMap<StdMirror> {
 template <class T, class... Args>
 T* MakeMap(Args&&... args) {
   Host& host = Host::Current();
-  T* map = host.Adopt(std::make_unique<T>(host, std::forward<Args>(args)...));
+  T* map = host.Make<T>(host, std::forward<Args>(args)...);
   host.RegisterLabel(static_cast<const MtlBase*>(map), map->LabelId());
   if (host.KeepsCallLog()) host.Record(map->Label() + ".create");
   return map;
@@ -334,6 +335,11 @@ const char* MapKindName(MapKind kind) {
 }
 
 const HostMapInfo* FindMapInfo(const Texmap* map) {
+  if (const auto* bitmap = AsExactly<const HostBitmapTex>(map)) return bitmap;
+  if (const auto* multi = AsExactly<const HostMultiTex>(map)) return multi;
+  if (const auto* mask = AsExactly<const HostMaskMap>(map)) return mask;
+  if (const auto* cubic = AsExactly<const HostCubic>(map)) return cubic;
+  if (const auto* mirror = AsExactly<const HostMirror>(map)) return mirror;
   return dynamic_cast<const HostMapInfo*>(map);
 }
 
@@ -429,7 +435,7 @@ void HostStdMat::SetTexmapAmount(int32_t mapNumber, float amount, TimeValue t) {
 StdMat* NewDefaultStdMat() {
   Host& host = Host::Current();
   const ObjectLabel label = host.NewLabel("standard");
-  HostStdMat* material = host.Adopt(std::make_unique<HostStdMat>(host, label));
+  HostStdMat* material = host.Make<HostStdMat>(host, label);
   host.RegisterMaterial(material);
   host.RegisterLabel(static_cast<const MtlBase*>(material), label);
   if (host.KeepsCallLog()) host.Record(material->Label() + ".create");

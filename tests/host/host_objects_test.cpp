@@ -194,6 +194,15 @@ TEST(HostText, NamesAreCopiesOfTheirText) {
   CStr copy = material->GetName();
   copy = CStr(nullptr);
   EXPECT_STREQ(copy.data(), "");
+  // Empty texts share one buffer that is never released; a text may go
+  // from empty to full and back.
+  const CStr empty;
+  copy = empty;
+  copy = CStr("X");
+  EXPECT_STREQ(copy.data(), "X");
+  copy = CStr("");
+  EXPECT_STREQ(copy.data(), "");
+  EXPECT_STREQ(CStr(copy).data(), "");
   EXPECT_EQ(host.CallsOf("standard1").back(), "standard1.name");
 }
 
