@@ -108,9 +108,7 @@ void WriteHostReport(JsonWriter& json, Host& host, const ImportRunResult& run) {
   json.Key("scene");
   WriteSceneJson(json, host);
   json.Key("materials");
-  json.BeginArray();
-  for (const Mtl* material : host.Materials()) WriteMaterialJson(json, host, *material);
-  json.EndArray();
+  WriteMaterialsJson(json, host, host.Materials());
   json.Key("materialEditor");
   json.BeginInlineArray();
   for (const Mtl* material : host.MaterialEditorContents()) json.Int(host.MaterialIndex(material));

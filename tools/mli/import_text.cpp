@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "host/host.h"
 #include "host/materials.h"
@@ -111,9 +112,22 @@ void WriteMaterialName(OutputBuffer& out, const Host& host, const Mtl* material)
 
 // Nodes nest as deep as the scene does; the scene an import builds is two
 // levels deep, so the recursion stays shallow.
+// The spaces of a margin: the levels an import builds are cut from one
+// text; deeper ones are made in `room`.
+std::string_view Margin(std::string& room, std::size_t width) {
+  static constexpr std::string_view kSpaces = "                                ";
+  if (width <= kSpaces.size()) return kSpaces.substr(0, width);
+  room.assign(width, ' ');
+  return room;
+}
+
 void WriteNode(OutputBuffer& out, CoordinateTexts& texts, const Host& host,
                const HostSceneNode& node, int depth) {
-  const std::string margin(static_cast<std::size_t>(depth * kIndentStep), ' ');
+  const auto width = static_cast<std::size_t>(depth * kIndentStep);
+  std::string outerRoom;
+  std::string innerRoom;
+  const std::string_view margin = Margin(outerRoom, width);
+  const std::string_view inner = Margin(innerRoom, width + kIndentStep);
   out.Write(margin);
   out.Write("node ");
   if (node.Name()) {
@@ -122,7 +136,6 @@ void WriteNode(OutputBuffer& out, CoordinateTexts& texts, const Host& host,
     out.Write("(no name)");
   }
   out.Put('\n');
-  const std::string inner = margin + std::string(kIndentStep, ' ');
   if (node.ObjectWasSet()) WriteObject(out, texts, node.GetObject(), inner);
   if (node.Material()) {
     out.Write(inner);
