@@ -182,6 +182,14 @@ int32_t Host::MaterialIndex(const Mtl* material) const {
   return found == nullptr ? -1 : *found;
 }
 
+int32_t Host::MaterialIndex(const Mtl* material, std::size_t expected) const {
+  const auto& materials = state_->materials;
+  if (material != nullptr && expected < materials.size() && materials[expected] == material) {
+    return static_cast<int32_t>(expected);
+  }
+  return MaterialIndex(material);
+}
+
 HostStdMat* Host::FindMaterial(const Mtl* material) const {
   const int32_t index = MaterialIndex(material);
   // Only the host's own standard materials are ever registered.

@@ -73,6 +73,10 @@ class HOST_API Host {
   // Every standard material this host created, in creation order.
   const std::vector<Mtl*>& Materials() const;
   int32_t MaterialIndex(const Mtl* material) const;  // -1 when not one of ours
+  // The same, checking first whether the material is at the position the
+  // caller expects: reports meet the materials in creation order, and then
+  // need no table at all.
+  int32_t MaterialIndex(const Mtl* material, std::size_t expected) const;
   HostStdMat* FindMaterial(const Mtl* material) const;
 
   // The full log of calls with their arguments is kept only when asked

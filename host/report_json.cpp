@@ -215,8 +215,7 @@ json ToJson(Write write) {
   return WrittenAsJson<json>(write);
 }
 
-void WriteMaterial(JsonWriter& out, const Host& host, const Mtl& material, MapWalk& walk) {
-  const HostStdMat* found = host.FindMaterial(&material);
+void WriteMaterial(JsonWriter& out, const HostStdMat* found, MapWalk& walk) {
   if (found != nullptr) return WriteStdMat(out, *found, walk);
   out.BeginObject();
   out.Member("kind", "unknown");
@@ -227,13 +226,21 @@ void WriteMaterial(JsonWriter& out, const Host& host, const Mtl& material, MapWa
 
 void WriteMaterialJson(JsonWriter& json, const Host& host, const Mtl& material) {
   MapWalk walk;
-  WriteMaterial(json, host, material, walk);
+  WriteMaterial(json, host.FindMaterial(&material), walk);
 }
 
 void WriteMaterialsJson(JsonWriter& json, const Host& host, const std::vector<Mtl*>& materials) {
   MapWalk walk;
   json.BeginArray();
-  for (const Mtl* material : materials) WriteMaterial(json, host, *material, walk);
+  for (std::size_t i = 0; i < materials.size(); ++i) {
+    // Only the host's own standard materials are numbered.
+    const int32_t index = host.MaterialIndex(materials[i], i);
+    const auto* found =
+        index < 0
+            ? nullptr
+            : static_cast<const HostStdMat*>(host.Materials()[static_cast<std::size_t>(index)]);
+    WriteMaterial(json, found, walk);
+  }
   json.EndArray();
 }
 

@@ -19,6 +19,7 @@ struct SceneTexts {
   RepeatedJson faces;
   RepeatedJson textureFaces;
   RepeatedJson transform;
+  std::size_t nextMaterial = 0;  // the wedges hold the materials in turn
 };
 
 void Point(JsonWriter& out, const HostPoint3& point) {
@@ -166,7 +167,9 @@ void WriteNode(JsonWriter& out, SceneTexts& texts, const Host& host, const HostS
   }
   if (node.Material()) {
     const Mtl* material = *node.Material();
-    const int32_t index = material != nullptr ? host.MaterialIndex(material) : -1;
+    const int32_t index =
+        material != nullptr ? host.MaterialIndex(material, texts.nextMaterial) : -1;
+    if (index >= 0) texts.nextMaterial = static_cast<std::size_t>(index) + 1;
     out.Key("material");
     index >= 0 ? out.Int(index) : out.Null();
   }
