@@ -3,10 +3,11 @@
 // (clearing the error state before each, as the import does), release.
 // Prints the count; exits 1 when the file does not load. With --phases it
 // also prints on stderr the processor time of each phase (load, index,
-// read, free), which is what one tunes against.
+// read, free) and its user share, which is what one tunes against.
 #include <cstdio>
 #include <cstring>
-#include <ctime>
+
+#include <sys/resource.h>
 
 #include "materials/material_index.h"
 #include "toolkit/database.h"
@@ -14,13 +15,25 @@
 
 namespace {
 
-// Processor seconds since the last call.
-double Lap() {
-  static std::clock_t last = std::clock();
-  const std::clock_t now = std::clock();
-  const double seconds = static_cast<double>(now - last) / CLOCKS_PER_SEC;
+struct Times {
+  double user;
+  double system;
+};
+
+double Seconds(const timeval& t) {
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+}
+
+// User and system seconds since the last call: the system's share is mostly
+// the kernel clearing fresh pages, which the code does not control.
+Times Lap() {
+  static Times last{};
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const Times now{Seconds(usage.ru_utime), Seconds(usage.ru_stime)};
+  const Times lap{now.user - last.user, now.system - last.system};
   last = now;
-  return seconds;
+  return lap;
 }
 
 uint32_t ReadAll(ChunkDatabase* database, uint32_t count) {
@@ -44,7 +57,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const char* path = argv[argc - 1];
-  double lap[4];
+  Times lap[4];
   Lap();
   ClearErrorList();
   ChunkFile* file = OpenChunkFile(path, "r");
@@ -62,8 +75,12 @@ int main(int argc, char** argv) {
   lap[3] = Lap();
   std::printf("%u of %u materials read\n", read, count);
   if (phases) {
-    std::fprintf(stderr, "load %.4f index %.4f read %.4f free %.4f s\n", lap[0], lap[1], lap[2],
-                 lap[3]);
+    const char* names[] = {"load", "index", "read", "free"};
+    for (int i = 0; i < 4; ++i) {
+      std::fprintf(stderr, "%s %.4f (user %.4f) ", names[i], lap[i].user + lap[i].system,
+                   lap[i].user);
+    }
+    std::fprintf(stderr, "s\n");
   }
   return loaded ? 0 : 1;
 }

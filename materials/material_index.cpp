@@ -11,6 +11,7 @@
 #include "toolkit/errors.h"
 #include "toolkit/file_table.h"
 #include "toolkit/memory.h"
+#include "toolkit/prefetch.h"
 #include "toolkit/tags.h"
 
 namespace {
@@ -69,24 +70,27 @@ bool Append(EntryList& list, Chunk* entry) {
   return true;
 }
 
+// Loading takes the records of a file's chunks in file order, so entries of
+// like size lie at a like distance from one another: the walk asks early for
+// the record that far ahead, a guess that costs nothing when it is wrong.
+void PrefetchLikelyEntry(const Chunk* entry, const Chunk* previous) {
+  constexpr std::uintptr_t kAhead = 8;
+  const auto at = reinterpret_cast<std::uintptr_t>(entry);
+  PrefetchAddress(at + (at - reinterpret_cast<std::uintptr_t>(previous)) * kAhead);
+}
+
 // Counts the entries, gathering them where memory allows.
 uint32_t GatherEntries(Chunk* first, EntryList& list) {
   uint32_t count = 0;
   bool gathering = true;
-  for (Chunk* entry = first; entry != nullptr; entry = NextEntry(entry)) {
+  for (Chunk *entry = first, *previous = first; entry != nullptr;
+       previous = entry, entry = NextEntry(entry)) {
+    PrefetchLikelyEntry(entry, previous);
     ++count;
     gathering = gathering && Append(list, entry);
   }
   list.complete = gathering;
   return count;
-}
-
-inline void Prefetch(const void* address) {
-#if defined(__GNUC__)
-  __builtin_prefetch(address);
-#else
-  (void)address;
-#endif
 }
 
 void FillPair(NamePair& pair, Chunk* entry) {

@@ -8,6 +8,7 @@
 #include "toolkit/codec/codec.h"
 #include "toolkit/errors.h"
 #include "toolkit/memory.h"
+#include "toolkit/prefetch.h"
 
 struct ChunkBlock {
   ChunkBlock* older;  // the block filled before, in the same chain
@@ -86,8 +87,15 @@ void ReleaseBlockRecords(ChunkBlock* block) {
     for (Chunk* chunk = first; chunk != end; ++chunk) ReleaseHeldRecord(chunk, first, end);
     return;
   }
+  // The noted records lie apart in the block: those a few places ahead are
+  // asked for early, so that waiting for them overlaps this one's release.
+  constexpr uint32_t kAhead = 16;
   const uint16_t* note = NoteOf(block);
-  for (uint32_t i = 0; i < block->noteCount; ++i) ReleaseHeldRecord(first + note[i], first, end);
+  const uint32_t count = block->noteCount;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) Prefetch(first + note[i + kAhead]);
+    ReleaseHeldRecord(first + note[i], first, end);
+  }
 }
 
 }  // namespace
