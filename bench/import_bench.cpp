@@ -1,7 +1,8 @@
 // An import through the host and the plug-in module, into the material
 // editor or the scene, without any report: time per chunk and the host's
 // heap per material (what the host keeps for each material it was given),
-// for libraries of growing size; and the readable report of a scene.
+// for libraries of growing size; and the readable and JSON reports of a
+// scene.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -12,7 +13,10 @@
 #include "host/host.h"
 #include "host/import_run.h"
 #include "host/module_loader.h"
+#include "host/report_json.h"
+#include "host/scene_json.h"
 #include "tools/mli/import_text.h"
+#include "writer/json_writer.h"
 #include "writer/output_buffer.h"
 
 namespace {
@@ -58,9 +62,9 @@ void BM_ImportIntoScene(benchmark::State& state) {
   RunImports(state, OptionsChoice::ChooseScene);
 }
 
-// The text report of an imported scene: a node, a wedge of three points and
-// a material line per material, written to memory.
-void BM_SceneReport(benchmark::State& state) {
+// A report of an imported scene written to memory by `write`, bytes per second.
+template <class Write>
+void RunSceneReports(benchmark::State& state, Write write) {
   const int entries = static_cast<int>(state.range(0));
   const std::string path = bench::Library(entries).path();
   std::string error;
@@ -74,16 +78,38 @@ void BM_SceneReport(benchmark::State& state) {
   for (auto _ : state) {
     text.clear();
     OutputBuffer out(&text);
-    WriteImportText(out, host, path, run.result);
+    write(out, host, path, run.result);
     out.Flush();
     benchmark::DoNotOptimize(text.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
+// The text report: a node, a wedge of three points and a material line per
+// material.
+void BM_SceneReport(benchmark::State& state) {
+  RunSceneReports(state, [](OutputBuffer& out, Host& host, const std::string& path,
+                            int32_t result) { WriteImportText(out, host, path, result); });
+}
+
+// The JSON report's scene and materials: a node with its wedge, faces and
+// transform, and a material with its maps, per material.
+void BM_SceneJsonReport(benchmark::State& state) {
+  RunSceneReports(state, [](OutputBuffer& out, Host& host, const std::string&, int32_t) {
+    JsonWriter json(out);
+    json.BeginObject();
+    json.Key("scene");
+    WriteSceneJson(json, host);
+    json.Key("materials");
+    WriteMaterialsJson(json, host, host.Materials());
+    json.EndDocument();
+  });
+}
+
 }  // namespace
 
 BENCHMARK(BM_SceneReport)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneJsonReport)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportIntoEditor)
     ->RangeMultiplier(10)
     ->Range(1000, 100000)

@@ -92,7 +92,7 @@ void DummyObject::SetBox(Box3& box) {
 TriObject* CreateNewTriObject() {
   Host& host = Host::Current();
   const ObjectLabel label = host.NewLabel("mesh");
-  TriObject* object = host.Adopt(std::make_unique<TriObject>());
+  TriObject* object = host.Make<TriObject>();
   host.RegisterLabel(static_cast<Object*>(object), label);
   host.RegisterLabel(&object->mesh, label);
   if (host.KeepsCallLog()) host.Record("host.createNewTriObject(" + host.LabelText(label) + ")");

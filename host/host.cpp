@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 #include "host/materials.h"
@@ -36,6 +39,45 @@ OperationTable& Operations() {
 struct OwnedObject {
   void* object;
   void (*release)(void*);
+};
+
+// The blocks that objects made by Host::Make live in. An import makes a few
+// objects of a few hundred bytes for each material; larger ones get a
+// block of their own.
+constexpr std::size_t kObjectBlock = std::size_t{64} << 10;
+constexpr std::size_t kLargestShared = kObjectBlock / 8;
+
+struct ObjectBlocks {
+  std::vector<std::unique_ptr<std::byte[]>> blocks;
+  std::byte* next = nullptr;
+  std::size_t left = 0;
+
+  void* Room(std::size_t size, std::size_t alignment) {
+    if (size > kLargestShared) return NewBlock(size);
+    const auto at = reinterpret_cast<std::uintptr_t>(next);
+    const std::size_t skip = (alignment - at % alignment) % alignment;
+    if (next == nullptr || skip + size > left) {
+      next = static_cast<std::byte*>(NewBlock(kObjectBlock));
+      left = kObjectBlock;
+    } else {
+      next += skip;
+      left -= skip;
+    }
+    return Take(size);
+  }
+
+  void* NewBlock(std::size_t size) {
+    if (blocks.size() == blocks.capacity()) blocks.reserve(blocks.empty() ? 16 : blocks.size() * 2);
+    blocks.emplace_back(new std::byte[size]);
+    return blocks.back().get();
+  }
+
+  void* Take(std::size_t size) {
+    void* room = next;
+    next += size;
+    left -= size;
+    return room;
+  }
 };
 
 }  // namespace
@@ -78,6 +120,7 @@ struct Host::State {
   }
   std::vector<std::pair<std::string, uint32_t>> labelCounters;  // kind, last number
   std::vector<CallRecord> calls;
+  ObjectBlocks objectBlocks;  // released after every object in them
   std::vector<OwnedObject> owned;
   std::vector<AssertRecord> asserts;
   std::vector<bool> zfreeCalls;
@@ -137,6 +180,14 @@ const std::vector<Mtl*>& Host::Materials() const {
 int32_t Host::MaterialIndex(const Mtl* material) const {
   const int32_t* found = state_->MaterialIndex().Find(material);
   return found == nullptr ? -1 : *found;
+}
+
+int32_t Host::MaterialIndex(const Mtl* material, std::size_t expected) const {
+  const auto& materials = state_->materials;
+  if (material != nullptr && expected < materials.size() && materials[expected] == material) {
+    return static_cast<int32_t>(expected);
+  }
+  return MaterialIndex(material);
 }
 
 HostStdMat* Host::FindMaterial(const Mtl* material) const {
@@ -221,6 +272,10 @@ std::string Host::LabelText(ObjectLabel label) const {
 void Host::ReserveOwned() {
   auto& owned = state_->owned;
   if (owned.size() == owned.capacity()) owned.reserve(owned.empty() ? 64 : owned.size() * 2);
+}
+
+void* Host::Room(std::size_t size, std::size_t alignment) {
+  return state_->objectBlocks.Room(size, alignment);
 }
 
 void Host::KeepReserved(void* object, void (*release)(void*)) {

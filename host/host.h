@@ -4,11 +4,14 @@
 // the like) take no host argument, so they register with the current host.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "plugin/host_api.h"
@@ -70,6 +73,10 @@ class HOST_API Host {
   // Every standard material this host created, in creation order.
   const std::vector<Mtl*>& Materials() const;
   int32_t MaterialIndex(const Mtl* material) const;  // -1 when not one of ours
+  // The same, checking first whether the material is at the position the
+  // caller expects: reports meet the materials in creation order, and then
+  // need no table at all.
+  int32_t MaterialIndex(const Mtl* material, std::size_t expected) const;
   HostStdMat* FindMaterial(const Mtl* material) const;
 
   // The full log of calls with their arguments is kept only when asked
@@ -96,14 +103,18 @@ class HOST_API Host {
   std::string LabelText(ObjectLabel label) const;
   std::string NextLabel(std::string_view kind) { return LabelText(NewLabel(kind)); }
 
-  // Takes ownership; the object lives until the host is destroyed.
-  template <class T>
-  T* Adopt(std::unique_ptr<T> object) {
+  // Makes an object in the host's own blocks; it lives until the host is
+  // destroyed. The host's objects all live that long, so many share a
+  // block and none costs an allocation of its own.
+  template <class T, class... Args>
+  T* Make(Args&&... args) {
+    static_assert(alignof(T) <= alignof(std::max_align_t));
     ReserveOwned();
-    T* raw = object.release();
-    KeepReserved(raw, [](void* owned) { delete static_cast<T*>(owned); });
-    return raw;
+    T* object = new (Room(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
+    KeepReserved(object, [](void* owned) { static_cast<T*>(owned)->~T(); });
+    return object;
   }
+
   void RegisterMaterial(HostStdMat* material);
   // Labels of the objects this host made, so that operations implemented
   // outside the objects (a material's name, a mesh's sizing) can be logged.
@@ -124,6 +135,7 @@ class HOST_API Host {
  private:
   struct State;
   void ReserveOwned();
+  void* Room(std::size_t size, std::size_t alignment);
   void KeepReserved(void* object, void (*release)(void*));
 
   std::unique_ptr<State> state_;

@@ -1,6 +1,7 @@
 // The host's helper functions and the non-virtual operations of its value
 // classes: texts, material names, the material list, storage release,
 // assertion reports and the dialog helpers.
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -11,31 +12,40 @@
 
 namespace {
 
+// Every object has a name, most never get one: the empty text is shared
+// and never released, so that an unnamed object holds no block for it.
+char kEmptyText[1] = {'\0'};
+
 char* CopyText(const char* text) {
   const size_t length = text ? std::strlen(text) : 0;
+  if (length == 0) return kEmptyText;
   char* copy = new char[length + 1];
-  if (length > 0) std::memcpy(copy, text, length);
+  std::memcpy(copy, text, length);
   copy[length] = '\0';
   return copy;
 }
 
+void ReleaseText(char* text) {
+  if (text != kEmptyText) delete[] text;
+}
+
 }  // namespace
 
-CStr::CStr() : text_(CopyText(nullptr)) {}
+CStr::CStr() : text_(kEmptyText) {}
 CStr::CStr(const char* text) : text_(CopyText(text)) {}
 CStr::CStr(const CStr& other) : text_(CopyText(other.text_)) {}
 
 CStr& CStr::operator=(const CStr& other) {
   if (this != &other) {
     char* copy = CopyText(other.text_);
-    delete[] text_;
+    ReleaseText(text_);
     text_ = copy;
   }
   return *this;
 }
 
 CStr::~CStr() {
-  delete[] text_;
+  ReleaseText(text_);
 }
 
 const char* CStr::data() const {
@@ -61,10 +71,15 @@ int32_t* UniqueSlots(void* storage, int32_t capacity) {
                                     sizeof(Mtl*) * static_cast<size_t>(capacity));
 }
 
+// Materials made one after another lie one after another in memory: within
+// a span of addresses as wide as the table they take slots in the same
+// order, so that adding them walks the table instead of jumping about it;
+// each span starts at its own scattered offset.
 std::size_t SlotOf(const Mtl* material, int32_t capacity) {
-  const auto bits = reinterpret_cast<std::uintptr_t>(material);
-  return static_cast<std::size_t>((bits >> 4) * 0x9E3779B97F4A7C15ull >> 17) &
-         (static_cast<std::size_t>(capacity) * 2 - 1);
+  const auto slots = static_cast<std::size_t>(capacity) * 2;
+  const uint64_t block = static_cast<uint64_t>(reinterpret_cast<std::uintptr_t>(material)) >> 4;
+  const uint64_t span = block >> std::countr_zero(slots);
+  return static_cast<std::size_t>(block + span * 0x9E3779B97F4A7C15ull) & (slots - 1);
 }
 
 // The position of `material` in the list, or -1; `free` gets the slot
@@ -127,15 +142,22 @@ int32_t MtlList::AddMtl(Mtl* material, int32_t checkUnique) {
     const int32_t found = FindUnique(storage, material, &free);
     if (found >= 0) return found;
   }
+  // The search above found the slot; a grown table has its slots anew.
+  bool slotFound = checkUnique && storage != nullptr;
   auto* header = static_cast<MtlListHeader*>(storage);
   if (header == nullptr || count == header->capacity) {
     if (!Grow(storage, count)) return -1;
     header = static_cast<MtlListHeader*>(storage);
+    slotFound = false;
   }
   Mtl** items = reinterpret_cast<Mtl**>(static_cast<char*>(storage) + sizeof(MtlListHeader));
   items[count] = material;
   header->count = count + 1;
-  IndexEntry(storage, count);
+  if (slotFound) {
+    UniqueSlots(storage, header->capacity)[free] = count + 1;
+  } else {
+    IndexEntry(storage, count);
+  }
   return count;
 }
 

@@ -21,6 +21,12 @@ class IndexMap {
   Value& operator[](int32_t index) {
     auto found = LowerBound(index);
     if (found == entries_.end() || found->first != index) {
+      // Room for a few at once: an object given one value is mostly given
+      // another, and a block grown one entry at a time costs one per entry.
+      if (entries_.empty()) {
+        entries_.reserve(kFirstRoom);
+        found = entries_.begin();
+      }
       found = entries_.insert(found, value_type{index, Value{}});
     }
     return found->second;
@@ -45,6 +51,8 @@ class IndexMap {
   std::size_t size() const { return entries_.size(); }
 
  private:
+  static constexpr std::size_t kFirstRoom = 4;
+
   auto LowerBound(int32_t index) {
     return std::lower_bound(entries_.begin(), entries_.end(), index,
                             [](const value_type& entry, int32_t key) { return entry.first < key; });

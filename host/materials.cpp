@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "host/exact_type.h"
 #include "host/host.h"
 
 namespace {
@@ -95,9 +96,10 @@ constinit Operation kWireSize("wireSize");
 
 // Keeps the operation in the object's order, and in the host's log when
 // that is kept.
-void NoteCall(Host& host, std::vector<uint16_t>& order, ObjectLabel label, uint16_t id,
+template <class Order>
+void NoteCall(Host& host, Order& order, ObjectLabel label, uint16_t id,
               std::optional<TimeValue> t = std::nullopt) {
-  order.push_back(id);
+  order.Add(id);
   if (!host.KeepsCallLog()) return;
   std::string call = host.LabelText(label);
   call += '.';
@@ -105,19 +107,12 @@ void NoteCall(Host& host, std::vector<uint16_t>& order, ObjectLabel label, uint1
   host.Record(std::move(call), t);
 }
 
-// Room for the operations the conversion calls on each object, so that its
-// order grows once.
-constexpr std::size_t kMaterialOperations = 24;
-constexpr std::size_t kMapOperations = 16;
-
 // The operations every map shares; Base is the map's host interface.
 template <class Base>
 class HostMap : public Base, public HostMapInfo {
  public:
   HostMap(Host& host, MapKind kind)
-      : host_(host), kind_(kind), labelId_(host.NewLabel(MapKindName(kind))) {
-    order_.reserve(kMapOperations);
-  }
+      : host_(host), kind_(kind), labelId_(host.NewLabel(MapKindName(kind))) {}
 
   void SetSubTexmap(int32_t index, Texmap* map) override {
     Note(kSubMap.Id(index));
@@ -141,7 +136,7 @@ class HostMap : public Base, public HostMapInfo {
   ObjectLabel LabelId() const { return labelId_; }
   const MapCalls& Common() const override { return common_; }
   const Texmap& AsTexmap() const override { return *this; }
-  const std::vector<uint16_t>& CallOrder() const override { return order_; }
+  std::span<const uint16_t> CallOrder() const override { return order_.View(); }
 
  protected:
   void Note(uint16_t id, std::optional<TimeValue> t = std::nullopt) {
@@ -152,7 +147,8 @@ class HostMap : public Base, public HostMapInfo {
   MapKind kind_;
   ObjectLabel labelId_;
   MapCalls common_;
-  std::vector<uint16_t> order_;
+  // Room for the operations the conversion calls on a map.
+  OperationOrder<16> order_;
 };
 
 class HostMultiTex final : public HostMap<MultiTex> {
@@ -305,7 +301,7 @@ class HostMirror final : public HostReflectionMap<StdMirror> {
 template <class T, class... Args>
 T* MakeMap(Args&&... args) {
   Host& host = Host::Current();
-  T* map = host.Adopt(std::make_unique<T>(host, std::forward<Args>(args)...));
+  T* map = host.Make<T>(host, std::forward<Args>(args)...);
   host.RegisterLabel(static_cast<const MtlBase*>(map), map->LabelId());
   if (host.KeepsCallLog()) host.Record(map->Label() + ".create");
   return map;
@@ -334,14 +330,17 @@ const char* MapKindName(MapKind kind) {
 }
 
 const HostMapInfo* FindMapInfo(const Texmap* map) {
+  if (const auto* bitmap = AsExactly<const HostBitmapTex>(map)) return bitmap;
+  if (const auto* multi = AsExactly<const HostMultiTex>(map)) return multi;
+  if (const auto* mask = AsExactly<const HostMaskMap>(map)) return mask;
+  if (const auto* cubic = AsExactly<const HostCubic>(map)) return cubic;
+  if (const auto* mirror = AsExactly<const HostMirror>(map)) return mirror;
   return dynamic_cast<const HostMapInfo*>(map);
 }
 
 // ---- Standard material ------------------------------------------------------
 
-HostStdMat::HostStdMat(Host& host, ObjectLabel label) : host_(host), label_(label) {
-  order_.reserve(kMaterialOperations);
-}
+HostStdMat::HostStdMat(Host& host, ObjectLabel label) : host_(host), label_(label) {}
 
 void HostStdMat::Note(uint16_t id, std::optional<TimeValue> t) {
   NoteCall(host_, order_, label_, id, t);
@@ -429,7 +428,7 @@ void HostStdMat::SetTexmapAmount(int32_t mapNumber, float amount, TimeValue t) {
 StdMat* NewDefaultStdMat() {
   Host& host = Host::Current();
   const ObjectLabel label = host.NewLabel("standard");
-  HostStdMat* material = host.Adopt(std::make_unique<HostStdMat>(host, label));
+  HostStdMat* material = host.Make<HostStdMat>(host, label);
   host.RegisterMaterial(material);
   host.RegisterLabel(static_cast<const MtlBase*>(material), label);
   if (host.KeepsCallLog()) host.Record(material->Label() + ".create");

@@ -7,12 +7,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "convert/host_materials.h"
 #include "host/host.h"
 #include "host/index_map.h"
+#include "host/operation_order.h"
 
 enum class MapKind { Bitmap, Composite, Mix, Tint, Mask, Cubic, Mirror };
 
@@ -76,7 +78,7 @@ class HOST_API HostMapInfo {
   virtual const Texmap& AsTexmap() const = 0;
   // The map's operations in the order they were called; those of its
   // coordinate generator and output settings are "coords.uOffset" and the like.
-  virtual const std::vector<uint16_t>& CallOrder() const = 0;
+  virtual std::span<const uint16_t> CallOrder() const = 0;
 
  protected:
   ~HostMapInfo() = default;
@@ -123,7 +125,7 @@ class HOST_API HostStdMat final : public StdMat {
 
   std::string Label() const { return host_.LabelText(label_); }
   const StdMatCalls& Calls() const { return calls_; }
-  const std::vector<uint16_t>& CallOrder() const { return order_; }
+  std::span<const uint16_t> CallOrder() const { return order_.View(); }
 
  private:
   void Note(uint16_t id, std::optional<TimeValue> t = std::nullopt);
@@ -131,5 +133,6 @@ class HOST_API HostStdMat final : public StdMat {
   Host& host_;
   ObjectLabel label_;
   StdMatCalls calls_;
-  std::vector<uint16_t> order_;
+  // Room for the operations the conversion calls on a material.
+  OperationOrder<24> order_;
 };

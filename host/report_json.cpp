@@ -3,10 +3,12 @@
 // their owner; a map that turns up again inside itself is cut short, so a
 // report always ends.
 #include "host/report_json.h"
+#include "host/repeated_json.h"
 #include "host/written_json.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +23,13 @@ using nlohmann::json;
 // Maps the conversion builds nest three deep at most; anything far deeper
 // is not worth writing out.
 constexpr int kMaxMapDepth = 64;
+
+// The maps a walk is inside of, and the coordinate texts it wrote lately:
+// most bitmaps of a library share theirs.
+struct MapWalk {
+  std::vector<const Texmap*> path;
+  RepeatedJson coords;
+};
 
 template <class T>
 void Put(JsonWriter& out, std::string_view key, const std::optional<T>& value) {
@@ -75,17 +84,14 @@ void PutIndexed(JsonWriter& out, std::string_view key, const Entries& entries,
   out.EndObject();
 }
 
-void WriteMap(JsonWriter& out, const Texmap* map, std::vector<const Texmap*>& path);
+void WriteMap(JsonWriter& out, const Texmap* map, MapWalk& walk);
 
 void PutSubMaps(JsonWriter& out, std::string_view key, const IndexMap<Texmap*>& maps,
-                std::vector<const Texmap*>& path) {
-  PutIndexed(out, key, maps, [&](const Texmap* map) { WriteMap(out, map, path); });
+                MapWalk& walk) {
+  PutIndexed(out, key, maps, [&](const Texmap* map) { WriteMap(out, map, walk); });
 }
 
-void PutCoords(JsonWriter& out, const BitmapCalls* bitmap) {
-  if (bitmap == nullptr || !bitmap->coordinatesAsked) return;
-  const CoordinateCalls& c = bitmap->coords;
-  out.Key("coords");
+void WriteCoords(JsonWriter& out, const CoordinateCalls& c) {
   out.BeginObject();
   PutTimed(out, "angle", c.angle);
   PutTimed(out, "blur", c.blur);
@@ -95,6 +101,24 @@ void PutCoords(JsonWriter& out, const BitmapCalls* bitmap) {
   PutTimed(out, "vOffset", c.vOffset);
   PutTimed(out, "vScale", c.vScale);
   out.EndObject();
+}
+
+void PutCoords(JsonWriter& out, const BitmapCalls* bitmap, MapWalk& walk) {
+  if (bitmap == nullptr || !bitmap->coordinatesAsked) return;
+  const CoordinateCalls& c = bitmap->coords;
+  // What the text is made of: whether each value was given, and its bits.
+  char source[7 * (1 + sizeof(float))];
+  char* at = source;
+  for (const auto* value :
+       {&c.angle, &c.blur, &c.blurOffset, &c.uOffset, &c.uScale, &c.vOffset, &c.vScale}) {
+    *at++ = value->has_value() ? 1 : 0;
+    const float given = value->has_value() ? (*value)->value : 0.0f;
+    std::memcpy(at, &given, sizeof given);
+    at += sizeof given;
+  }
+  out.Key("coords");
+  walk.coords.Put(out, std::string_view(source, sizeof source),
+                  [&c](JsonWriter& value) { WriteCoords(value, c); });
 }
 
 void PutOutput(JsonWriter& out, const BitmapCalls* bitmap) {
@@ -111,7 +135,7 @@ void PutKindAndName(JsonWriter& out, const HostMapInfo& info) {
 }
 
 // Every key of a map in name order, whichever part of the map holds it.
-void WriteMapFields(JsonWriter& out, const HostMapInfo& info, std::vector<const Texmap*>& path) {
+void WriteMapFields(JsonWriter& out, const HostMapInfo& info, MapWalk& walk) {
   const MapCalls& common = info.Common();
   const BitmapCalls* bitmap = info.Bitmap();
   const ReflectionCalls* reflection = info.Reflection();
@@ -121,7 +145,7 @@ void WriteMapFields(JsonWriter& out, const HostMapInfo& info, std::vector<const 
   }
   PutIndexed(out, "colors", common.colors,
              [&](const TimedColor& color) { Color(out, color.color); });
-  PutCoords(out, bitmap);
+  PutCoords(out, bitmap, walk);
   if (bitmap != nullptr) {
     if (bitmap->fileName) out.Member("fileName", std::string_view(*bitmap->fileName));
     Put(out, "filtering", bitmap->filtering);
@@ -136,29 +160,29 @@ void WriteMapFields(JsonWriter& out, const HostMapInfo& info, std::vector<const 
   Put(out, "reflectionFlag", common.reflectionFlag);
   if (reflection != nullptr && reflection->size) out.Member("size", reflection->size->value);
   Put(out, "subMapCount", common.subMapCount);
-  PutSubMaps(out, "subMaps", common.subMaps, path);
+  PutSubMaps(out, "subMaps", common.subMaps, walk);
   PutIndexed(out, "values", common.values, [&](float value) { out.Float(value); });
 }
 
-void WriteMap(JsonWriter& out, const Texmap* map, std::vector<const Texmap*>& path) {
+void WriteMap(JsonWriter& out, const Texmap* map, MapWalk& walk) {
   if (map == nullptr) return out.Null();
   out.BeginObject();
   const HostMapInfo* info = FindMapInfo(map);
   if (info == nullptr) {
     out.Member("kind", "unknown");
-  } else if (std::find(path.begin(), path.end(), map) != path.end() ||
-             path.size() >= kMaxMapDepth) {
+  } else if (std::find(walk.path.begin(), walk.path.end(), map) != walk.path.end() ||
+             walk.path.size() >= kMaxMapDepth) {
     out.Member("cycle", true);
     PutKindAndName(out, *info);
   } else {
-    path.push_back(map);
-    WriteMapFields(out, *info, path);
-    path.pop_back();
+    walk.path.push_back(map);
+    WriteMapFields(out, *info, walk);
+    walk.path.pop_back();
   }
   out.EndObject();
 }
 
-void WriteStdMat(JsonWriter& out, const HostStdMat& material) {
+void WriteStdMat(JsonWriter& out, const HostStdMat& material, MapWalk& walk) {
   const StdMatCalls& c = material.Calls();
   out.BeginObject();
   PutColor(out, "ambient", c.ambient);
@@ -170,8 +194,7 @@ void WriteStdMat(JsonWriter& out, const HostStdMat& material) {
   out.Member("kind", "standard");
   PutIndexed(out, "mapAmounts", c.mapAmounts,
              [&](const TimedFloat& amount) { out.Float(amount.value); });
-  std::vector<const Texmap*> path;
-  PutSubMaps(out, "maps", c.maps, path);
+  PutSubMaps(out, "maps", c.maps, walk);
   if (material.NameWasSet()) out.Member("name", material.GetName().data());
   Put(out, "opacity", c.opacity);
   Put(out, "selfIllumination", c.selfIllumination);
@@ -192,19 +215,38 @@ json ToJson(Write write) {
   return WrittenAsJson<json>(write);
 }
 
+void WriteMaterial(JsonWriter& out, const HostStdMat* found, MapWalk& walk) {
+  if (found != nullptr) return WriteStdMat(out, *found, walk);
+  out.BeginObject();
+  out.Member("kind", "unknown");
+  out.EndObject();
+}
+
 }  // namespace
 
 void WriteMaterialJson(JsonWriter& json, const Host& host, const Mtl& material) {
-  const HostStdMat* found = host.FindMaterial(&material);
-  if (found != nullptr) return WriteStdMat(json, *found);
-  json.BeginObject();
-  json.Member("kind", "unknown");
-  json.EndObject();
+  MapWalk walk;
+  WriteMaterial(json, host.FindMaterial(&material), walk);
+}
+
+void WriteMaterialsJson(JsonWriter& json, const Host& host, const std::vector<Mtl*>& materials) {
+  MapWalk walk;
+  json.BeginArray();
+  for (std::size_t i = 0; i < materials.size(); ++i) {
+    // Only the host's own standard materials are numbered.
+    const int32_t index = host.MaterialIndex(materials[i], i);
+    const auto* found =
+        index < 0
+            ? nullptr
+            : static_cast<const HostStdMat*>(host.Materials()[static_cast<std::size_t>(index)]);
+    WriteMaterial(json, found, walk);
+  }
+  json.EndArray();
 }
 
 void WriteMapJson(JsonWriter& json, const Texmap& map) {
-  std::vector<const Texmap*> path;
-  WriteMap(json, &map, path);
+  MapWalk walk;
+  WriteMap(json, &map, walk);
 }
 
 json FloatToJson(float value) {

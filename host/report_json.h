@@ -4,6 +4,8 @@
 // The format is described in docs/host-report.md.
 #pragma once
 
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "convert/host_materials.h"
@@ -13,6 +15,9 @@ class Host;
 
 // A material of the given host; {"kind": "unknown"} for any other.
 HOST_API void WriteMaterialJson(JsonWriter& json, const Host& host, const Mtl& material);
+// The materials as an array, each as WriteMaterialJson writes it.
+HOST_API void WriteMaterialsJson(JsonWriter& json, const Host& host,
+                                 const std::vector<Mtl*>& materials);
 // A map with its sub-maps; {"kind": "unknown"} for a map no host made.
 HOST_API void WriteMapJson(JsonWriter& json, const Texmap& map);
 

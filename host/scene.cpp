@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "host/exact_type.h"
 #include "host/host.h"
 
 HostSceneNode::HostSceneNode(Host& host, std::string label)
@@ -26,7 +27,7 @@ void HostSceneNode::Detach() {
 }
 
 void HostSceneNode::AttachChild(SceneNode* child, int32_t keepTransform) {
-  auto* node = dynamic_cast<HostSceneNode*>(child);
+  auto* node = AsExactly<HostSceneNode>(child);
   if (node == nullptr || &node->host_ != &host_ || node->IsAncestorOf(this)) {
     if (host_.KeepsCallLog()) host_.Record(label_ + ".attachChild(refused)");
     return;
@@ -89,11 +90,11 @@ struct NodeWithImportNode {
 ImportNode* HostImportInterface::CreateNode() {
   std::string label = host_.NextLabel("node");
   if (host_.KeepsCallLog()) host_.Record("import.createNode(" + label + ")");
-  return &host_.Adopt(std::make_unique<NodeWithImportNode>(host_, std::move(label)))->import;
+  return &host_.Make<NodeWithImportNode>(host_, std::move(label))->import;
 }
 
 void HostImportInterface::AddNodeToScene(ImportNode* node) {
-  auto* importNode = dynamic_cast<HostImportNode*>(node);
+  auto* importNode = AsExactly<HostImportNode>(node);
   if (importNode == nullptr) {
     if (host_.KeepsCallLog()) host_.Record("import.addNodeToScene(refused)");
     return;
@@ -116,7 +117,7 @@ void* HostCoreInterface::CreateObject(SClass_ID superClass, Class_ID classId) {
     return nullptr;
   }
   const ObjectLabel label = host_.NewLabel("dummy");
-  DummyObject* dummy = host_.Adopt(std::make_unique<DummyObject>());
+  DummyObject* dummy = host_.Make<DummyObject>();
   host_.RegisterLabel(static_cast<Object*>(dummy), label);
   if (host_.KeepsCallLog()) host_.Record("core.createObject(" + host_.LabelText(label) + ")");
   return dummy;
@@ -140,9 +141,9 @@ MaterialEditor* HostCoreInterface::GetMaterialEditor() {
 }
 
 const DummyObject* AsDummy(const Object* object) {
-  return dynamic_cast<const DummyObject*>(object);
+  return CastToHostClass<const DummyObject>(object);
 }
 
 const TriObject* AsTriObject(const Object* object) {
-  return dynamic_cast<const TriObject*>(object);
+  return CastToHostClass<const TriObject>(object);
 }

@@ -1,11 +1,26 @@
 // The scene writer, streamed through the JSON writer. Nodes nest as deep as
-// the scene does; siblings are written in a loop.
+// the scene does; siblings are written in a loop. An import's wedges share
+// their faces and transform, so those texts are made once and repeated.
 #include "host/scene_json.h"
+#include "host/repeated_json.h"
 #include "host/written_json.h"
 
+#include <cstddef>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
+
+// Meshes of a few faces repeat theirs; larger ones are written as they come.
+constexpr int32_t kRepeatedFaces = 4;
+
+struct SceneTexts {
+  RepeatedJson faces;
+  RepeatedJson textureFaces;
+  RepeatedJson transform;
+  std::size_t nextMaterial = 0;  // the wedges hold the materials in turn
+};
 
 void Point(JsonWriter& out, const HostPoint3& point) {
   out.BeginInlineArray();
@@ -37,17 +52,14 @@ void WriteFace(JsonWriter& out, const Face& face) {
   out.EndObject();
 }
 
-void WriteMesh(JsonWriter& out, const Mesh& mesh) {
-  out.BeginObject();
-  out.Member("kind", "mesh");
-  Points(out, "vertices", mesh.verts, mesh.numVerts);
-  Points(out, "textureVertices", mesh.tVerts, mesh.numTVerts);
-  out.Key("faces");
+void WriteFaces(JsonWriter& out, const Mesh& mesh) {
   out.BeginArray();
   for (int32_t i = 0; mesh.faces != nullptr && i < mesh.numFaces; ++i)
     WriteFace(out, mesh.faces[i]);
   out.EndArray();
-  out.Key("textureFaces");
+}
+
+void WriteTextureFaces(JsonWriter& out, const Mesh& mesh) {
   out.BeginArray();
   for (int32_t i = 0; mesh.tvFaces != nullptr && i < mesh.numTVFaces; ++i) {
     out.BeginInlineArray();
@@ -55,6 +67,44 @@ void WriteMesh(JsonWriter& out, const Mesh& mesh) {
     out.EndArray();
   }
   out.EndArray();
+}
+
+// What a face list's text is made from: its count and its faces, in
+// `room`, for lists of at most kRepeatedFaces.
+constexpr std::size_t kSourceRoom = sizeof(int32_t) + kRepeatedFaces * sizeof(Face);
+static_assert(sizeof(TVFace) <= sizeof(Face));
+
+template <class T>
+std::string_view FaceSource(char (&room)[kSourceRoom], const T* faces, int32_t count) {
+  std::memcpy(room, &count, sizeof count);
+  std::size_t size = sizeof count;
+  if (faces != nullptr && count > 0) {
+    std::memcpy(room + size, faces, sizeof(T) * static_cast<std::size_t>(count));
+    size += sizeof(T) * static_cast<std::size_t>(count);
+  }
+  return {room, size};
+}
+
+void WriteMesh(JsonWriter& out, SceneTexts& texts, const Mesh& mesh) {
+  out.BeginObject();
+  out.Member("kind", "mesh");
+  Points(out, "vertices", mesh.verts, mesh.numVerts);
+  Points(out, "textureVertices", mesh.tVerts, mesh.numTVerts);
+  char room[kSourceRoom];
+  out.Key("faces");
+  if (mesh.numFaces <= kRepeatedFaces) {
+    texts.faces.Put(out, FaceSource(room, mesh.faces, mesh.numFaces),
+                    [&mesh](JsonWriter& value) { WriteFaces(value, mesh); });
+  } else {
+    WriteFaces(out, mesh);
+  }
+  out.Key("textureFaces");
+  if (mesh.numTVFaces <= kRepeatedFaces) {
+    texts.textureFaces.Put(out, FaceSource(room, mesh.tvFaces, mesh.numTVFaces),
+                           [&mesh](JsonWriter& value) { WriteTextureFaces(value, mesh); });
+  } else {
+    WriteTextureFaces(out, mesh);
+  }
   out.EndObject();
 }
 
@@ -75,9 +125,7 @@ SceneJson ToJson(Write write) {
   return WrittenAsJson<SceneJson>(write);
 }
 
-}  // namespace
-
-void WriteSceneObjectJson(JsonWriter& out, const Object* object) {
+void WriteObject(JsonWriter& out, SceneTexts& texts, const Object* object) {
   if (object == nullptr) return out.Null();
   if (const DummyObject* dummy = AsDummy(object)) {
     out.BeginObject();
@@ -93,45 +141,61 @@ void WriteSceneObjectJson(JsonWriter& out, const Object* object) {
     }
     return out.EndObject();
   }
-  if (const TriObject* tri = AsTriObject(object)) return WriteMesh(out, tri->mesh);
+  if (const TriObject* tri = AsTriObject(object)) return WriteMesh(out, texts, tri->mesh);
   out.BeginObject();
   out.Member("kind", "unknown");
   out.EndObject();
 }
 
-void WriteSceneNodeJson(JsonWriter& out, const Host& host, const HostSceneNode& node) {
+void WriteNode(JsonWriter& out, SceneTexts& texts, const Host& host, const HostSceneNode& node) {
   out.BeginObject();
   out.Key("name");
   node.Name() ? out.String(*node.Name()) : out.Null();
   if (node.ObjectWasSet()) {
     out.Key("object");
-    WriteSceneObjectJson(out, node.GetObject());
+    WriteObject(out, texts, node.GetObject());
   }
   if (const auto& transform = node.Transform()) {
     out.Key("transform");
-    out.BeginObject();
-    out.Member("time", transform->time);
-    out.Key("matrix");
-    WriteMatrix(out, transform->matrix);
-    out.EndObject();
+    texts.transform.Put(out, BytesOf(*transform), [&transform](JsonWriter& value) {
+      value.BeginObject();
+      value.Member("time", transform->time);
+      value.Key("matrix");
+      WriteMatrix(value, transform->matrix);
+      value.EndObject();
+    });
   }
   if (node.Material()) {
     const Mtl* material = *node.Material();
-    const int32_t index = material != nullptr ? host.MaterialIndex(material) : -1;
+    const int32_t index =
+        material != nullptr ? host.MaterialIndex(material, texts.nextMaterial) : -1;
+    if (index >= 0) texts.nextMaterial = static_cast<std::size_t>(index) + 1;
     out.Key("material");
     index >= 0 ? out.Int(index) : out.Null();
   }
   out.Key("children");
   out.BeginArray();
-  for (const HostSceneNode* child : node.Children()) WriteSceneNodeJson(out, host, *child);
+  for (const HostSceneNode* child : node.Children()) WriteNode(out, texts, host, *child);
   out.EndArray();
   out.EndObject();
 }
 
+}  // namespace
+
+void WriteSceneObjectJson(JsonWriter& out, const Object* object) {
+  SceneTexts texts;
+  WriteObject(out, texts, object);
+}
+
+void WriteSceneNodeJson(JsonWriter& out, const Host& host, const HostSceneNode& node) {
+  SceneTexts texts;
+  WriteNode(out, texts, host, node);
+}
+
 void WriteSceneJson(JsonWriter& out, Host& host) {
+  SceneTexts texts;
   out.BeginArray();
-  for (const HostSceneNode* node : host.SceneRoot().Children())
-    WriteSceneNodeJson(out, host, *node);
+  for (const HostSceneNode* node : host.SceneRoot().Children()) WriteNode(out, texts, host, *node);
   out.EndArray();
 }
 

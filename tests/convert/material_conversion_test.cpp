@@ -1,5 +1,7 @@
 // Standard material conversion: the material's values and call order, the
 // shading table, and which maps land under which map number.
+#include <span>
+
 #include "convert/material_conversion.h"
 #include "tests/convert/conversion_fixture.h"
 
@@ -124,7 +126,7 @@ TEST_F(MaterialConversionTest, ObjectsKeepTheOrderOfTheirOperationsWithoutTheLog
   Name(Record().texture1, "T.GIF");
   Record().texture1.amount = 0.5f;
   Name(Record().bumpMap, "B.GIF");
-  const auto names = [](const Host& host, const std::vector<uint16_t>& order) {
+  const auto names = [](const Host& host, std::span<const uint16_t> order) {
     std::vector<std::string> out;
     for (const uint16_t id : order) out.push_back(host.OperationName(id));
     return out;

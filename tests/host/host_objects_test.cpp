@@ -168,6 +168,10 @@ TEST(HostCreation, EveryObjectKeepsItsLabelAndPositionAsTheHostGrows) {
   }
   for (int i = 0; i < kCount; ++i) {
     EXPECT_EQ(host.MaterialIndex(materials[i]), i);
+    // The expected position is only tried first: a wrong one changes nothing.
+    for (const std::size_t expected :
+         {std::size_t(i), std::size_t(i + 1), std::size_t(0), ~std::size_t{0}})
+      EXPECT_EQ(host.MaterialIndex(materials[i], expected), i);
     EXPECT_EQ(host.FindMaterial(materials[i]), materials[i]);
     EXPECT_EQ(host.LabelOf(static_cast<const MtlBase*>(materials[i])),
               "standard" + std::to_string(i + 1));
@@ -176,6 +180,8 @@ TEST(HostCreation, EveryObjectKeepsItsLabelAndPositionAsTheHostGrows) {
   Host other;
   Mtl* foreign = NewDefaultStdMat();
   EXPECT_EQ(host.MaterialIndex(foreign), -1);
+  EXPECT_EQ(host.MaterialIndex(foreign, 0), -1);
+  EXPECT_EQ(host.MaterialIndex(nullptr, 0), -1);
   EXPECT_EQ(host.FindMaterial(foreign), nullptr);
   EXPECT_EQ(host.LabelOf(foreign), "?");
   EXPECT_EQ(other.LabelOf(static_cast<const MtlBase*>(foreign)), "standard1");
@@ -194,6 +200,15 @@ TEST(HostText, NamesAreCopiesOfTheirText) {
   CStr copy = material->GetName();
   copy = CStr(nullptr);
   EXPECT_STREQ(copy.data(), "");
+  // Empty texts share one buffer that is never released; a text may go
+  // from empty to full and back.
+  const CStr empty;
+  copy = empty;
+  copy = CStr("X");
+  EXPECT_STREQ(copy.data(), "X");
+  copy = CStr("");
+  EXPECT_STREQ(copy.data(), "");
+  EXPECT_STREQ(CStr(copy).data(), "");
   EXPECT_EQ(host.CallsOf("standard1").back(), "standard1.name");
 }
 

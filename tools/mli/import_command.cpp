@@ -108,12 +108,16 @@ void WriteHostReport(JsonWriter& json, Host& host, const ImportRunResult& run) {
   json.Key("scene");
   WriteSceneJson(json, host);
   json.Key("materials");
-  json.BeginArray();
-  for (const Mtl* material : host.Materials()) WriteMaterialJson(json, host, *material);
-  json.EndArray();
+  WriteMaterialsJson(json, host, host.Materials());
   json.Key("materialEditor");
   json.BeginInlineArray();
-  for (const Mtl* material : host.MaterialEditorContents()) json.Int(host.MaterialIndex(material));
+  // Handed over in creation order, so the one after the last is tried first.
+  std::size_t next = 0;
+  for (const Mtl* material : host.MaterialEditorContents()) {
+    const int32_t index = host.MaterialIndex(material, next);
+    if (index >= 0) next = static_cast<std::size_t>(index) + 1;
+    json.Int(index);
+  }
   json.EndArray();
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "host/host.h"
 #include "host/materials.h"
@@ -96,9 +97,13 @@ void WriteObject(OutputBuffer& out, CoordinateTexts& texts, const Object* object
 }
 
 // "#3 \"Brass\"", or "none" for a material that is not one of the host's.
-void WriteMaterialName(OutputBuffer& out, const Host& host, const Mtl* material) {
-  const int32_t index = material != nullptr ? host.MaterialIndex(material) : -1;
+// Materials are met in creation order, so the one after the last is tried
+// first: `next`.
+void WriteMaterialName(OutputBuffer& out, const Host& host, const Mtl* material,
+                       std::size_t& next) {
+  const int32_t index = material != nullptr ? host.MaterialIndex(material, next) : -1;
   if (index < 0) return out.Write("none");
+  next = static_cast<std::size_t>(index) + 1;
   out.Put('#');
   out.WriteInt(index);
   out.Put(' ');
@@ -111,9 +116,22 @@ void WriteMaterialName(OutputBuffer& out, const Host& host, const Mtl* material)
 
 // Nodes nest as deep as the scene does; the scene an import builds is two
 // levels deep, so the recursion stays shallow.
+// The spaces of a margin: the levels an import builds are cut from one
+// text; deeper ones are made in `room`.
+std::string_view Margin(std::string& room, std::size_t width) {
+  static constexpr std::string_view kSpaces = "                                ";
+  if (width <= kSpaces.size()) return kSpaces.substr(0, width);
+  room.assign(width, ' ');
+  return room;
+}
+
 void WriteNode(OutputBuffer& out, CoordinateTexts& texts, const Host& host,
-               const HostSceneNode& node, int depth) {
-  const std::string margin(static_cast<std::size_t>(depth * kIndentStep), ' ');
+               const HostSceneNode& node, int depth, std::size_t& nextMaterial) {
+  const auto width = static_cast<std::size_t>(depth * kIndentStep);
+  std::string outerRoom;
+  std::string innerRoom;
+  const std::string_view margin = Margin(outerRoom, width);
+  const std::string_view inner = Margin(innerRoom, width + kIndentStep);
   out.Write(margin);
   out.Write("node ");
   if (node.Name()) {
@@ -122,16 +140,15 @@ void WriteNode(OutputBuffer& out, CoordinateTexts& texts, const Host& host,
     out.Write("(no name)");
   }
   out.Put('\n');
-  const std::string inner = margin + std::string(kIndentStep, ' ');
   if (node.ObjectWasSet()) WriteObject(out, texts, node.GetObject(), inner);
   if (node.Material()) {
     out.Write(inner);
     out.Write("material ");
-    WriteMaterialName(out, host, *node.Material());
+    WriteMaterialName(out, host, *node.Material(), nextMaterial);
     out.Put('\n');
   }
   for (const HostSceneNode* child : node.Children()) {
-    WriteNode(out, texts, host, *child, depth + 1);
+    WriteNode(out, texts, host, *child, depth + 1, nextMaterial);
   }
 }
 
@@ -141,10 +158,11 @@ void WriteImportText(OutputBuffer& out, Host& host, std::string_view file, int32
   out.Write(PrintableText(TextToUtf8(file)));
   if (result != 1) return out.Write(": import cancelled\n");
   const std::vector<HostSceneNode*>& nodes = host.SceneRoot().Children();
+  std::size_t nextMaterial = 0;
   if (!nodes.empty()) {
     out.Write(": imported into the scene\n");
     CoordinateTexts texts;
-    for (const HostSceneNode* node : nodes) WriteNode(out, texts, host, *node, 0);
+    for (const HostSceneNode* node : nodes) WriteNode(out, texts, host, *node, 0, nextMaterial);
     return;
   }
   const std::vector<Mtl*>& editor = host.MaterialEditorContents();
@@ -154,7 +172,7 @@ void WriteImportText(OutputBuffer& out, Host& host, std::string_view file, int32
   out.Write(" handed to the material editor\n");
   for (const Mtl* material : editor) {
     out.Write("  material ");
-    WriteMaterialName(out, host, material);
+    WriteMaterialName(out, host, material, nextMaterial);
     out.Put('\n');
   }
 }
