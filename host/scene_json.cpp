@@ -85,26 +85,26 @@ std::string_view FaceSource(char (&room)[kSourceRoom], const T* faces, int32_t c
   return {room, size};
 }
 
+// A short list is written from its kept text when it repeats a recent one.
+template <class T, class Write>
+void PutFaceList(JsonWriter& out, RepeatedJson& kept, const T* faces, int32_t count,
+                 const Write& write) {
+  if (count > kRepeatedFaces) return write(out);
+  char room[kSourceRoom];
+  kept.Put(out, FaceSource(room, faces, count), write);
+}
+
 void WriteMesh(JsonWriter& out, SceneTexts& texts, const Mesh& mesh) {
   out.BeginObject();
   out.Member("kind", "mesh");
   Points(out, "vertices", mesh.verts, mesh.numVerts);
   Points(out, "textureVertices", mesh.tVerts, mesh.numTVerts);
-  char room[kSourceRoom];
   out.Key("faces");
-  if (mesh.numFaces <= kRepeatedFaces) {
-    texts.faces.Put(out, FaceSource(room, mesh.faces, mesh.numFaces),
-                    [&mesh](JsonWriter& value) { WriteFaces(value, mesh); });
-  } else {
-    WriteFaces(out, mesh);
-  }
+  PutFaceList(out, texts.faces, mesh.faces, mesh.numFaces,
+              [&mesh](JsonWriter& value) { WriteFaces(value, mesh); });
   out.Key("textureFaces");
-  if (mesh.numTVFaces <= kRepeatedFaces) {
-    texts.textureFaces.Put(out, FaceSource(room, mesh.tvFaces, mesh.numTVFaces),
-                           [&mesh](JsonWriter& value) { WriteTextureFaces(value, mesh); });
-  } else {
-    WriteTextureFaces(out, mesh);
-  }
+  PutFaceList(out, texts.textureFaces, mesh.tvFaces, mesh.numTVFaces,
+              [&mesh](JsonWriter& value) { WriteTextureFaces(value, mesh); });
   out.EndObject();
 }
 

@@ -383,10 +383,6 @@ void JsonWriter::Double(double value) {
   WriteNumber(out_, value);
 }
 
-char* PutLongUnsignedText(char* at, uint64_t value) {
-  return std::to_chars(at, at + kIntegerTextRoom, value).ptr;
-}
-
 void JsonWriter::Int(int64_t value) {
   out_.Commit(PutInt(StartValue(kIntegerRoom), value));
 }

@@ -68,6 +68,11 @@ void OutputBuffer::WriteDouble(double value) {
   Write(std::string_view(text, static_cast<std::size_t>(FormatShortestDouble(text, value) - text)));
 }
 
+// The long case of integer_text.h.
+char* PutLongUnsignedText(char* at, uint64_t value) {
+  return std::to_chars(at, at + kIntegerTextRoom, value).ptr;
+}
+
 void OutputBuffer::WriteHex(const uint8_t* bytes, std::size_t count) {
   static constexpr char kDigits[] = "0123456789abcdef";
   if (bytes == nullptr) return;

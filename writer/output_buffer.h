@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "writer/integer_text.h"
+
 class OutputBuffer {
  public:
   // Writes to the stream (not owned); the stream's own buffering is bypassed
@@ -44,17 +46,9 @@ class OutputBuffer {
     return buffer_ + used_;
   }
   void Commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_); }
-  // Integers are formatted in place in the buffer.
-  void WriteUInt(uint64_t value) {
-    if (kCapacity - used_ < kNumberRoom) Drain();
-    used_ = static_cast<std::size_t>(
-        std::to_chars(buffer_ + used_, buffer_ + kCapacity, value).ptr - buffer_);
-  }
-  void WriteInt(int64_t value) {
-    if (kCapacity - used_ < kNumberRoom) Drain();
-    used_ = static_cast<std::size_t>(
-        std::to_chars(buffer_ + used_, buffer_ + kCapacity, value).ptr - buffer_);
-  }
+  // Integers are formatted in place in the buffer, as the JSON writer's.
+  void WriteUInt(uint64_t value) { Commit(PutUnsignedText(Reserve(kIntegerTextRoom), value)); }
+  void WriteInt(int64_t value) { Commit(PutIntegerText(Reserve(kIntegerTextRoom), value)); }
   // The shortest decimal that reads back as the same float; "nan", "inf"
   // and "-inf" for the values that have none.
   void WriteFloat(float value);
@@ -89,7 +83,6 @@ class OutputBuffer {
 
  private:
   static constexpr std::size_t kCapacity = 64 * 1024;
-  static constexpr std::size_t kNumberRoom = 24;  // any 64-bit integer with its sign
 
   struct ReadableText {
     uint64_t bits;

@@ -155,10 +155,6 @@ class TextRecordWriter : public RecordVisitor {
   std::vector<Level> levels_{{false, 0, true}};
 };
 
-}  // namespace
-
-namespace {
-
 bool WriteRecordObject(JsonWriter& json, const Chunk& chunk, bool wholeLists) {
   if (chunk.data == nullptr) return false;
   json.BeginObject();
