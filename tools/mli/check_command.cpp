@@ -3,6 +3,9 @@
 // one line each: errors, data after the root, percentages outside 0 to 100,
 // a map with an amount but no file name, and map files that cannot be found
 // beside the input or in a --maps folder. Exits 1 when it found any.
+#include <array>
+#include <bit>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +73,7 @@ class FindingWriter {
       return Add({material, name, field, "texture", message_});
     }
     ++count_;
+    if (WritePlainLine(material, name, field, file)) return;
     WriteLineStart(material, name, field);
     out_.Write("map file ");
     WriteQuotedFileText(out_, file);
@@ -98,6 +102,42 @@ class FindingWriter {
     out_.Write("\": ");
     out_.Write(field);
     out_.Write(": ");
+  }
+
+  // Texts that the printable and quoted forms keep byte for byte.
+  static bool IsPlainAscii(std::string_view text) {
+    bool plain = true;
+    for (const char c : text) plain &= c >= 0x20 && c < 0x7F;
+    return plain;
+  }
+
+  static char* Put(char* at, std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+  }
+
+  // The missing map's whole line in one piece of the buffer, as nearly
+  // every line of a library whose maps are elsewhere is one: false, and
+  // nothing written, when a text needs escaping or the line is too long.
+  bool WritePlainLine(uint32_t material, std::string_view name, std::string_view field,
+                      std::string_view file) {
+    static constexpr std::string_view kBefore = ": map file \"";
+    static constexpr std::string_view kAfter = "\" not found\n";
+    const std::size_t size = prefix_.size() + kIntegerTextRoom + name.size() + field.size() +
+                             file.size() + kBefore.size() + kAfter.size() + 5;
+    if (size > OutputBuffer::kMaxReserve || !IsPlainAscii(name) || !IsPlainAscii(file)) {
+      return false;
+    }
+    char* at = Put(out_.Reserve(size), prefix_);
+    at = PutUnsignedText(at, material);
+    at = Put(at, " \"");
+    at = Put(at, name);
+    at = Put(at, "\": ");
+    at = Put(at, field);
+    at = Put(at, kBefore);
+    at = Put(at, file);
+    out_.Commit(Put(at, kAfter));
+    return true;
   }
 
   void WriteJson(const Finding& finding) {
@@ -137,6 +177,13 @@ class FindingWriter {
   std::size_t count_ = 0;
 };
 
+// The maps' field names with their lengths, made once.
+constexpr std::array<std::string_view, kMaterialMaps.size()> kMapNames = [] {
+  std::array<std::string_view, kMaterialMaps.size()> names;
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = kMaterialMaps[i].name;
+  return names;
+}();
+
 // Checks one material at a time into reused texts, so that a clean
 // material costs no allocation and a problem costs its bytes.
 class MaterialChecker {
@@ -150,16 +197,19 @@ class MaterialChecker {
 
   void Check(uint32_t index, const MaterialRecord& m) {
     haveName_ = false;
-    for (const MaterialProblem& problem : FindMaterialProblems(m)) {
-      findings_.Add({index, Name(m), problem.field, "value", problem.message});
+    const MaterialScan scan = ScanMaterial(m);
+    if (!scan.passes) {
+      for (const MaterialProblem& problem : FindMaterialProblems(m)) {
+        findings_.Add({index, Name(m), problem.field, "value", problem.message});
+      }
     }
-    for (const NamedMap& entry : kMaterialMaps) {
-      const MapRecord& map = m.*entry.map;
-      if (map.fileName[0] == '\0') continue;
+    for (unsigned named = scan.named; named != 0; named &= named - 1) {
+      const std::size_t slot = static_cast<std::size_t>(std::countr_zero(named));
+      const MapRecord& map = m.*kMaterialMaps[slot].map;
       const std::string_view file = FieldText(map.fileName, sizeof map.fileName);
       if (MayBeProcedural(file) && IsProceduralMapName(map.fileName)) continue;
       if (lookup_.Has(file)) continue;
-      findings_.AddMissingMap(index, Name(m), entry.name, file);
+      findings_.AddMissingMap(index, Name(m), kMapNames[slot], file);
     }
   }
 

@@ -1,6 +1,10 @@
 // Range and consistency checks of material values.
 #include "tools/mli/material_checks.h"
 
+#include <bit>
+#include <cstdint>
+#include <utility>
+
 #include "tools/mli/material_fields.h"
 #include "writer/output_buffer.h"
 
@@ -22,19 +26,6 @@ inline bool InRange(float fraction, bool signedAllowed) {
 
 inline bool AmountWithoutName(const MapRecord& map) {
   return map.fileName[0] == '\0' && map.amount != 0.0f;
-}
-
-// The same tests as below without making anything, free of branches so
-// that a clean material (nearly all are) costs a few instructions a value.
-bool AllPass(const MaterialRecord& m) {
-  bool pass = InRange(m.shininess, false) & InRange(m.shininessStrength, false) &
-              InRange(m.reflectionBlur, false) & InRange(m.transparency, true) &
-              InRange(m.falloff, false) & InRange(m.selfIllumination, false);
-  for (const NamedMap& entry : kMaterialMaps) {
-    const MapRecord& map = m.*entry.map;
-    pass &= InRange(map.amount, false) & !AmountWithoutName(map);
-  }
-  return pass;
 }
 
 // `suffix` follows the field name ("bumpMap" ".amount"); the name is made
@@ -68,7 +59,39 @@ void CheckPercent(std::vector<MaterialProblem>& out, const char* field, float fr
 
 }  // namespace
 
+// The same tests as ListProblems without making anything, free of branches
+// so that a clean material (nearly all are) costs a few instructions a value.
+// InRange(fraction, false) on the float's bits, free of branches: the
+// bits of 0 to 1 order as unsigned integers, -0 is the one negative value
+// in range, and NaN and all else lie beyond 1's bits.
+inline bool FractionBitsInRange(uint32_t bits) {
+  return (bits <= 0x3F800000u) | (bits == 0x80000000u);
+}
+
+// The sixteen maps are visited at fixed offsets (an unrolled pass), so each
+// map costs three loads and a few bit operations.
+[[gnu::flatten]] MaterialScan ScanMaterial(const MaterialRecord& m) {
+  bool pass = InRange(m.shininess, false) & InRange(m.shininessStrength, false) &
+              InRange(m.reflectionBlur, false) & InRange(m.transparency, true) &
+              InRange(m.falloff, false) & InRange(m.selfIllumination, false);
+  unsigned named = 0;
+  unsigned inUse = 0;
+  const auto visit = [&](std::size_t i, const MapRecord& map) {
+    const auto amount = std::bit_cast<uint32_t>(map.amount);
+    const bool hasName = map.fileName[0] != '\0';
+    const bool hasAmount = (amount << 1) != 0;  // != 0.0f, NaN included
+    pass &= FractionBitsInRange(amount) & (hasName | !hasAmount);
+    named |= unsigned(hasName) << i;
+    inUse |= unsigned(hasName | hasAmount | (map.extraData != nullptr)) << i;
+  };
+  [&]<std::size_t... i>(std::index_sequence<i...>) {
+    (visit(i, m.*kMaterialMaps[i].map), ...);
+  }
+  (std::make_index_sequence<kMaterialMaps.size()>{});
+  return {pass, static_cast<uint16_t>(named), static_cast<uint16_t>(inUse)};
+}
+
 std::vector<MaterialProblem> FindMaterialProblems(const MaterialRecord& m) {
-  if (AllPass(m)) return {};
+  if (ScanMaterial(m).passes) return {};
   return ListProblems(m);
 }

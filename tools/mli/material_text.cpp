@@ -1,6 +1,7 @@
 // Text blocks for `mli materials`.
 #include "tools/mli/material_text.h"
 
+#include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -189,9 +190,8 @@ void PrintProblems(OutputBuffer& out, const MaterialRecord& m) {
 
 }  // namespace
 
+// For a map in use: with a file name, extra data or an amount.
 void MaterialTextPrinter::PrintMap(std::size_t slot, const char* name, const MapRecord& map) {
-  const bool named = map.fileName[0] != '\0';
-  if (!named && map.extraData == nullptr && map.amount == 0.0f) return;  // not in use
   OutputBuffer& out = out_;
   Label(out, name);
   Quoted(out, map.fileName, sizeof map.fileName);
@@ -252,9 +252,11 @@ void MaterialTextPrinter::Print(uint32_t index, const MaterialRecord& m) {
   ColourLine(out, "ambient", m.ambient);
   ColourLine(out, "diffuse", m.diffuse);
   PrintScalars(m);
-  for (std::size_t slot = 0; slot < kMaterialMaps.size(); ++slot) {
+  const MaterialScan scan = ScanMaterial(m);
+  for (unsigned inUse = scan.inUse; inUse != 0; inUse &= inUse - 1) {
+    const auto slot = static_cast<std::size_t>(std::countr_zero(inUse));
     PrintMap(slot, kMaterialMaps[slot].name, m.*kMaterialMaps[slot].map);
   }
   PrintAutoReflection(out, m);
-  PrintProblems(out, m);
+  if (!scan.passes) PrintProblems(out, m);
 }
