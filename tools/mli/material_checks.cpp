@@ -61,34 +61,28 @@ void CheckPercent(std::vector<MaterialProblem>& out, const char* field, float fr
 
 // The same tests as ListProblems without making anything, free of branches
 // so that a clean material (nearly all are) costs a few instructions a value.
-// InRange(fraction, false) on the float's bits, free of branches: the
-// bits of 0 to 1 order as unsigned integers, -0 is the one negative value
-// in range, and NaN and all else lie beyond 1's bits.
-inline bool FractionBitsInRange(uint32_t bits) {
-  return (bits <= 0x3F800000u) | (bits == 0x80000000u);
-}
-
-// The sixteen maps are visited at fixed offsets (an unrolled pass), so each
-// map costs three loads and a few bit operations.
+// The sixteen maps are visited at fixed offsets (an unrolled pass) and
+// each gives a bit to four masks, free of branches. An amount is tested on
+// its bits: those of 0 to 1 order as unsigned integers, -0 is the one
+// negative value in range, and NaN and all else lie beyond 1's bits.
 [[gnu::flatten]] MaterialScan ScanMaterial(const MaterialRecord& m) {
-  bool pass = InRange(m.shininess, false) & InRange(m.shininessStrength, false) &
-              InRange(m.reflectionBlur, false) & InRange(m.transparency, true) &
-              InRange(m.falloff, false) & InRange(m.selfIllumination, false);
-  unsigned named = 0;
-  unsigned inUse = 0;
-  const auto visit = [&](std::size_t i, const MapRecord& map) {
+  const bool scalarsPass = InRange(m.shininess, false) & InRange(m.shininessStrength, false) &
+                           InRange(m.reflectionBlur, false) & InRange(m.transparency, true) &
+                           InRange(m.falloff, false) & InRange(m.selfIllumination, false);
+  uint32_t named = 0, amounts = 0, beyond = 0, extra = 0;
+  const auto visit = [&](unsigned i, const MapRecord& map) {
     const auto amount = std::bit_cast<uint32_t>(map.amount);
-    const bool hasName = map.fileName[0] != '\0';
-    const bool hasAmount = (amount << 1) != 0;  // != 0.0f, NaN included
-    pass &= FractionBitsInRange(amount) & (hasName | !hasAmount);
-    named |= unsigned(hasName) << i;
-    inUse |= unsigned(hasName | hasAmount | (map.extraData != nullptr)) << i;
+    named |= uint32_t(map.fileName[0] != '\0') << i;
+    amounts |= uint32_t((amount << 1) != 0) << i;  // != 0.0f, NaN included
+    beyond |= uint32_t((amount > 0x3F800000u) & (amount != 0x80000000u)) << i;
+    extra |= uint32_t(map.extraData != nullptr) << i;
   };
   [&]<std::size_t... i>(std::index_sequence<i...>) {
     (visit(i, m.*kMaterialMaps[i].map), ...);
   }
   (std::make_index_sequence<kMaterialMaps.size()>{});
-  return {pass, static_cast<uint16_t>(named), static_cast<uint16_t>(inUse)};
+  const bool pass = scalarsPass & (beyond == 0) & ((amounts & ~named) == 0);
+  return {pass, static_cast<uint16_t>(named), static_cast<uint16_t>(named | amounts | extra)};
 }
 
 std::vector<MaterialProblem> FindMaterialProblems(const MaterialRecord& m) {
