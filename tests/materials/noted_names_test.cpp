@@ -190,7 +190,11 @@ TEST(NotedNames, IndexIsTheOneReadFromTheFile) {
 // Without memory for the notes the names are read from the file, unreported.
 TEST(NotedNames, NotesThatCannotBeKeptCostNothingVisible) {
   std::vector<Bytes> entries;
-  for (int i = 0; i < 1500; ++i) entries.push_back(Entry({Name("M" + std::to_string(i))}));
+  for (int i = 0; i < 1500; ++i) {
+    std::string name = std::to_string(i);
+    name.insert(0, 1, 'M');
+    entries.push_back(Entry({Name(name)}));
+  }
   const Bytes bytes = Library(entries);
   const IndexOutcome expected = BuildIndex(bytes, false, nullptr, 0);
   ASSERT_EQ(expected.names.size(), 1500u);
