@@ -487,7 +487,7 @@ class TreeLoader {
   void NoteName(const Chunk* child, const uint8_t* text, uint32_t behind) {
     if (behind > fileSize_) return;
     const auto length = static_cast<uint32_t>(behind - position_ - 1);
-    NoteNameText(activeLoad->names, child, slot_, text, length);
+    NoteNameText(activeLoad->names, child, slot_, fileSize_, text, length);
   }
 
   // The file's position as TellCurrentFile gives it, taken as unsigned.

@@ -116,16 +116,15 @@ bool NoteServes(const NameNotes* notes, const Chunk* chunk) {
 
 }  // namespace
 
-void NoteNameText(NameNotes** notes, const Chunk* chunk, uint8_t slot, const uint8_t* text,
-                  uint32_t length) {
+void NoteNameText(NameNotes** notes, const Chunk* chunk, uint8_t slot, uint32_t fileSize,
+                  const uint8_t* text, uint32_t length) {
   if (length > kNotedNameChars) return;
   if (*notes == nullptr) {
     *notes = MakeNotes(slot);
     if (*notes == nullptr) return;
   }
   if ((*notes)->ended || (*notes)->slot != slot) return;
-  const ChunkFile* file = FileInSlot(slot);
-  NameNoteBlock* block = BlockWithRoom(*notes, chunk->position, file != nullptr ? file->size : 0);
+  NameNoteBlock* block = BlockWithRoom(*notes, chunk->position, fileSize);
   if (block == nullptr) return;
   NameNote& note = NotesOf(block)[block->count++];
   note.chunk = chunk;

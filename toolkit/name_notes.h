@@ -22,11 +22,11 @@ struct NameNotes;
 constexpr uint32_t kNotedNameChars = 16;
 
 // Notes the text of `chunk` (a MATERIAL_NAME chunk of the file in `slot`,
-// its `length` characters behind the header); *notes is made on the first
-// call. Without memory the notes end where they are, and nothing is
-// recorded: the names after them are read from the file.
-void NoteNameText(NameNotes** notes, const Chunk* chunk, uint8_t slot, const uint8_t* text,
-                  uint32_t length);
+// of `fileSize` bytes, its `length` characters behind the header); *notes
+// is made on the first call. Without memory the notes end where they are,
+// and nothing is recorded: the names after them are read from the file.
+void NoteNameText(NameNotes** notes, const Chunk* chunk, uint8_t slot, uint32_t fileSize,
+                  const uint8_t* text, uint32_t length);
 
 // True when the name chunk was decoded from its note: *record is then what
 // DecodeChunkData would have returned (null, with ERR_NO_MEM recorded, when
