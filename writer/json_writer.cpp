@@ -335,6 +335,59 @@ void JsonWriter::KeyText(std::string_view key) {
   out_.Commit(at);
 }
 
+// Pretty objects with their members on lines, and compact ones, take
+// the made texts; an inline pretty object and a key after a key take the
+// common way.
+void JsonWriter::Key(JsonKeys& keys, std::size_t i) {
+  if (afterKey_ || levels_.empty()) return Key(keys.Name(i));
+  Level& level = levels_.back();
+  if (level.inlined && layout_ == Layout::kPretty) return Key(keys.Name(i));
+  const JsonKeys::Made& made = keys.For(Indent(), layout_);
+  std::string_view text(made.texts.data() + made.starts[i], made.starts[i + 1] - made.starts[i]);
+  if (level.count++ == 0) text.remove_prefix(1);
+  afterKey_ = true;
+  out_.Write(text);
+}
+
+JsonKeys::JsonKeys(std::initializer_list<std::string_view> keys)
+    : names_(keys.begin(), keys.end()) {}
+
+const JsonKeys::Made& JsonKeys::For(std::size_t indent, JsonWriter::Layout layout) {
+  const auto fits = [&](const Made& made) {
+    return made.made && made.indent == indent && made.layout == layout;
+  };
+  if (fits(made_[last_])) return made_[last_];
+  for (std::size_t i = 0; i < kKept; ++i) {
+    if (fits(made_[i])) return made_[last_ = i];
+  }
+  last_ = next_;
+  next_ = (next_ + 1) % kKept;
+  Make(made_[last_], indent, layout);
+  return made_[last_];
+}
+
+void JsonKeys::Make(Made& made, std::size_t indent, JsonWriter::Layout layout) const {
+  made = Made{};
+  const bool pretty = layout == JsonWriter::Layout::kPretty;
+  OutputBuffer out(&made.texts);
+  for (const std::string& name : names_) {
+    out.Flush();
+    made.starts.push_back(static_cast<uint32_t>(made.texts.size()));
+    out.Put(',');
+    if (pretty) {
+      out.Put('\n');
+      for (std::size_t space = 0; space < indent; ++space) out.Put(' ');
+    }
+    WriteJsonString(out, name);
+    out.Write(pretty ? ": " : ":");
+  }
+  out.Flush();
+  made.starts.push_back(static_cast<uint32_t>(made.texts.size()));
+  made.indent = indent;
+  made.layout = layout;
+  made.made = true;
+}
+
 void JsonWriter::String(std::string_view text) {
   BeforeValue();
   WriteJsonString(out_, text);

@@ -388,3 +388,42 @@ TEST(JsonObjectTemplate, GivesTheWritersTextForTheSameMembers) {
     }
   }
 }
+
+// A key from a set must be the text the writer makes for the same key, at
+// any depth and margin, inline or not, first or later, in either layout,
+// also when one set serves several levels.
+TEST(JsonKeys, GiveTheWritersTextForTheSameKeys) {
+  using Layout = JsonWriter::Layout;
+  for (const Layout layout : {Layout::kPretty, Layout::kCompact}) {
+    for (const int margin : {0, 3, 70}) {
+      JsonKeys keys{"a", "name", "longerKeyThanSixteen", "quote\"d"};
+      const auto written = [&](bool fromSet) {
+        std::string text;
+        OutputBuffer out(&text);
+        JsonWriter json(out, layout, margin);
+        const auto key = [&](std::size_t i) {
+          fromSet ? json.Key(keys, i) : json.Key(keys.Name(i));
+        };
+        json.BeginObject();
+        for (int depth = 0; depth < 6; ++depth) {
+          key(0);
+          json.Int(depth);
+          key(1);
+          depth % 2 == 0 ? json.BeginInlineObject() : json.BeginObject();
+          key(2);
+          json.Bool(true);
+          key(3);
+          json.String("x");
+          json.EndObject();
+          key(2);
+          json.BeginObject();
+        }
+        json.EndDocument();
+        out.Flush();
+        return text;
+      };
+      EXPECT_EQ(written(true), written(false))
+          << (layout == Layout::kPretty ? "pretty" : "compact") << " margin " << margin;
+    }
+  }
+}
