@@ -1,6 +1,7 @@
 // The streaming JSON writer: layout, escaping and number forms.
 #include "writer/json_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -343,10 +344,17 @@ void JsonWriter::Key(JsonKeys& keys, std::size_t i) {
   Level& level = levels_.back();
   if (level.inlined && layout_ == Layout::kPretty) return Key(keys.Name(i));
   const JsonKeys::Made& made = keys.For(Indent(), layout_);
-  std::string_view text(made.texts.data() + made.starts[i], made.starts[i + 1] - made.starts[i]);
-  if (level.count++ == 0) text.remove_prefix(1);
+  const std::size_t first = level.count++ == 0 ? 1 : 0;
   afterKey_ = true;
-  out_.Write(text);
+  const std::size_t start = made.starts[i];
+  const std::size_t size = made.sizes[i] - first;
+  if (made.fixed) {
+    // The whole slot is copied, a fixed size, and only the key's part kept.
+    char* at = out_.Reserve(JsonKeys::kSlot);
+    std::memcpy(at, made.texts.data() + start + first, JsonKeys::kSlot - 1);
+    return out_.Commit(at + size);
+  }
+  out_.Write(std::string_view(made.texts.data() + start + first, size));
 }
 
 JsonKeys::JsonKeys(std::initializer_list<std::string_view> keys)
@@ -369,10 +377,11 @@ const JsonKeys::Made& JsonKeys::For(std::size_t indent, JsonWriter::Layout layou
 void JsonKeys::Make(Made& made, std::size_t indent, JsonWriter::Layout layout) const {
   made = Made{};
   const bool pretty = layout == JsonWriter::Layout::kPretty;
-  OutputBuffer out(&made.texts);
+  std::string texts;
+  OutputBuffer out(&texts);
   for (const std::string& name : names_) {
     out.Flush();
-    made.starts.push_back(static_cast<uint32_t>(made.texts.size()));
+    made.starts.push_back(static_cast<uint32_t>(texts.size()));
     out.Put(',');
     if (pretty) {
       out.Put('\n');
@@ -380,9 +389,21 @@ void JsonKeys::Make(Made& made, std::size_t indent, JsonWriter::Layout layout) c
     }
     WriteJsonString(out, name);
     out.Write(pretty ? ": " : ":");
+    out.Flush();
+    made.sizes.push_back(static_cast<uint32_t>(texts.size()) - made.starts.back());
   }
-  out.Flush();
-  made.starts.push_back(static_cast<uint32_t>(made.texts.size()));
+  made.fixed = std::all_of(made.sizes.begin(), made.sizes.end(),
+                           [](uint32_t size) { return size <= kSlot; });
+  if (made.fixed) {
+    // One slot a key, padded.
+    made.texts.assign(kSlot * names_.size(), ' ');
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      texts.copy(made.texts.data() + i * kSlot, made.sizes[i], made.starts[i]);
+      made.starts[i] = static_cast<uint32_t>(i * kSlot);
+    }
+  } else {
+    made.texts = std::move(texts);
+  }
   made.indent = indent;
   made.layout = layout;
   made.made = true;

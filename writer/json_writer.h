@@ -160,9 +160,13 @@ class JsonKeys {
     bool made = false;
     std::size_t indent = 0;
     JsonWriter::Layout layout = JsonWriter::Layout::kPretty;
-    std::string texts;  // each key with the comma before it
-    std::vector<uint32_t> starts;
+    // Each key with the comma before it; when every one fits a slot, one
+    // a slot, so that a key is copied at a fixed size.
+    bool fixed = false;
+    std::string texts;
+    std::vector<uint32_t> starts, sizes;
   };
+  static constexpr std::size_t kSlot = 64;
   // The texts for members at `indent`; the few levels an object is met at
   // are kept.
   const Made& For(std::size_t indent, JsonWriter::Layout layout);
