@@ -117,11 +117,8 @@ void PutTimed(JsonWriter& out, std::string_view key, const std::optional<TimedFl
 }
 
 void Color(JsonWriter& out, HostColor color) {
-  out.BeginInlineArray();
-  out.Float(color.r);
-  out.Float(color.g);
-  out.Float(color.b);
-  out.EndArray();
+  const float values[] = {color.r, color.g, color.b};
+  out.FloatArray(values, 3);
 }
 
 void PutColor(JsonWriter& out, SetKey key, const std::optional<HostColor>& value) {

@@ -491,6 +491,10 @@ void JsonWriter::Raw(std::string_view json) {
 // in the output buffer at once.
 void JsonWriter::FloatArray(std::string_view key, const float* values, std::size_t count) {
   Key(key);
+  FloatArray(values, count);
+}
+
+void JsonWriter::FloatArray(const float* values, std::size_t count) {
   BeforeValue();
   const char* separator = layout_ == Layout::kCompact ? "," : ", ";
   const std::size_t separatorSize = layout_ == Layout::kCompact ? 1 : 2;

@@ -75,6 +75,8 @@ class JsonWriter {
   }
   // An inline array of floats (colours, points).
   void FloatArray(std::string_view key, const float* values, std::size_t count);
+  // The same array as a value, after a key or in an array.
+  void FloatArray(const float* values, std::size_t count);
 
   // Ends the document with a newline; the writer can then start another
   // (JSON Lines). Returns false when the output has failed.

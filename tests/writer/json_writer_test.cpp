@@ -427,3 +427,33 @@ TEST(JsonKeys, GiveTheWritersTextForTheSameKeys) {
     }
   }
 }
+
+// A float array written at once must read as the inline array written
+// value by value, after a key and in an array, in either layout.
+TEST(JsonWriter, FloatArrayValueIsTheInlineArraysText) {
+  const float values[] = {1.0f, -0.0f, std::numeric_limits<float>::quiet_NaN(), 0.1f};
+  for (const auto layout : {JsonWriter::Layout::kPretty, JsonWriter::Layout::kCompact}) {
+    const auto written = [&](bool atOnce) {
+      std::string text;
+      OutputBuffer out(&text);
+      JsonWriter json(out, layout);
+      const auto array = [&](std::size_t count) {
+        if (atOnce) return json.FloatArray(values, count);
+        json.BeginInlineArray();
+        for (std::size_t i = 0; i < count; ++i) json.Float(values[i]);
+        json.EndArray();
+      };
+      json.BeginObject();
+      json.Key("one");
+      array(4);
+      json.Key("list");
+      json.BeginArray();
+      array(3);
+      array(0);
+      json.EndDocument();
+      out.Flush();
+      return text;
+    };
+    EXPECT_EQ(written(true), written(false));
+  }
+}
