@@ -65,7 +65,15 @@ int64_t MeasureWrites(benchmark::State& state, const Write& write) {
   return bytes;
 }
 
-void WriteEntries(JsonWriter& json, const Names& names) {
+// `keys`: the members' keys from sets made once, as the host's report
+// writes them; otherwise as texts.
+void WriteEntries(JsonWriter& json, const Names& names, bool keys) {
+  JsonKeys entryKeys{"index",     "name",         "ambient",  "diffuse",
+                     "shininess", "transparency", "twoSided", "texture"};
+  JsonKeys textureKeys{"file", "amount", "uScale"};
+  const auto key = [&](JsonKeys& set, std::size_t i) {
+    keys ? json.Key(set, i) : json.Key(set.Name(i));
+  };
   const int entries = static_cast<int>(names.material.size());
   json.BeginObject();
   json.Member("format", "bench/1");
@@ -74,18 +82,26 @@ void WriteEntries(JsonWriter& json, const Names& names) {
   for (int i = 0; i < entries; ++i) {
     const float colour[] = {static_cast<float>(i % 256) / 255.0f, 10 / 255.0f, 0.0784313753f};
     json.BeginObject();
-    json.Member("index", i);
-    json.Member("name", std::string_view(names.material[static_cast<std::size_t>(i)]));
+    key(entryKeys, 0);
+    json.Int(i);
+    key(entryKeys, 1);
+    json.String(names.material[static_cast<std::size_t>(i)]);
     json.FloatArray("ambient", colour, 3);
     json.FloatArray("diffuse", colour, 3);
-    json.Member("shininess", 0.4f);
-    json.Member("transparency", static_cast<float>(i % 100) * 0.01f);
-    json.Member("twoSided", (i & 1) != 0);
-    json.Key("texture");
+    key(entryKeys, 4);
+    json.Float(0.4f);
+    key(entryKeys, 5);
+    json.Float(static_cast<float>(i % 100) * 0.01f);
+    key(entryKeys, 6);
+    json.Bool((i & 1) != 0);
+    key(entryKeys, 7);
     json.BeginObject();
-    json.Member("file", std::string_view(names.file[static_cast<std::size_t>(i)]));
-    json.Member("amount", 1.0f);
-    json.Member("uScale", 2.0f);
+    key(textureKeys, 0);
+    json.String(names.file[static_cast<std::size_t>(i)]);
+    key(textureKeys, 1);
+    json.Float(1.0f);
+    key(textureKeys, 2);
+    json.Float(2.0f);
     json.EndObject();
     json.EndObject();
   }
@@ -99,7 +115,7 @@ void BM_JsonWriter(benchmark::State& state) {
   const Names names = MakeNames(entries);
   const int64_t bytes = MeasureWrites(state, [&](OutputBuffer& out) {
     JsonWriter json(out, layout);
-    WriteEntries(json, names);
+    WriteEntries(json, names, state.range(2) != 0);
   });
   state.counters["bytes_per_entry"] = static_cast<double>(bytes) / entries;
 }
@@ -273,8 +289,8 @@ BENCHMARK(BM_MaterialListing)
 BENCHMARK(BM_MaterialScan);
 
 BENCHMARK(BM_JsonWriter)
-    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
-    ->ArgNames({"entries", "pretty"})
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}, {0, 1}})
+    ->ArgNames({"entries", "pretty", "keySets"})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -24,16 +25,91 @@ using nlohmann::json;
 // is not worth writing out.
 constexpr int kMaxMapDepth = 64;
 
-// The maps a walk is inside of, and the coordinate texts it wrote lately:
-// most bitmaps of a library share theirs.
+// The keys of the objects a report writes for every material, by number.
+enum MaterialKey : std::size_t {
+  kAmbient,
+  kDiffuse,
+  kFaceMap,
+  kFalloffAmount,
+  kFalloffFlag,
+  kFourthColor,
+  kMaterialKind,
+  kMapAmounts,
+  kMaps,
+  kMaterialName,
+  kOpacity,
+  kSelfIllumination,
+  kShading,
+  kShininess,
+  kShininessStrength,
+  kSoften,
+  kSpecular,
+  kTransparencyType,
+  kTwoSided,
+  kWireFrame,
+  kWireSize,
+};
+
+enum MapKey : std::size_t {
+  kAlphaFlag,
+  kAlphaSource,
+  kColors,
+  kCoords,
+  kFileName,
+  kFiltering,
+  kFlag,
+  kFrameFlag,
+  kFrameStep,
+  kMapKind,
+  kMapName,
+  kOutput,
+  kReflectionFlag,
+  kSize,
+  kSubMapCount,
+  kSubMaps,
+  kValues,
+};
+
+// The maps a walk is inside of, the coordinate texts it wrote lately (most
+// bitmaps of a library share theirs) and the texts of its keys.
 struct MapWalk {
   std::vector<const Texmap*> path;
   RepeatedJson coords;
+  JsonKeys material{"ambient",       "diffuse",     "faceMap",
+                    "falloffAmount", "falloffFlag", "fourthColor",
+                    "kind",          "mapAmounts",  "maps",
+                    "name",          "opacity",     "selfIllumination",
+                    "shading",       "shininess",   "shininessStrength",
+                    "soften",        "specular",    "transparencyType",
+                    "twoSided",      "wireFrame",   "wireSize"};
+  JsonKeys map{"alphaFlag",      "alphaSource", "colors",      "coords",  "fileName", "filtering",
+               "flag",           "frameFlag",   "frameStep",   "kind",    "name",     "output",
+               "reflectionFlag", "size",        "subMapCount", "subMaps", "values"};
+  JsonKeys invert{"invert"};
+  JsonKeys digits{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
 };
 
+// A key of a set, for the writers below.
+struct SetKey {
+  JsonKeys& keys;
+  std::size_t key;
+};
+
+void PutKey(JsonWriter& out, SetKey key) {
+  out.Key(key.keys, key.key);
+}
+
 template <class T>
-void Put(JsonWriter& out, std::string_view key, const std::optional<T>& value) {
-  if (value) out.Member(key, *value);
+void Put(JsonWriter& out, SetKey key, const std::optional<T>& value) {
+  if (!value) return;
+  PutKey(out, key);
+  if constexpr (std::is_same_v<T, bool>) {
+    out.Bool(*value);
+  } else if constexpr (std::is_same_v<T, float>) {
+    out.Float(*value);
+  } else {
+    out.Int(*value);
+  }
 }
 
 void PutTimed(JsonWriter& out, std::string_view key, const std::optional<TimedFloat>& value) {
@@ -41,23 +117,20 @@ void PutTimed(JsonWriter& out, std::string_view key, const std::optional<TimedFl
 }
 
 void Color(JsonWriter& out, HostColor color) {
-  out.BeginInlineArray();
-  out.Float(color.r);
-  out.Float(color.g);
-  out.Float(color.b);
-  out.EndArray();
+  const float values[] = {color.r, color.g, color.b};
+  out.FloatArray(values, 3);
 }
 
-void PutColor(JsonWriter& out, std::string_view key, const std::optional<HostColor>& value) {
+void PutColor(JsonWriter& out, SetKey key, const std::optional<HostColor>& value) {
   if (!value) return;
-  out.Key(key);
+  PutKey(out, key);
   Color(out, *value);
 }
 
 // An object keyed by index as text. Text order puts "10" before "2", so
 // indexes other than 0 to 9 are sorted as texts first.
 template <class Entries, class WriteValue>
-void PutIndexed(JsonWriter& out, std::string_view key, const Entries& entries,
+void PutIndexed(JsonWriter& out, SetKey key, JsonKeys& digitKeys, const Entries& entries,
                 WriteValue writeValue) {
   if (entries.empty()) return;
   using Entry = typename Entries::value_type;
@@ -67,12 +140,11 @@ void PutIndexed(JsonWriter& out, std::string_view key, const Entries& entries,
     for (const Entry& entry : entries) sorted.emplace_back(std::to_string(entry.first), &entry);
     std::sort(sorted.begin(), sorted.end());
   }
-  out.Key(key);
+  PutKey(out, key);
   out.BeginObject();
   if (digits) {
     for (const Entry& entry : entries) {
-      const char text[] = {static_cast<char>('0' + entry.first)};
-      out.Key(std::string_view(text, 1));
+      out.Key(digitKeys, static_cast<std::size_t>(entry.first));
       writeValue(entry.second);
     }
   } else {
@@ -86,9 +158,8 @@ void PutIndexed(JsonWriter& out, std::string_view key, const Entries& entries,
 
 void WriteMap(JsonWriter& out, const Texmap* map, MapWalk& walk);
 
-void PutSubMaps(JsonWriter& out, std::string_view key, const IndexMap<Texmap*>& maps,
-                MapWalk& walk) {
-  PutIndexed(out, key, maps, [&](const Texmap* map) { WriteMap(out, map, walk); });
+void PutSubMaps(JsonWriter& out, SetKey key, const IndexMap<Texmap*>& maps, MapWalk& walk) {
+  PutIndexed(out, key, walk.digits, maps, [&](const Texmap* map) { WriteMap(out, map, walk); });
 }
 
 void WriteCoords(JsonWriter& out, const CoordinateCalls& c) {
@@ -116,22 +187,25 @@ void PutCoords(JsonWriter& out, const BitmapCalls* bitmap, MapWalk& walk) {
     std::memcpy(at, &given, sizeof given);
     at += sizeof given;
   }
-  out.Key("coords");
+  PutKey(out, {walk.map, kCoords});
   walk.coords.Put(out, std::string_view(source, sizeof source),
                   [&c](JsonWriter& value) { WriteCoords(value, c); });
 }
 
-void PutOutput(JsonWriter& out, const BitmapCalls* bitmap) {
+void PutOutput(JsonWriter& out, const BitmapCalls* bitmap, MapWalk& walk) {
   if (bitmap == nullptr || !bitmap->outputAsked) return;
-  out.Key("output");
+  PutKey(out, {walk.map, kOutput});
   out.BeginObject();
-  Put(out, "invert", bitmap->invert);
+  Put(out, {walk.invert, 0}, bitmap->invert);
   out.EndObject();
 }
 
-void PutKindAndName(JsonWriter& out, const HostMapInfo& info) {
-  out.Member("kind", MapKindName(info.Kind()));
-  if (info.Base().NameWasSet()) out.Member("name", info.Base().GetName().data());
+void PutKindAndName(JsonWriter& out, const HostMapInfo& info, MapWalk& walk) {
+  PutKey(out, {walk.map, kMapKind});
+  out.String(MapKindName(info.Kind()));
+  if (!info.Base().NameWasSet()) return;
+  PutKey(out, {walk.map, kMapName});
+  out.String(info.Base().GetName().data());
 }
 
 // Every key of a map in name order, whichever part of the map holds it.
@@ -139,29 +213,36 @@ void WriteMapFields(JsonWriter& out, const HostMapInfo& info, MapWalk& walk) {
   const MapCalls& common = info.Common();
   const BitmapCalls* bitmap = info.Bitmap();
   const ReflectionCalls* reflection = info.Reflection();
+  const auto key = [&walk](MapKey k) { return SetKey{walk.map, k}; };
   if (bitmap != nullptr) {
-    Put(out, "alphaFlag", bitmap->alphaFlag);
-    Put(out, "alphaSource", bitmap->alphaSource);
+    Put(out, key(kAlphaFlag), bitmap->alphaFlag);
+    Put(out, key(kAlphaSource), bitmap->alphaSource);
   }
-  PutIndexed(out, "colors", common.colors,
+  PutIndexed(out, key(kColors), walk.digits, common.colors,
              [&](const TimedColor& color) { Color(out, color.color); });
   PutCoords(out, bitmap, walk);
   if (bitmap != nullptr) {
-    if (bitmap->fileName) out.Member("fileName", std::string_view(*bitmap->fileName));
-    Put(out, "filtering", bitmap->filtering);
+    if (bitmap->fileName) {
+      PutKey(out, key(kFileName));
+      out.String(*bitmap->fileName);
+    }
+    Put(out, key(kFiltering), bitmap->filtering);
   }
-  Put(out, "flag", common.flag);
+  Put(out, key(kFlag), common.flag);
   if (reflection != nullptr) {
-    Put(out, "frameFlag", reflection->frameFlag);
-    Put(out, "frameStep", reflection->frameStep);
+    Put(out, key(kFrameFlag), reflection->frameFlag);
+    Put(out, key(kFrameStep), reflection->frameStep);
   }
-  PutKindAndName(out, info);
-  PutOutput(out, bitmap);
-  Put(out, "reflectionFlag", common.reflectionFlag);
-  if (reflection != nullptr && reflection->size) out.Member("size", reflection->size->value);
-  Put(out, "subMapCount", common.subMapCount);
-  PutSubMaps(out, "subMaps", common.subMaps, walk);
-  PutIndexed(out, "values", common.values, [&](float value) { out.Float(value); });
+  PutKindAndName(out, info, walk);
+  PutOutput(out, bitmap, walk);
+  Put(out, key(kReflectionFlag), common.reflectionFlag);
+  if (reflection != nullptr && reflection->size) {
+    PutKey(out, key(kSize));
+    out.Int(reflection->size->value);
+  }
+  Put(out, key(kSubMapCount), common.subMapCount);
+  PutSubMaps(out, key(kSubMaps), common.subMaps, walk);
+  PutIndexed(out, key(kValues), walk.digits, common.values, [&](float value) { out.Float(value); });
 }
 
 void WriteMap(JsonWriter& out, const Texmap* map, MapWalk& walk) {
@@ -173,7 +254,7 @@ void WriteMap(JsonWriter& out, const Texmap* map, MapWalk& walk) {
   } else if (std::find(walk.path.begin(), walk.path.end(), map) != walk.path.end() ||
              walk.path.size() >= kMaxMapDepth) {
     out.Member("cycle", true);
-    PutKindAndName(out, *info);
+    PutKindAndName(out, *info, walk);
   } else {
     walk.path.push_back(map);
     WriteMapFields(out, *info, walk);
@@ -184,29 +265,34 @@ void WriteMap(JsonWriter& out, const Texmap* map, MapWalk& walk) {
 
 void WriteStdMat(JsonWriter& out, const HostStdMat& material, MapWalk& walk) {
   const StdMatCalls& c = material.Calls();
+  const auto key = [&walk](MaterialKey k) { return SetKey{walk.material, k}; };
   out.BeginObject();
-  PutColor(out, "ambient", c.ambient);
-  PutColor(out, "diffuse", c.diffuse);
-  Put(out, "faceMap", c.faceMap);
-  Put(out, "falloffAmount", c.falloffAmount);
-  Put(out, "falloffFlag", c.falloffFlag);
-  PutColor(out, "fourthColor", c.fourthColor);
-  out.Member("kind", "standard");
-  PutIndexed(out, "mapAmounts", c.mapAmounts,
+  PutColor(out, key(kAmbient), c.ambient);
+  PutColor(out, key(kDiffuse), c.diffuse);
+  Put(out, key(kFaceMap), c.faceMap);
+  Put(out, key(kFalloffAmount), c.falloffAmount);
+  Put(out, key(kFalloffFlag), c.falloffFlag);
+  PutColor(out, key(kFourthColor), c.fourthColor);
+  PutKey(out, key(kMaterialKind));
+  out.String("standard");
+  PutIndexed(out, key(kMapAmounts), walk.digits, c.mapAmounts,
              [&](const TimedFloat& amount) { out.Float(amount.value); });
-  PutSubMaps(out, "maps", c.maps, walk);
-  if (material.NameWasSet()) out.Member("name", material.GetName().data());
-  Put(out, "opacity", c.opacity);
-  Put(out, "selfIllumination", c.selfIllumination);
-  Put(out, "shading", c.shading);
-  Put(out, "shininess", c.shininess);
-  Put(out, "shininessStrength", c.shininessStrength);
-  Put(out, "soften", c.soften);
-  PutColor(out, "specular", c.specular);
-  Put(out, "transparencyType", c.transparencyType);
-  Put(out, "twoSided", c.twoSided);
-  Put(out, "wireFrame", c.wireFrame);
-  Put(out, "wireSize", c.wireSize);
+  PutSubMaps(out, key(kMaps), c.maps, walk);
+  if (material.NameWasSet()) {
+    PutKey(out, key(kMaterialName));
+    out.String(material.GetName().data());
+  }
+  Put(out, key(kOpacity), c.opacity);
+  Put(out, key(kSelfIllumination), c.selfIllumination);
+  Put(out, key(kShading), c.shading);
+  Put(out, key(kShininess), c.shininess);
+  Put(out, key(kShininessStrength), c.shininessStrength);
+  Put(out, key(kSoften), c.soften);
+  PutColor(out, key(kSpecular), c.specular);
+  Put(out, key(kTransparencyType), c.transparencyType);
+  Put(out, key(kTwoSided), c.twoSided);
+  Put(out, key(kWireFrame), c.wireFrame);
+  Put(out, key(kWireSize), c.wireSize);
   out.EndObject();
 }
 

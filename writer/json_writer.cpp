@@ -1,6 +1,7 @@
 // The streaming JSON writer: layout, escaping and number forms.
 #include "writer/json_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -335,6 +336,79 @@ void JsonWriter::KeyText(std::string_view key) {
   out_.Commit(at);
 }
 
+// Pretty objects with their members on lines, and compact ones, take
+// the made texts; an inline pretty object and a key after a key take the
+// common way.
+void JsonWriter::Key(JsonKeys& keys, std::size_t i) {
+  if (afterKey_ || levels_.empty()) return Key(keys.Name(i));
+  Level& level = levels_.back();
+  if (level.inlined && layout_ == Layout::kPretty) return Key(keys.Name(i));
+  const JsonKeys::Made& made = keys.For(Indent(), layout_);
+  const std::size_t first = level.count++ == 0 ? 1 : 0;
+  afterKey_ = true;
+  const std::size_t start = made.starts[i];
+  const std::size_t size = made.sizes[i] - first;
+  if (made.fixed) {
+    // The whole slot is copied, a fixed size, and only the key's part kept.
+    char* at = out_.Reserve(JsonKeys::kSlot);
+    std::memcpy(at, made.texts.data() + start + first, JsonKeys::kSlot - 1);
+    return out_.Commit(at + size);
+  }
+  out_.Write(std::string_view(made.texts.data() + start + first, size));
+}
+
+JsonKeys::JsonKeys(std::initializer_list<std::string_view> keys)
+    : names_(keys.begin(), keys.end()) {}
+
+const JsonKeys::Made& JsonKeys::For(std::size_t indent, JsonWriter::Layout layout) {
+  const auto fits = [&](const Made& made) {
+    return made.made && made.indent == indent && made.layout == layout;
+  };
+  if (fits(made_[last_])) return made_[last_];
+  for (std::size_t i = 0; i < kKept; ++i) {
+    if (fits(made_[i])) return made_[last_ = i];
+  }
+  last_ = next_;
+  next_ = (next_ + 1) % kKept;
+  Make(made_[last_], indent, layout);
+  return made_[last_];
+}
+
+void JsonKeys::Make(Made& made, std::size_t indent, JsonWriter::Layout layout) const {
+  made = Made{};
+  const bool pretty = layout == JsonWriter::Layout::kPretty;
+  std::string texts;
+  OutputBuffer out(&texts);
+  for (const std::string& name : names_) {
+    out.Flush();
+    made.starts.push_back(static_cast<uint32_t>(texts.size()));
+    out.Put(',');
+    if (pretty) {
+      out.Put('\n');
+      for (std::size_t space = 0; space < indent; ++space) out.Put(' ');
+    }
+    WriteJsonString(out, name);
+    out.Write(pretty ? ": " : ":");
+    out.Flush();
+    made.sizes.push_back(static_cast<uint32_t>(texts.size()) - made.starts.back());
+  }
+  made.fixed = std::all_of(made.sizes.begin(), made.sizes.end(),
+                           [](uint32_t size) { return size <= kSlot; });
+  if (made.fixed) {
+    // One slot a key, padded.
+    made.texts.assign(kSlot * names_.size(), ' ');
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      texts.copy(made.texts.data() + i * kSlot, made.sizes[i], made.starts[i]);
+      made.starts[i] = static_cast<uint32_t>(i * kSlot);
+    }
+  } else {
+    made.texts = std::move(texts);
+  }
+  made.indent = indent;
+  made.layout = layout;
+  made.made = true;
+}
+
 void JsonWriter::String(std::string_view text) {
   BeforeValue();
   WriteJsonString(out_, text);
@@ -417,6 +491,10 @@ void JsonWriter::Raw(std::string_view json) {
 // in the output buffer at once.
 void JsonWriter::FloatArray(std::string_view key, const float* values, std::size_t count) {
   Key(key);
+  FloatArray(values, count);
+}
+
+void JsonWriter::FloatArray(const float* values, std::size_t count) {
   BeforeValue();
   const char* separator = layout_ == Layout::kCompact ? "," : ", ";
   const std::size_t separatorSize = layout_ == Layout::kCompact ? 1 : 2;

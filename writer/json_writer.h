@@ -10,12 +10,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
 #include "writer/integer_text.h"
 #include "writer/output_buffer.h"
+
+class JsonKeys;
 
 class JsonWriter {
  public:
@@ -35,6 +39,9 @@ class JsonWriter {
   void EndArray();
 
   void Key(std::string_view key);
+  // The key `keys.Name(i)`, its line break, indentation and quotes copied
+  // in one piece from the texts made for the current level.
+  void Key(JsonKeys& keys, std::size_t i);
   // Texts from files: valid UTF-8 is kept, anything else read as Latin-1.
   void String(std::string_view text);
   // Numbers as the shortest text that reads back to the same value, with
@@ -68,6 +75,8 @@ class JsonWriter {
   }
   // An inline array of floats (colours, points).
   void FloatArray(std::string_view key, const float* values, std::size_t count);
+  // The same array as a value, after a key or in an array.
+  void FloatArray(const float* values, std::size_t count);
 
   // Ends the document with a newline; the writer can then start another
   // (JSON Lines). Returns false when the output has failed.
@@ -135,6 +144,41 @@ class JsonWriter {
   bool afterKey_ = false;
   std::vector<Level> levels_;
   CachedFloat floatTexts_[1 << kFloatCacheBits] = {};
+};
+
+// The keys of an object that a document writes many times (a host material,
+// a map): each key's separator, line break, indentation, quotes and colon
+// made once for the level it is written at, so that a key costs one copy.
+// The texts are those Key(std::string_view) makes. Each writer that uses a
+// set changes its texts, so a set serves one writer at a time.
+class JsonKeys {
+ public:
+  explicit JsonKeys(std::initializer_list<std::string_view> keys);
+  std::string_view Name(std::size_t i) const { return names_[i]; }
+
+ private:
+  friend class JsonWriter;
+  struct Made {
+    bool made = false;
+    std::size_t indent = 0;
+    JsonWriter::Layout layout = JsonWriter::Layout::kPretty;
+    // Each key with the comma before it; when every one fits a slot, one
+    // a slot, so that a key is copied at a fixed size.
+    bool fixed = false;
+    std::string texts;
+    std::vector<uint32_t> starts, sizes;
+  };
+  static constexpr std::size_t kSlot = 64;
+  // The texts for members at `indent`; the few levels an object is met at
+  // are kept.
+  const Made& For(std::size_t indent, JsonWriter::Layout layout);
+  void Make(Made& made, std::size_t indent, JsonWriter::Layout layout) const;
+
+  static constexpr std::size_t kKept = 4;
+  std::vector<std::string> names_;
+  Made made_[kKept];
+  std::size_t last_ = 0;
+  std::size_t next_ = 0;
 };
 
 // Writes `text` as a JSON string with its quotes.

@@ -388,3 +388,72 @@ TEST(JsonObjectTemplate, GivesTheWritersTextForTheSameMembers) {
     }
   }
 }
+
+// A key from a set must be the text the writer makes for the same key, at
+// any depth and margin, inline or not, first or later, in either layout,
+// also when one set serves several levels.
+TEST(JsonKeys, GiveTheWritersTextForTheSameKeys) {
+  using Layout = JsonWriter::Layout;
+  for (const Layout layout : {Layout::kPretty, Layout::kCompact}) {
+    for (const int margin : {0, 3, 70}) {
+      JsonKeys keys{"a", "name", "longerKeyThanSixteen", "quote\"d"};
+      const auto written = [&](bool fromSet) {
+        std::string text;
+        OutputBuffer out(&text);
+        JsonWriter json(out, layout, margin);
+        const auto key = [&](std::size_t i) {
+          fromSet ? json.Key(keys, i) : json.Key(keys.Name(i));
+        };
+        json.BeginObject();
+        for (int depth = 0; depth < 6; ++depth) {
+          key(0);
+          json.Int(depth);
+          key(1);
+          depth % 2 == 0 ? json.BeginInlineObject() : json.BeginObject();
+          key(2);
+          json.Bool(true);
+          key(3);
+          json.String("x");
+          json.EndObject();
+          key(2);
+          json.BeginObject();
+        }
+        json.EndDocument();
+        out.Flush();
+        return text;
+      };
+      EXPECT_EQ(written(true), written(false))
+          << (layout == Layout::kPretty ? "pretty" : "compact") << " margin " << margin;
+    }
+  }
+}
+
+// A float array written at once must read as the inline array written
+// value by value, after a key and in an array, in either layout.
+TEST(JsonWriter, FloatArrayValueIsTheInlineArraysText) {
+  const float values[] = {1.0f, -0.0f, std::numeric_limits<float>::quiet_NaN(), 0.1f};
+  for (const auto layout : {JsonWriter::Layout::kPretty, JsonWriter::Layout::kCompact}) {
+    const auto written = [&](bool atOnce) {
+      std::string text;
+      OutputBuffer out(&text);
+      JsonWriter json(out, layout);
+      const auto array = [&](std::size_t count) {
+        if (atOnce) return json.FloatArray(values, count);
+        json.BeginInlineArray();
+        for (std::size_t i = 0; i < count; ++i) json.Float(values[i]);
+        json.EndArray();
+      };
+      json.BeginObject();
+      json.Key("one");
+      array(4);
+      json.Key("list");
+      json.BeginArray();
+      array(3);
+      array(0);
+      json.EndDocument();
+      out.Flush();
+      return text;
+    };
+    EXPECT_EQ(written(true), written(false));
+  }
+}
