@@ -81,14 +81,20 @@ int16_t InitMaterialRecord(MaterialRecord** record) {
   return 0;
 }
 
+void ReleaseMapBuffers(MaterialRecord* record) {
+  if (record == nullptr) return;
+  for (MapRecord MaterialRecord::*map : kMaps) {
+    MapRecord& m = record->*map;
+    if (m.extraData == nullptr) continue;
+    ToolkitFree(m.extraData);
+    m.extraData = nullptr;
+    m.extraDataSize = 0;
+  }
+}
+
 void FreeMaterialRecord(MaterialRecord** record) {
   if (record == nullptr) return;
-  if (*record != nullptr) {
-    for (MapRecord MaterialRecord::*map : kMaps) {
-      uint8_t* extra = ((*record)->*map).extraData;
-      if (extra != nullptr) ToolkitFree(extra);
-    }
-    ToolkitFree(*record);
-  }
+  ReleaseMapBuffers(*record);
+  ToolkitFree(*record);
   *record = nullptr;
 }

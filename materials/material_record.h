@@ -80,3 +80,6 @@ struct MaterialRecord {
 int16_t InitMaterialRecord(MaterialRecord** record);
 void InitMapRecord(MapRecord* map);
 void FreeMaterialRecord(MaterialRecord** record);
+// Frees the procedural-map buffers of a record kept for the next read and
+// empties those maps; null is fine.
+void ReleaseMapBuffers(MaterialRecord* record);
