@@ -39,29 +39,27 @@ Chunk* EntryToRead(ChunkDatabase* db, uint32_t index) {
   return ErrorPending ? nullptr : entry;
 }
 
-// One record serves every entry: reading an entry defaults it first, and
-// only its map buffers are released between entries. Making and freeing a
-// record of this size for each entry costs more than reading most entries.
+// One record serves every entry: making, defaulting and freeing a record
+// of this size for each entry costs more than reading most entries.
 void ReadEachMaterial(ChunkDatabase* db, LibraryReadResult& result, const LibraryVisitor& visitor) {
-  MaterialRecord* kept = nullptr;
+  KeptMaterialRecord kept;
   for (uint32_t i = 0; i < result.count; ++i) {
     ClearErrorList();
     MaterialRecord* record = nullptr;
     if (Chunk* entry = EntryToRead(db, i)) {
-      ReadMaterialEntry(entry, &kept);
-      record = kept;
+      ReadMaterialEntryKept(entry, kept);
+      record = kept.record;
     }
     const std::size_t first = result.errors.size();
     CollectToolkitErrors(result.errors);
     const bool wanted = !visitor.onMaterial || visitor.onMaterial(i, record);
-    ReleaseMapBuffers(kept);
     if (wanted) {
       PlaceMaterialErrors(db, i, result.errors, first);
     } else {
       result.errors.resize(first);
     }
   }
-  FreeMaterialRecord(&kept);
+  ReleaseKeptMaterialRecord(kept);
 }
 
 void ReadDatabase(LoadedTree& tree, LibraryReadResult& result, const LibraryVisitor& visitor,
