@@ -14,6 +14,7 @@
 
 #include "toolkit/codec/record_fields.h"
 #include "toolkit/codec/records.h"
+#include "tools/mli/material_checks.h"
 #include "tools/mli/material_json.h"
 #include "tools/mli/material_text.h"
 #include "tools/mli/record_json.h"
@@ -147,6 +148,18 @@ void BM_MaterialListing(benchmark::State& state) {
   state.counters["bytes_per_material"] = static_cast<double>(bytes) / count;
 }
 
+// The value checks and the maps in use of a record, which `mli check` and
+// the text listing ask of every material, in materials per second.
+void BM_MaterialScan(benchmark::State& state) {
+  const std::vector<MaterialRecord> records = MakeRecords(static_cast<int>(kRecords));
+  std::size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ScanMaterial(records[next]));
+    next = (next + 1) % kRecords;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 // A mesh record as `dump --json --data` writes it, value by value as the
 // record walk hands them over: a list of points on a grid, then faces
 // (corner triples and their bits). Most bytes of a scene dump are these.
@@ -256,6 +269,8 @@ BENCHMARK(BM_MaterialListing)
     ->ArgsProduct({{1000, 10000}, {0, 1}})
     ->ArgNames({"materials", "text"})
     ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_MaterialScan);
 
 BENCHMARK(BM_JsonWriter)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})

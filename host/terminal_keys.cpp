@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -16,6 +18,47 @@ constexpr int kSequenceWaitMs = 50;
 // Alternate screen on, cursor hidden; and back.
 constexpr const char* kEnterScreen = "\x1b[?1049h\x1b[?25l";
 constexpr const char* kLeaveScreen = "\x1b[?25h\x1b[?1049l";
+
+// A signal that ends the process while a dialog is open (kill, a closed
+// terminal) must not leave the terminal raw and on the alternate screen:
+// the handler puts both back and lets the signal take its default course.
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int kEndingSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
+termios terminalBeforeRaw{};
+volatile std::sig_atomic_t rawForHandler = 0;
+struct sigaction actionBeforeRaw[kEndingSignalCount];
+
+void LeaveRawAndEnd(int signal) {
+  if (rawForHandler != 0) {
+    rawForHandler = 0;
+    [[maybe_unused]] const ssize_t ignored =
+        ::write(STDOUT_FILENO, kLeaveScreen, std::strlen(kLeaveScreen));
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &terminalBeforeRaw);
+  }
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+// Only signals that would end the process by default: one that is ignored
+// or handled elsewhere keeps its meaning.
+void CatchEndingSignals(const termios& saved) {
+  terminalBeforeRaw = saved;
+  rawForHandler = 1;
+  struct sigaction ending {};
+  ending.sa_handler = LeaveRawAndEnd;
+  sigemptyset(&ending.sa_mask);
+  for (int i = 0; i < kEndingSignalCount; ++i) {
+    ::sigaction(kEndingSignals[i], nullptr, &actionBeforeRaw[i]);
+    if (actionBeforeRaw[i].sa_handler == SIG_DFL) ::sigaction(kEndingSignals[i], &ending, nullptr);
+  }
+}
+
+void ReleaseEndingSignals() {
+  rawForHandler = 0;
+  for (int i = 0; i < kEndingSignalCount; ++i) {
+    ::sigaction(kEndingSignals[i], &actionBeforeRaw[i], nullptr);
+  }
+}
 
 // -1 at the end of input or on a failure.
 int ReadByte() {
@@ -65,7 +108,11 @@ RawTerminal::RawTerminal() {
   raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IXON);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return;
+  CatchEndingSignals(saved_);
+  if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
+    ReleaseEndingSignals();
+    return;
+  }
   active_ = true;
   WriteToTerminal(kEnterScreen);
 }
@@ -74,6 +121,7 @@ RawTerminal::~RawTerminal() {
   if (!active_) return;
   WriteToTerminal(kLeaveScreen);
   ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+  ReleaseEndingSignals();
 }
 
 DialogKey ReadDialogKey() {

@@ -13,7 +13,8 @@ enum class DialogKey { Next, Previous, Space, Enter, Escape, Other, End };
 bool OnTerminal();
 
 // Raw input (no echo, no line editing, no signals from Ctrl-C) and the
-// alternate screen while it lives; the terminal is restored afterwards.
+// alternate screen while it lives; the terminal is restored afterwards, and
+// also when a signal such as SIGTERM or SIGHUP ends the process meanwhile.
 class RawTerminal {
  public:
   RawTerminal();

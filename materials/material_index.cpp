@@ -11,6 +11,7 @@
 #include "toolkit/errors.h"
 #include "toolkit/file_table.h"
 #include "toolkit/memory.h"
+#include "toolkit/name_notes.h"
 #include "toolkit/prefetch.h"
 #include "toolkit/tags.h"
 
@@ -39,10 +40,13 @@ Chunk* FindContainer(const ChunkDatabase* db) {
 
 // An entry without a readable name is still indexed, under the empty name,
 // so that the count and the numbering of later entries stay as in the file.
-const char* EntryName(Chunk* entry) {
+// The name's record is decoded from what loading noted of it where it can.
+const char* EntryName(NameNotes* notes, Chunk* entry) {
   Chunk* nameChunk = FindIn(entry, MATERIAL_NAME);
   if (nameChunk == nullptr) return "";
-  auto* d = static_cast<StringData*>(DecodeChunkData(nameChunk));
+  void* record = nullptr;
+  if (!DecodeNotedName(notes, nameChunk, &record)) record = DecodeChunkData(nameChunk);
+  auto* d = static_cast<StringData*>(record);
   return d != nullptr && d->Text != nullptr ? d->Text : "";
 }
 
@@ -93,28 +97,28 @@ uint32_t GatherEntries(Chunk* first, EntryList& list) {
   return count;
 }
 
-void FillPair(NamePair& pair, Chunk* entry) {
+void FillPair(NameNotes* notes, NamePair& pair, Chunk* entry) {
   pair.chunk = entry;
-  pair.name = DuplicateString(EntryName(entry));
+  pair.name = DuplicateString(EntryName(notes, entry));
   if (pair.name == nullptr) PushError(ERR_NO_MEM);
 }
 
 // The entries' chunks lie apart in memory: those a few places ahead are
 // asked for early, so that waiting for them overlaps the names read now.
-void FillGathered(NameIndex* index, const EntryList& list) {
+void FillGathered(NameNotes* notes, NameIndex* index, const EntryList& list) {
   constexpr uint32_t kAhead = 8;
   const uint32_t count = std::min(index->pairCount, list.count);
   for (uint32_t n = 0; n < count; ++n) {
     if (n + kAhead < count) Prefetch(list.entries[n + kAhead]);
     if (n + 2 < count) Prefetch(list.entries[n + 2]->firstChild);
-    FillPair(index->pairs[n], list.entries[n]);
+    FillPair(notes, index->pairs[n], list.entries[n]);
   }
 }
 
-void FillWalked(NameIndex* index, Chunk* first) {
+void FillWalked(NameNotes* notes, NameIndex* index, Chunk* first) {
   uint32_t n = 0;
   for (Chunk* entry = first; entry != nullptr && n < index->pairCount; entry = NextEntry(entry)) {
-    FillPair(index->pairs[n++], entry);
+    FillPair(notes, index->pairs[n++], entry);
   }
 }
 
@@ -143,12 +147,14 @@ void BuildMaterialIndex(ChunkDatabase* db) {
   // Without memory for the pairs the index stays empty (pairCount 0).
   if (db->materialIndex != nullptr) {
     if (list.complete) {
-      FillGathered(db->materialIndex, list);
+      FillGathered(db->nameNotes, db->materialIndex, list);
     } else {
-      FillWalked(db->materialIndex, first);
+      FillWalked(db->nameNotes, db->materialIndex, first);
     }
   }
   ToolkitFree(list.entries);
+  // The names are decoded now; a later build reads them from the file.
+  FreeNameNotes(&db->nameNotes);
 }
 
 Chunk* FindMaterialEntry(ChunkDatabase* db, uint32_t index) {

@@ -3,6 +3,7 @@
 #include "textures/texture_lookup.h"
 
 #include <algorithm>
+#include <array>
 #include <system_error>
 #include <utility>
 
@@ -87,13 +88,17 @@ const std::string* TextureLookup::FindIn(std::size_t folder, std::string_view na
   return &key_;
 }
 
+// A table of the three separators: the back scan runs over every map name
+// of every material a check reads.
+constexpr std::array<bool, 256> kSeparators = [] {
+  std::array<bool, 256> separators{};
+  separators['\\'] = separators['/'] = separators[':'] = true;
+  return separators;
+}();
+
 std::string_view TextureBaseName(std::string_view mapFileName) {
   std::size_t start = mapFileName.size();
-  while (start > 0) {
-    const char c = mapFileName[start - 1];
-    if (c == '\\' || c == '/' || c == ':') break;
-    --start;
-  }
+  while (start > 0 && !kSeparators[static_cast<unsigned char>(mapFileName[start - 1])]) --start;
   return mapFileName.substr(start);
 }
 
@@ -114,10 +119,18 @@ std::optional<std::filesystem::path> TextureLookup::Find(std::string_view mapFil
   return std::nullopt;
 }
 
+// A folder listed whole that has no name of this shape is passed over here,
+// as it is for nearly every name of a library whose maps are elsewhere.
 bool TextureLookup::Has(std::string_view mapFileName) const {
   const std::string_view name = TextureBaseName(mapFileName);
   if (name.empty() || name == "." || name == "..") return false;
   for (std::size_t folder = 0; folder < folders_.size(); ++folder) {
+#if !defined(_WIN32)
+    if (folder < listings_.size() && listings_[folder] && listings_[folder]->complete &&
+        !listings_[folder]->shapes.Maybe(name)) {
+      continue;
+    }
+#endif
     if (FindIn(folder, name) != nullptr) return true;
   }
   return false;

@@ -4,11 +4,13 @@
 #include "toolkit/chunk_blocks.h"
 #include "toolkit/errors.h"
 #include "toolkit/memory.h"
+#include "toolkit/name_notes.h"
 #include "toolkit/record_place.h"
 
 void InitChunkDatabase(ChunkDatabase** place) {
   if (!HaveRecordAt(place)) return;
-  **place = ChunkDatabase{nullptr, true, true, true, nullptr, nullptr, nullptr, 0, nullptr};
+  **place =
+      ChunkDatabase{nullptr, true, true, true, nullptr, nullptr, nullptr, 0, nullptr, nullptr};
 }
 
 void FreeChunkDatabase(ChunkDatabase** place) {
@@ -16,6 +18,7 @@ void FreeChunkDatabase(ChunkDatabase** place) {
   ChunkDatabase* database = *place;
   // One pass over the blocks instead of a walk of the tree.
   FreeChunkBlocks(&database->root, &database->chunkBlocks);
+  FreeNameNotes(&database->nameNotes);
   NameIndex** indexes[] = {&database->firstIndex, &database->materialIndex, &database->thirdIndex};
   for (NameIndex** index : indexes) {
     if (*index != nullptr) FreeNameIndex(index);

@@ -30,13 +30,16 @@ constexpr std::size_t kMovedPathSize = 512;
 using file_table_detail::current;
 using file_table_detail::FileTable;
 
+uint32_t openings = 0;
+
 ChunkFile* NewChunkFileRecord() {
   auto* file = static_cast<ChunkFile*>(ToolkitAlloc(sizeof(ChunkFile)));
   if (file == nullptr) {
     PushError(ERR_NO_MEM);
     return nullptr;
   }
-  *file = ChunkFile{nullptr, nullptr, 0, NO_FILE_SLOT, false, 0, nullptr, 0, 0, 0, 0, -1, {}};
+  *file = ChunkFile{nullptr, nullptr, 0, NO_FILE_SLOT, false, 0, ++openings, nullptr, 0,
+                    0,       0,       0, -1,           {}};
   return file;
 }
 

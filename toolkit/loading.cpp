@@ -15,6 +15,7 @@
 #include "toolkit/file_table.h"
 #include "toolkit/limits.h"
 #include "toolkit/loading_steps.h"
+#include "toolkit/name_notes.h"
 #include "toolkit/node_names.h"
 #include "toolkit/readers.h"
 #include "toolkit/tags.h"
@@ -153,6 +154,7 @@ bool IsSoundChunk(const Chunk* chunk, int depth) {
 struct LoadState {
   ChunkSupply supply;
   uint8_t met;
+  NameNotes** names;
 };
 LoadState* activeLoad = nullptr;
 
@@ -470,6 +472,7 @@ class TreeLoader {
     const auto held = static_cast<std::size_t>(offset < windowLength_ ? windowLength_ - offset : 0);
     uint32_t behind = 0;
     if (FixedDataEnd(&head, static_cast<uint64_t>(position_), window_ + offset, held, &behind)) {
+      if (head.tag == MATERIAL_NAME) NoteName(child, window_ + offset, behind);
       position_ = behind;
       return true;
     }
@@ -477,6 +480,14 @@ class TreeLoader {
     SkipFixedData(child);
     Enter();
     return !ErrorPending;
+  }
+
+  // A name whose zero byte lies within the file's recorded size is read
+  // whole by decoding: its text is noted for the material index.
+  void NoteName(const Chunk* child, const uint8_t* text, uint32_t behind) {
+    if (behind > fileSize_) return;
+    const auto length = static_cast<uint32_t>(behind - position_ - 1);
+    NoteNameText(activeLoad->names, child, slot_, fileSize_, text, length);
   }
 
   // The file's position as TellCurrentFile gives it, taken as unsigned.
@@ -493,6 +504,7 @@ class TreeLoader {
     windowLength_ = file->windowLength;
     position_ = file->position;
     slot_ = file->slot;
+    fileSize_ = file->size;
     const ChunkSupply& supply = activeLoad->supply;
     first_ = supply.first;
     next_ = supply.next;
@@ -509,6 +521,7 @@ class TreeLoader {
   uint32_t windowLength_ = 0;
   int64_t position_ = 0;
   uint8_t slot_ = NO_FILE_SLOT;
+  uint32_t fileSize_ = 0;
   Chunk* first_ = nullptr;
   Chunk* next_ = nullptr;
   Chunk* end_ = nullptr;
@@ -560,7 +573,9 @@ void LoadChunkDatabase(ChunkFile* file, ChunkDatabase* database) {
     PushError(ERR_CREATING_DATABASE);
     return;
   }
-  LoadState load = {ChunkSupply{&database->chunkBlocks, nullptr, nullptr, nullptr, nullptr}, 0};
+  FreeNameNotes(&database->nameNotes);
+  LoadState load = {ChunkSupply{&database->chunkBlocks, nullptr, nullptr, nullptr, nullptr}, 0,
+                    &database->nameNotes};
   activeLoad = &load;
   SkipFixedData(root);
   if (ErrorPending) {

@@ -175,6 +175,25 @@ TEST_F(TerminalImportTest, HelpTellsTheFileAndKeepsTheDialog) {
   EXPECT_NE(pane.WaitFor("EXIT=").find("EXIT=3"), std::string::npos);
 }
 
+// Killed while the dialog waits, the tool still leaves the terminal as it
+// found it: line editing back on, the alternate screen left.
+TEST_F(TerminalImportTest, EndingSignalRestoresTheTerminal) {
+  for (const char* signal : {"TERM", "HUP"}) {
+    const std::string pidFile = library_.dir() + "/pid";
+    TmuxPane pane("sh -c " + Quoted("echo $$ > " + Quoted(pidFile) + "; exec " + Import()) +
+                  "; echo KILLED=$?; stty -a | tr ' ' '\\n' | grep -x -- '-*icanon'");
+    pane.WaitFor("Esc: Cancel");
+    std::string pid;
+    std::ifstream(pidFile) >> pid;
+    ASSERT_FALSE(pid.empty()) << signal;
+    Output(std::string("kill -") + signal + " " + pid);
+    const std::string screen = pane.WaitFor("EXIT=");
+    EXPECT_NE(screen.find("KILLED="), std::string::npos) << signal << "\n" << screen;
+    EXPECT_NE(screen.find("\nicanon"), std::string::npos) << signal << "\n" << screen;
+    EXPECT_EQ(screen.find("MLI Import"), std::string::npos) << signal << "\n" << screen;
+  }
+}
+
 // Answered by the flags, or with output that is not the terminal, the import
 // runs as in a script: it ends with no key sent, with the default choice.
 TEST_F(TerminalImportTest, NoDialogWhenAnsweredOrOffTheTerminal) {

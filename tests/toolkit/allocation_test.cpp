@@ -1,6 +1,8 @@
 // Running out of memory: every allocation of opening a file and of loading a
-// database is failed in turn; each run must end in success or a recorded
-// ERR_NO_MEM, and must leave no block behind.
+// database is failed in turn; each run must end in success (a whole tree) or
+// a recorded ERR_NO_MEM, and must leave no block behind.
+#include <vector>
+
 #include "tests/toolkit/toolkit_test_support.h"
 #include "toolkit/database.h"
 
@@ -80,6 +82,16 @@ TEST_F(AllocationFailureTest, MovingAReaderAsideRecordsNoMemAndLeaksNothing) {
   }
 }
 
+// Tag, position and length of every chunk, in pre-order.
+void Describe(const Chunk* chunk, std::vector<uint32_t>* out) {
+  for (; chunk != nullptr; chunk = chunk->next) {
+    out->insert(out->end(), {chunk->tag, chunk->position, chunk->length});
+    Describe(chunk->firstChild, out);
+  }
+}
+
+// A failure goes unrecorded only where loading can do without the block (the
+// notes of the material names): the tree is then whole.
 TEST_F(AllocationFailureTest, LoadingRecordsNoMemAndLeaksNothing) {
   const Bytes entry = ChunkBytes(0xAFFF, {ChunkBytes(0xA000, {Str("RED")}),
                                           ChunkBytes(0xA010, {ChunkBytes(0x0011, {Str("ab")})})});
@@ -92,7 +104,11 @@ TEST_F(AllocationFailureTest, LoadingRecordsNoMemAndLeaksNothing) {
     if (database != nullptr) LoadChunkDatabase(file.get(), database);
     const bool faultInjected = allocator.faultInjected();
     const std::vector<int32_t> codes = RecordedCodes();
-    if (faultInjected) {
+    std::vector<uint32_t> tree;
+    if (database != nullptr) Describe(database->root, &tree);
+    if (faultInjected && codes.empty()) {
+      EXPECT_EQ(tree.size(), 13u * 3) << failAt;
+    } else if (faultInjected) {
       ASSERT_FALSE(codes.empty()) << failAt;
       EXPECT_EQ(codes.front(), ERR_NO_MEM) << failAt;
       if (database != nullptr) {

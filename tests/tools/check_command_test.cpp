@@ -62,6 +62,23 @@ TEST(CheckCommand, PrintsOnlyProblemsThenTheSummary) {
   EXPECT_EQ(document["problems"][2]["field"], "opacityMap");
 }
 
+// Plain names take a quicker way into the line than names that need
+// escaping or a Latin-1 byte read as UTF-8: both must give the same form.
+TEST(CheckCommand, MissingMapLinesEscapeNamesAsEveryLineDoes) {
+  const Bytes library =
+      ChunkBytes(0x3DAA, {ChunkBytes(0xAFFF, {Name("TAB\tMAT"), Map(0xA200, "PLAIN.GIF", 100),
+                                              Map(0xA230, "CAF\xC9.GIF", 50)}),
+                          ChunkBytes(0xAFFF, {Name("CAF\xC9"), Map(0xA200, "BELL\a.GIF", 100)})});
+  const TempFile file(library);
+  const MliRun run = RunMli({"check", file.path(), "-q"});
+  EXPECT_EQ(run.status, 1);
+  const std::string first = file.path() + ": material 0 \"TAB\\x09MAT\": ";
+  const std::string second = file.path() + ": material 1 \"CAF\xC3\x89\": ";
+  EXPECT_EQ(run.out, first + "texture1: map file \"PLAIN.GIF\" not found\n" + first +
+                         "bumpMap: map file \"CAF\xC3\x89.GIF\" not found\n" + second +
+                         "texture1: map file \"BELL\\x07.GIF\" not found\n");
+}
+
 TEST(CheckCommand, ErrorsAndDataAfterTheRootAreProblemsToo) {
   const Bytes clean = ChunkBytes(0x3DAA, {ChunkBytes(0xAFFF, {Name("A")})});
   Bytes trailing = clean;

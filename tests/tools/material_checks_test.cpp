@@ -2,6 +2,8 @@
 // test of a clean material must agree with the reported percentages.
 #include "tools/mli/material_checks.h"
 
+#include "tools/mli/material_fields.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -55,6 +57,39 @@ TEST(MaterialChecks, AMapAmountBeyondItsEndOrWithoutAFileIsReported) {
   EXPECT_EQ(problems[0].field, "texture1.amount");
   EXPECT_EQ(problems[1].field, "bumpMap");
   EXPECT_EQ(problems[1].message, "has an amount of 30 % but no file name");
+}
+
+// The quick test reads a map's amount as bits: it must agree with the
+// float comparisons at every end, with a file name and without one.
+TEST(MaterialChecks, TheQuickScanAgreesOnMapAmountsAndNamesTheMapsInUse) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  struct Case {
+    float amount;
+    bool inRange;
+  };
+  for (const Case& c :
+       {Case{0.0f, true}, Case{-0.0f, true}, Case{tiny, true}, Case{0.5f, true}, Case{1.0f, true},
+        Case{std::nextafter(1.0f, 2.0f), false}, Case{-tiny, false}, Case{-1.0f, false},
+        Case{nan, false}, Case{std::numeric_limits<float>::infinity(), false}}) {
+    for (const bool named : {false, true}) {
+      MaterialRecord m = CleanMaterial();
+      m.reflectionMask.amount = c.amount;
+      if (named) std::strcpy(m.reflectionMask.fileName, "SKY.GIF");
+      const bool hasAmount = c.amount != 0.0f;
+      const MaterialScan scan = ScanMaterial(m);
+      EXPECT_EQ(scan.passes, c.inRange && (named || !hasAmount)) << c.amount << " " << named;
+      EXPECT_EQ(scan.passes, FindMaterialProblems(m).empty());
+      const uint16_t bit = uint16_t(1u << (kMaterialMaps.size() - 1));  // the last map
+      EXPECT_EQ(scan.named, named ? bit : 0);
+      EXPECT_EQ(scan.inUse, named || hasAmount ? bit : 0) << c.amount;
+    }
+  }
+  MaterialRecord m = CleanMaterial();
+  uint8_t extra = 0;
+  m.texture1.extraData = &extra;
+  EXPECT_EQ(ScanMaterial(m).inUse, 1u);
+  EXPECT_TRUE(ScanMaterial(m).passes);
 }
 
 }  // namespace

@@ -114,6 +114,25 @@ TEST(MaterialsCommand, JsonKeepsTheStoredFloatTextRoundsIt) {
   }
 }
 
+// Plain names are copied straight into the listing; one with a control
+// character or a Latin-1 byte is escaped or made UTF-8 as in every text.
+TEST(MaterialsCommand, TextQuotesNamesAsEveryTextDoes) {
+  const auto map = [](const char* file) {
+    return ChunkBytes(0xA200, {ChunkBytes(0x0030, {U16(50)}), ChunkBytes(0xA300, {Str(file)})});
+  };
+  TempFile file(
+      ChunkBytes(0x3DAA, {ChunkBytes(0xAFFF, {Name("TAB\tMAT"), map("CAF\xC9.GIF")}),
+                          ChunkBytes(0xAFFF, {Name("SIXTEEN_LETTERS_"), map("WOOD.GIF")})}));
+  const MliRun text = RunMli({"materials", file.path()});
+  EXPECT_EQ(text.status, 0) << text.err;
+  for (const char* expected :
+       {"material 0: \"TAB\\x09MAT\"\n", "  texture1             \"CAF\xC3\x89.GIF\" amount 50 %\n",
+        "material 1: \"SIXTEEN_LETTERS_\"\n",
+        "  texture1             \"WOOD.GIF\" amount 50 %\n"}) {
+    EXPECT_NE(text.out.find(expected), std::string::npos) << expected << text.out;
+  }
+}
+
 TEST(MaterialsCommand, SelectChoosesByNameIndexOrPattern) {
   TempFile file(ChunkBytes(0x3DAA, {PlainMaterial("RED WOOD"), PlainMaterial("BLUE"),
                                     PlainMaterial("RED GLASS"), PlainMaterial("GREEN")}));

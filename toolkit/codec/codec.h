@@ -12,6 +12,12 @@
 
 void* AllocChunkData(Chunk* chunk);
 void* DecodeChunkData(Chunk* chunk);
+// DecodeChunkData, given the text that the chunk's file holds behind its
+// header (`length` characters, then a zero byte) as read from it before: a
+// record of one short text that the file's one read would take whole is
+// made from it, with the same block, value and file position; any other is
+// read from the file. The caller vouches for the text.
+void* DecodeChunkDataWithText(Chunk* chunk, const char* text, uint32_t length);
 void DuplicateChunkData(Chunk* source, Chunk* target);
 void ReleaseChunkData(Chunk* chunk);
 void ReleaseFileChunkData(Chunk* chunk);

@@ -455,19 +455,49 @@ bool IsShortTextRecord(const Chunk& chunk, const TagEntry& entry, uint32_t* size
   return *size <= kShortTextBytes;
 }
 
-// As AllocChunkData and ReadFields would: the record first, attached, then
-// its text, which stays null when its read fails.
-void DecodeShortText(Chunk* chunk, const TagEntry& entry, uint32_t size) {
+// As AllocChunkData would: the record's block, attached; null (recorded)
+// without memory. Its text goes right behind the record.
+char* AttachShortTextRecord(Chunk* chunk, const TagEntry& entry, uint32_t size) {
   const RecordLayout& kind = *entry.kind;
   void* block = ToolkitAllocZeroed(1, kind.size + size);
   if (block == nullptr) {
     PushError(ERR_NO_MEM);
-    return;
+    return nullptr;
   }
   chunk->data = block;
   NoteHeldRecord(chunk);
-  char* text = reinterpret_cast<char*>(FieldAt(block, kind.size));
-  if (ReadTextInto(FieldType::Text, text, size)) StorePointer(block, kind.fields[0].offset, text);
+  return reinterpret_cast<char*>(FieldAt(block, kind.size));
+}
+
+// As AllocChunkData and ReadFields would: the record first, attached, then
+// its text, which stays null when its read fails.
+void DecodeShortText(Chunk* chunk, const TagEntry& entry, uint32_t size) {
+  char* text = AttachShortTextRecord(chunk, entry, size);
+  if (text != nullptr && ReadTextInto(FieldType::Text, text, size)) {
+    StorePointer(chunk->data, entry.kind->fields[0].offset, text);
+  }
+}
+
+// Whether a text of `length` characters and its zero byte at the current
+// position lie within the `size` bytes that ReadWholeText reads there, so
+// that it would take them in its one read.
+bool IsWholeText(uint32_t length, uint32_t size) {
+  const int32_t here = TellCurrentFile();
+  const uint32_t fileSize = CurrentFileSize();
+  if (here < 0 || static_cast<uint32_t>(here) >= fileSize) return false;
+  return uint64_t{length} + 1 <= std::min(size, fileSize - static_cast<uint32_t>(here));
+}
+
+// DecodeShortText when the caller holds the text the file has here: the
+// same block, the same text, the file left where the read would leave it.
+void DecodeShortTextFrom(Chunk* chunk, const TagEntry& entry, uint32_t size, const char* text,
+                         uint32_t length) {
+  const int32_t start = TellCurrentFile();
+  char* copy = AttachShortTextRecord(chunk, entry, size);
+  if (copy == nullptr) return;
+  std::memcpy(copy, text, length);
+  StorePointer(chunk->data, entry.kind->fields[0].offset, copy);
+  SeekCurrentFile(start + static_cast<int32_t>(length) + 1);
 }
 
 void DecodeRaw(Chunk* chunk) {
@@ -593,6 +623,19 @@ const TagEntry* ImageEntry(const Chunk& chunk, const FileImage& image) {
   return entry != nullptr && FitsScratch(*entry) ? entry : nullptr;
 }
 
+// The record read from the file, which stands at the chunk's data bytes.
+void DecodeStandingAtData(Chunk* chunk, TagClass tagClass) {
+  uint32_t textSize = 0;
+  if (tagClass == TagClass::Raw) {
+    DecodeRaw(chunk);
+  } else if (IsShortTextRecord(*chunk, *FindTagEntry(chunk->tag), &textSize)) {
+    DecodeShortText(chunk, *FindTagEntry(chunk->tag), textSize);
+  } else if (void* record = AllocChunkData(chunk)) {
+    const TagEntry& entry = *FindTagEntry(chunk->tag);
+    if (!ReadPackedScalars(entry, record)) ReadFields(*chunk, entry, record, nullptr);
+  }
+}
+
 }  // namespace
 
 void SetBulkListReads(bool on) {
@@ -611,15 +654,23 @@ void* DecodeChunkRecord(Chunk* chunk, bool* complete) {
   }
   TagClass tagClass = ClassOfTag(chunk->tag);
   if (!StandAtData(*chunk, tagClass, complete)) return nullptr;
-  ReadWithOwnFlag(complete, [&] {
+  ReadWithOwnFlag(complete, [&] { DecodeStandingAtData(chunk, tagClass); });
+  return chunk->data;
+}
+
+void* DecodeChunkDataWithText(Chunk* chunk, const char* text, uint32_t length) {
+  if (chunk == nullptr || chunk->data != nullptr) return DecodeChunkData(chunk);
+  const TagClass tagClass = ClassOfTag(chunk->tag);
+  bool complete = false;
+  if (!StandAtData(*chunk, tagClass, &complete)) return nullptr;
+  ReadWithOwnFlag(&complete, [&] {
     uint32_t textSize = 0;
-    if (tagClass == TagClass::Raw) {
-      DecodeRaw(chunk);
-    } else if (IsShortTextRecord(*chunk, *FindTagEntry(chunk->tag), &textSize)) {
-      DecodeShortText(chunk, *FindTagEntry(chunk->tag), textSize);
-    } else if (void* record = AllocChunkData(chunk)) {
-      const TagEntry& entry = *FindTagEntry(chunk->tag);
-      if (!ReadPackedScalars(entry, record)) ReadFields(*chunk, entry, record, nullptr);
+    const TagEntry* entry = tagClass == TagClass::Record ? FindTagEntry(chunk->tag) : nullptr;
+    if (entry != nullptr && IsShortTextRecord(*chunk, *entry, &textSize) &&
+        IsWholeText(length, textSize)) {
+      DecodeShortTextFrom(chunk, *entry, textSize, text, length);
+    } else {
+      DecodeStandingAtData(chunk, tagClass);
     }
   });
   return chunk->data;

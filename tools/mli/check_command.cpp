@@ -3,6 +3,9 @@
 // one line each: errors, data after the root, percentages outside 0 to 100,
 // a map with an amount but no file name, and map files that cannot be found
 // beside the input or in a --maps folder. Exits 1 when it found any.
+#include <array>
+#include <bit>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +28,23 @@ struct CheckOptions {
   bool json = false;
   std::vector<std::string> mapFolders;
 };
+
+// A fixed field's text, and whether it is plain ASCII, which the printable
+// and quoted forms keep byte for byte: found in one pass over the field.
+struct FieldScan {
+  std::string_view text;
+  bool plain;
+};
+
+FieldScan ScanField(const char* field, std::size_t size) {
+  bool plain = true;
+  std::size_t length = 0;
+  for (; length < size && field[length] != '\0'; ++length) {
+    const char c = field[length];
+    plain &= c >= 0x20 && c < 0x7F;
+  }
+  return {std::string_view(field, length), plain};
+}
 
 // A problem as it is reported; the texts live only until the next one.
 struct Finding {
@@ -61,18 +81,18 @@ class FindingWriter {
   }
 
   // "map file "NAME" not found", written where it goes in the line form.
-  void AddMissingMap(uint32_t material, std::string_view name, std::string_view field,
-                     std::string_view file) {
+  void AddMissingMap(uint32_t material, FieldScan name, std::string_view field, FieldScan file) {
     if (isJson_) {
       message_ = "map file ";
-      AppendQuotedFileText(message_, file);
+      AppendQuotedFileText(message_, file.text);
       message_ += " not found";
-      return Add({material, name, field, "texture", message_});
+      return Add({material, name.text, field, "texture", message_});
     }
     ++count_;
-    WriteLineStart(material, name, field);
+    if (name.plain && file.plain && WritePlainLine(material, name.text, field, file.text)) return;
+    WriteLineStart(material, name.text, field);
     out_.Write("map file ");
-    WriteQuotedFileText(out_, file);
+    WriteQuotedFileText(out_, file.text);
     out_.Write(" not found\n");
   }
 
@@ -98,6 +118,33 @@ class FindingWriter {
     out_.Write("\": ");
     out_.Write(field);
     out_.Write(": ");
+  }
+
+  static char* Put(char* at, std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+  }
+
+  // The missing map's whole line in one piece of the buffer, as nearly
+  // every line of a library whose maps are elsewhere is one: false, and
+  // nothing written, when the line is too long. The texts are plain.
+  bool WritePlainLine(uint32_t material, std::string_view name, std::string_view field,
+                      std::string_view file) {
+    static constexpr std::string_view kBefore = ": map file \"";
+    static constexpr std::string_view kAfter = "\" not found\n";
+    const std::size_t size = prefix_.size() + kIntegerTextRoom + name.size() + field.size() +
+                             file.size() + kBefore.size() + kAfter.size() + 5;
+    if (size > OutputBuffer::kMaxReserve) return false;
+    char* at = Put(out_.Reserve(size), prefix_);
+    at = PutUnsignedText(at, material);
+    at = Put(at, " \"");
+    at = Put(at, name);
+    at = Put(at, "\": ");
+    at = Put(at, field);
+    at = Put(at, kBefore);
+    at = Put(at, file);
+    out_.Commit(Put(at, kAfter));
+    return true;
   }
 
   void WriteJson(const Finding& finding) {
@@ -137,6 +184,13 @@ class FindingWriter {
   std::size_t count_ = 0;
 };
 
+// The maps' field names with their lengths, made once.
+constexpr std::array<std::string_view, kMaterialMaps.size()> kMapNames = [] {
+  std::array<std::string_view, kMaterialMaps.size()> names;
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = kMaterialMaps[i].name;
+  return names;
+}();
+
 // Checks one material at a time into reused texts, so that a clean
 // material costs no allocation and a problem costs its bytes.
 class MaterialChecker {
@@ -150,16 +204,19 @@ class MaterialChecker {
 
   void Check(uint32_t index, const MaterialRecord& m) {
     haveName_ = false;
-    for (const MaterialProblem& problem : FindMaterialProblems(m)) {
-      findings_.Add({index, Name(m), problem.field, "value", problem.message});
+    const MaterialScan scan = ScanMaterial(m);
+    if (!scan.passes) {
+      for (const MaterialProblem& problem : FindMaterialProblems(m)) {
+        findings_.Add({index, Name(m).text, problem.field, "value", problem.message});
+      }
     }
-    for (const NamedMap& entry : kMaterialMaps) {
-      const MapRecord& map = m.*entry.map;
-      if (map.fileName[0] == '\0') continue;
-      const std::string_view file = FieldText(map.fileName, sizeof map.fileName);
-      if (MayBeProcedural(file) && IsProceduralMapName(map.fileName)) continue;
-      if (lookup_.Has(file)) continue;
-      findings_.AddMissingMap(index, Name(m), entry.name, file);
+    for (unsigned named = scan.named; named != 0; named &= named - 1) {
+      const std::size_t slot = static_cast<std::size_t>(std::countr_zero(named));
+      const MapRecord& map = m.*kMaterialMaps[slot].map;
+      const FieldScan file = ScanField(map.fileName, sizeof map.fileName);
+      if (MayBeProcedural(file.text) && IsProceduralMapName(map.fileName)) continue;
+      if (lookup_.Has(file.text)) continue;
+      findings_.AddMissingMap(index, Name(m), kMapNames[slot], file);
     }
   }
 
@@ -172,20 +229,20 @@ class MaterialChecker {
   }
 
   // Names are mostly UTF-8 (ASCII) already: those are used where they stand.
-  std::string_view Name(const MaterialRecord& m) {
+  FieldScan Name(const MaterialRecord& m) {
     if (!haveName_) {
-      nameView_ = FieldText(m.name, sizeof m.name);
-      if (!IsValidUtf8(nameView_)) nameView_ = name_ = TextToUtf8(nameView_);
+      name_ = ScanField(m.name, sizeof m.name);
+      if (!name_.plain && !IsValidUtf8(name_.text)) name_.text = utf8Name_ = TextToUtf8(name_.text);
     }
     haveName_ = true;
-    return nameView_;
+    return name_;
   }
 
   TextureLookup lookup_;
   FindingWriter& findings_;
   bool haveName_ = false;
-  std::string_view nameView_;
-  std::string name_;
+  FieldScan name_{};
+  std::string utf8Name_;
 };
 
 FileResult RunCheckFile(const FileJob& job, OutputBuffer& out, const CheckOptions& options) {

@@ -4,6 +4,7 @@
 // file name.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,3 +16,14 @@ struct MaterialProblem {
 };
 
 std::vector<MaterialProblem> FindMaterialProblems(const MaterialRecord& material);
+
+// What the commands ask of every map of every material, found in one pass
+// over the record: nearly every material passes and uses two or three of
+// its sixteen maps, so the rest is then done for those alone. Bit i stands
+// for kMaterialMaps[i].
+struct MaterialScan {
+  bool passes = true;  // FindMaterialProblems would find nothing
+  uint16_t named = 0;  // maps with a file name
+  uint16_t inUse = 0;  // maps with a file name, extra data or an amount
+};
+MaterialScan ScanMaterial(const MaterialRecord& material);

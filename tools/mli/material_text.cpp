@@ -1,6 +1,7 @@
 // Text blocks for `mli materials`.
 #include "tools/mli/material_text.h"
 
+#include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -59,8 +60,21 @@ void ColourLine(OutputBuffer& out, const char* label, const float (&rgb)[3]) {
   out.Put('\n');
 }
 
+// A name field of plain ASCII, as nearly all are, is copied in quotes as
+// it is read to its end; any other goes the way of every quoted file text.
 void Quoted(OutputBuffer& out, const char* field, std::size_t size) {
-  WriteQuotedFileText(out, FieldText(field, size));
+  char* at = out.Reserve(size + 2);
+  *at = '"';
+  bool plain = true;
+  std::size_t length = 0;
+  for (; length < size && field[length] != '\0'; ++length) {
+    const char c = field[length];
+    plain &= c >= 0x20 && c < 0x7F;
+    at[1 + length] = c;
+  }
+  if (!plain) return WriteQuotedFileText(out, std::string_view(field, length));
+  at[1 + length] = '"';
+  out.Commit(at + length + 2);
 }
 
 void Words(OutputBuffer& out, std::initializer_list<std::pair<bool, const char*>> words) {
@@ -189,9 +203,8 @@ void PrintProblems(OutputBuffer& out, const MaterialRecord& m) {
 
 }  // namespace
 
+// For a map in use: with a file name, extra data or an amount.
 void MaterialTextPrinter::PrintMap(std::size_t slot, const char* name, const MapRecord& map) {
-  const bool named = map.fileName[0] != '\0';
-  if (!named && map.extraData == nullptr && map.amount == 0.0f) return;  // not in use
   OutputBuffer& out = out_;
   Label(out, name);
   Quoted(out, map.fileName, sizeof map.fileName);
@@ -252,9 +265,11 @@ void MaterialTextPrinter::Print(uint32_t index, const MaterialRecord& m) {
   ColourLine(out, "ambient", m.ambient);
   ColourLine(out, "diffuse", m.diffuse);
   PrintScalars(m);
-  for (std::size_t slot = 0; slot < kMaterialMaps.size(); ++slot) {
+  const MaterialScan scan = ScanMaterial(m);
+  for (unsigned inUse = scan.inUse; inUse != 0; inUse &= inUse - 1) {
+    const auto slot = static_cast<std::size_t>(std::countr_zero(inUse));
     PrintMap(slot, kMaterialMaps[slot].name, m.*kMaterialMaps[slot].map);
   }
   PrintAutoReflection(out, m);
-  PrintProblems(out, m);
+  if (!scan.passes) PrintProblems(out, m);
 }
