@@ -1,12 +1,14 @@
 // The whole reading job against library size: open, load, count, and read
 // every material by index (clearing the error state before each, as the
 // import does), for libraries of 100 to 100,000 materials; the reading of
-// every material alone, from a database loaded once; the building of the
+// every material alone, from a database loaded once (into a fresh record
+// each time, and into one kept record as `mli` reads); the building of the
 // material index alone; and the defaulting of one record, which every read
 // does first.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_inputs.h"
+#include "materials/entry_reader.h"
 #include "materials/material_index.h"
 #include "materials/material_record.h"
 #include "toolkit/database.h"
@@ -28,6 +30,17 @@ void ReadByIndex(ChunkDatabase* database, uint32_t count) {
     benchmark::DoNotOptimize(record);
     FreeMaterialRecord(&record);
   }
+}
+
+// As the tool's loop reads: one kept record for every entry.
+void ReadIntoKeptRecord(ChunkDatabase* database, uint32_t count) {
+  KeptMaterialRecord kept;
+  for (uint32_t i = 0; i < count; ++i) {
+    ClearErrorList();
+    if (Chunk* entry = FindMaterialEntry(database, i)) ReadMaterialEntryKept(entry, kept);
+    benchmark::DoNotOptimize(kept.record);
+  }
+  ReleaseKeptMaterialRecord(kept);
 }
 
 void ReadEveryMaterial(const char* path) {
@@ -81,6 +94,23 @@ void BM_ReadLoadedMaterials(benchmark::State& state) {
   SetChunkCounters(state, entries);
 }
 
+// The same with one record kept from entry to entry, as `mli` reads.
+void BM_ReadLoadedMaterialsKept(benchmark::State& state) {
+  const int entries = static_cast<int>(state.range(0));
+  const std::string path = bench::Library(entries).path();
+  ClearErrorList();
+  ChunkFile* file = OpenChunkFile(path.c_str(), "r");
+  ChunkDatabase* database = nullptr;
+  InitChunkDatabase(&database);
+  LoadChunkDatabase(file, database);
+  const uint32_t count = CountMaterials(database);
+  for (auto _ : state) ReadIntoKeptRecord(database, count);
+  if (ErrorPending) state.SkipWithError("reading failed");
+  FreeChunkDatabase(&database);
+  CloseChunkFile(file);
+  SetChunkCounters(state, entries);
+}
+
 // Building the material index alone (counting the entries and decoding
 // their names), on a database loaded afresh for each pass.
 void BM_IndexMaterials(benchmark::State& state) {
@@ -126,6 +156,12 @@ BENCHMARK(BM_IndexMaterials)
     ->Complexity(benchmark::oN);
 
 BENCHMARK(BM_ReadLoadedMaterials)
+    ->RangeMultiplier(10)
+    ->Range(100, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+BENCHMARK(BM_ReadLoadedMaterialsKept)
     ->RangeMultiplier(10)
     ->Range(100, 100000)
     ->Unit(benchmark::kMillisecond)

@@ -6,6 +6,7 @@
 #include "materials/entry_reader.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "materials/reader_support.h"
 #include "toolkit/codec/codec.h"
@@ -229,9 +230,13 @@ void ReadMapBlockOf(Chunk* block, const MapTags& m, MaterialRecord* r, ValueSour
   }
 }
 
-// Stop for unlisted tags and wherever the tables say so.
-Next ReadEntryChild(Chunk* child, MaterialRecord* r, ValueSource& values) {
+// Stop for unlisted tags and wherever the tables say so. `mapsWritten`
+// gains the row of each map the child writes into.
+Next ReadEntryChild(Chunk* child, MaterialRecord* r, ValueSource& values, uint16_t& mapsWritten) {
   const Action action = ActionOf(child->tag);
+  if (action.role == Role::MapBlock || action.role == Role::Procedural) {
+    mapsWritten = static_cast<uint16_t>(mapsWritten | (1u << action.index));
+  }
   switch (action.role) {
     case Role::Setting:
       ReadSetting(child, r, values);
@@ -256,24 +261,71 @@ Next ReadEntryChild(Chunk* child, MaterialRecord* r, ValueSource& values) {
   return Next::Stop;
 }
 
-}  // namespace
-
-void ReadMaterialEntry(Chunk* entry, MaterialRecord** record) {
-  if (entry == nullptr || record == nullptr) {
-    PushError(ERR_INVALID_ARG);
-    return;
-  }
-  if (entry->tag != MATERIAL_ENTRY) {
-    PushError(ERR_INVALID_CHUNK);
-    return;
-  }
-  InitMaterialRecord(record);
-  if (*record == nullptr) return;
+// The children of `entry`, read into a defaulted record.
+uint16_t ReadEntryChildren(Chunk* entry, MaterialRecord* record) {
+  uint16_t mapsWritten = 0;
   ValueSource values;
   AimValueSource(values, *entry);
   for (Chunk* child = entry->firstChild; child != nullptr; child = child->next) {
-    const Next next = ReadEntryChild(child, *record, values);
+    const Next next = ReadEntryChild(child, record, values, mapsWritten);
     EndChildRead(child);
-    if (next == Next::Stop) return;
+    if (next == Next::Stop) break;
   }
+  return mapsWritten;
+}
+
+bool IsEntry(const Chunk* entry) {
+  if (entry == nullptr) {
+    PushError(ERR_INVALID_ARG);
+    return false;
+  }
+  if (entry->tag != MATERIAL_ENTRY) {
+    PushError(ERR_INVALID_CHUNK);
+    return false;
+  }
+  return true;
+}
+
+// Only the maps the last read wrote differ from their defaults, so only
+// they (and the fields outside the maps) are defaulted again.
+void DefaultKeptRecord(KeptMaterialRecord& kept) {
+  const MapRecord* written[std::size(kMapTags)];
+  int count = 0;
+  for (std::size_t i = 0; i < std::size(kMapTags); ++i) {
+    if ((kept.mapsWritten & (1u << i)) == 0) continue;
+    MapRecord& map = kept.record->*kMapTags[i].map;
+    ToolkitFree(map.extraData);
+    written[count++] = &map;
+  }
+  DefaultRecordAgain(kept.record, written, count);
+  kept.mapsWritten = 0;
+}
+
+}  // namespace
+
+void ReadMaterialEntry(Chunk* entry, MaterialRecord** record) {
+  if (record == nullptr) {
+    PushError(ERR_INVALID_ARG);
+    return;
+  }
+  if (!IsEntry(entry)) return;
+  InitMaterialRecord(record);
+  if (*record == nullptr) return;
+  ReadEntryChildren(entry, *record);
+}
+
+void ReadMaterialEntryKept(Chunk* entry, KeptMaterialRecord& kept) {
+  if (!IsEntry(entry)) return;
+  if (kept.record == nullptr) {
+    InitMaterialRecord(&kept.record);
+    if (kept.record == nullptr) return;
+  } else {
+    DefaultKeptRecord(kept);
+  }
+  kept.mapsWritten = ReadEntryChildren(entry, kept.record);
+}
+
+void ReleaseKeptMaterialRecord(KeptMaterialRecord& kept) {
+  FreeMaterialRecord(&kept.record);
+  kept.mapsWritten = 0;
 }

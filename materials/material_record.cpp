@@ -64,7 +64,39 @@ void CopyDefaults(MaterialRecord* record) {
   std::memcpy(record, &kDefaultMaterial, size);
 }
 
+// The bytes outside the map records: before the first, between the fifteen
+// that follow one another and reflectionMask, and after that one.
+struct ByteRange {
+  std::size_t start;
+  std::size_t end;
+};
+constexpr std::size_t kMapRunStart = offsetof(MaterialRecord, texture1);
+constexpr std::size_t kMapRunEnd = offsetof(MaterialRecord, reflectionMap) + sizeof(MapRecord);
+static_assert(kMapRunEnd - kMapRunStart == 15 * sizeof(MapRecord));
+constexpr ByteRange kOutsideMaps[] = {
+    {0, kMapRunStart},
+    {kMapRunEnd, offsetof(MaterialRecord, reflectionMask)},
+    {offsetof(MaterialRecord, reflectionMask) + sizeof(MapRecord), sizeof(MaterialRecord)},
+};
+
+void CopyDefaultBytes(MaterialRecord* record, std::size_t start, std::size_t size) {
+  std::memcpy(reinterpret_cast<unsigned char*>(record) + start,
+              reinterpret_cast<const unsigned char*>(&kDefaultMaterial) + start, size);
+}
+
 }  // namespace
+
+void DefaultRecordAgain(MaterialRecord* record, const MapRecord* const* maps, int mapCount) {
+  for (const ByteRange& range : kOutsideMaps) {
+    CopyDefaultBytes(record, range.start, range.end - range.start);
+  }
+  const auto* base = reinterpret_cast<const unsigned char*>(record);
+  for (int i = 0; i < mapCount; ++i) {
+    const auto start =
+        static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(maps[i]) - base);
+    CopyDefaultBytes(record, start, sizeof(MapRecord));
+  }
+}
 
 void InitMapRecord(MapRecord* map) {
   if (map == nullptr) {
@@ -81,14 +113,20 @@ int16_t InitMaterialRecord(MaterialRecord** record) {
   return 0;
 }
 
+void ReleaseMapBuffers(MaterialRecord* record) {
+  if (record == nullptr) return;
+  for (MapRecord MaterialRecord::*map : kMaps) {
+    MapRecord& m = record->*map;
+    if (m.extraData == nullptr) continue;
+    ToolkitFree(m.extraData);
+    m.extraData = nullptr;
+    m.extraDataSize = 0;
+  }
+}
+
 void FreeMaterialRecord(MaterialRecord** record) {
   if (record == nullptr) return;
-  if (*record != nullptr) {
-    for (MapRecord MaterialRecord::*map : kMaps) {
-      uint8_t* extra = ((*record)->*map).extraData;
-      if (extra != nullptr) ToolkitFree(extra);
-    }
-    ToolkitFree(*record);
-  }
+  ReleaseMapBuffers(*record);
+  ToolkitFree(*record);
   *record = nullptr;
 }

@@ -80,3 +80,11 @@ struct MaterialRecord {
 int16_t InitMaterialRecord(MaterialRecord** record);
 void InitMapRecord(MapRecord* map);
 void FreeMaterialRecord(MaterialRecord** record);
+// Defaults again every byte of a defaulted record outside its map records,
+// and those of the map records named: for a reader that knows which maps it
+// wrote since the record was last defaulted. The named maps' buffers must
+// have been released.
+void DefaultRecordAgain(MaterialRecord* record, const MapRecord* const* maps, int mapCount);
+// Frees the procedural-map buffers of a record kept for the next read and
+// empties those maps; null is fine.
+void ReleaseMapBuffers(MaterialRecord* record);

@@ -75,9 +75,13 @@ void PushError(int32_t code) {
   }
 }
 
+// Recording fills the slots in order and clearing empties them all, so a
+// list whose first slot and overflow are unused holds nothing to clear: most
+// calls, made before each entry is read, find it so.
 void ClearErrorList() {
-  ErrorList = {};
   ErrorPending = false;
+  if (ErrorList.slots[0].code == 0 && ErrorList.overflow.code == 0) return;
+  ErrorList = {};
 }
 
 uint32_t RecordedErrorCount() {

@@ -3,6 +3,8 @@
 // it stops.
 #include "materials/entry_reader.h"
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "material_fixture.h"
@@ -490,9 +492,69 @@ TEST_F(EntryReaderTest, TagsReadAsNumbersHaveRecordsOfNumbers) {
   }
 }
 
+// Every byte of a record, its map buffers' contents in place of their
+// addresses.
+Bytes RecordBytes(const MaterialRecord& r) {
+  Bytes bytes(sizeof r);
+  std::memcpy(bytes.data(), &r, sizeof r);
+  const MapRecord* maps[] = {
+      &r.texture1,     &r.texture1Mask,  &r.texture2,      &r.texture2Mask,
+      &r.opacityMap,   &r.opacityMask,   &r.bumpMap,       &r.bumpMask,
+      &r.specularMap,  &r.specularMask,  &r.shininessMap,  &r.shininessMask,
+      &r.selfIllumMap, &r.selfIllumMask, &r.reflectionMap, &r.reflectionMask};
+  for (const MapRecord* map : maps) {
+    const auto at = static_cast<std::size_t>(reinterpret_cast<const uint8_t*>(&map->extraData) -
+                                             reinterpret_cast<const uint8_t*>(&r));
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), sizeof(uint8_t*), uint8_t{0});
+    if (map->extraData != nullptr) {
+      bytes.insert(bytes.end(), map->extraData, map->extraData + map->extraDataSize);
+    }
+  }
+  return bytes;
+}
+
+// A kept record read entry after entry, in any order, holds what a fresh
+// record would, byte for byte, with the same errors; nothing leaks.
+TEST_F(EntryReaderTest, KeptRecordReadsAsAFreshOne) {
+  PrepareFileTable();
+  TestAllocator allocator;
+  {
+    LoadedFile file(Library({
+        Entry({Name("FULL"), Tag(0xA010, {Rgb(0x0011, 9, 8, 7)}), Tag(0xA040, {IntPercent(40)}),
+               Tag(0xA081), Word(0xA100, 1),
+               Tag(0xA200, {IntPercent(75), MapName("OAK.GIF"), Word(0xA351, 0x0013)}),
+               Tag(0xA230, {IntPercent(20), Word(0xA252, 30)}), Tag(0xA324, {Filled(12, 3)}),
+               AutoReflection(0x0019, 256, 4), Tag(0xA34C, {MapName("MASK.GIF")})}),
+        Entry({}),
+        Entry({Name("STOPS"), Tag(0xA33A, {MapName("HALF.GIF")}), Tag(0xA082), Tag(0xA081)}),
+        Entry({Name("PROC"), Tag(0xA320, {Filled(40, 1)}), Tag(0xA320, {Filled(8, 2)})}),
+    }));
+    ASSERT_FALSE(ErrorPending);
+    KeptMaterialRecord kept;
+    for (uint32_t index : {0u, 1u, 0u, 2u, 3u, 2u, 0u, 3u, 1u}) {
+      SCOPED_TRACE(index);
+      ClearErrorList();
+      Chunk* entry = FindMaterialEntry(file.db(), index);
+      ASSERT_NE(entry, nullptr);
+      OwnedRecord fresh;
+      ReadMaterialEntry(entry, &fresh.record);
+      const std::vector<int32_t> freshCodes = RecordedCodes();
+      ClearErrorList();
+      ReadMaterialEntryKept(entry, kept);
+      ASSERT_NE(kept.record, nullptr);
+      EXPECT_EQ(RecordedCodes(), freshCodes);
+      EXPECT_EQ(RecordBytes(*kept.record), RecordBytes(*fresh.record));
+    }
+    ReleaseKeptMaterialRecord(kept);
+    EXPECT_EQ(kept.record, nullptr);
+  }
+  EXPECT_EQ(allocator.liveBlocks(), 0u);
+}
+
 TEST_F(EntryReaderTest, InvalidArgumentsAreRecorded) {
   LoadedFile file(Library({Entry({})}));
   MaterialRecord* record = nullptr;
+  KeptMaterialRecord kept;
   MapRecord map;
   InitMapRecord(&map);
   struct Case {
@@ -505,6 +567,11 @@ TEST_F(EntryReaderTest, InvalidArgumentsAreRecorded) {
       {"null record pointer", [&] { ReadMaterialEntry(file.db()->root->firstChild, nullptr); },
        ERR_INVALID_ARG},
       {"not an entry", [&] { ReadMaterialEntry(file.db()->root, &record); }, ERR_INVALID_CHUNK},
+      {"not an entry, no record", [&] { ReadMaterialEntry(file.db()->root, nullptr); },
+       ERR_INVALID_ARG},
+      {"null entry, kept", [&] { ReadMaterialEntryKept(nullptr, kept); }, ERR_INVALID_ARG},
+      {"not an entry, kept", [&] { ReadMaterialEntryKept(file.db()->root, kept); },
+       ERR_INVALID_CHUNK},
       {"null map block", [&] { ReadMapBlock(nullptr, &map); }, ERR_INVALID_ARG},
       {"null map record", [&] { ReadMapBlock(file.db()->root, nullptr); }, ERR_INVALID_ARG},
   };
@@ -514,6 +581,7 @@ TEST_F(EntryReaderTest, InvalidArgumentsAreRecorded) {
     c.call();
     EXPECT_EQ(RecordedCodes(), std::vector<int32_t>{c.code});
     EXPECT_EQ(record, nullptr);
+    EXPECT_EQ(kept.record, nullptr);
   }
 }
 

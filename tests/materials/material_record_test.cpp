@@ -52,6 +52,29 @@ TEST_F(MaterialRecordTest, FreeReleasesExtraDataAndClearsPointer) {
   EXPECT_FALSE(ErrorPending);
 }
 
+// A record kept for the next read loses its map buffers and nothing else.
+TEST_F(MaterialRecordTest, ReleasingMapBuffersKeepsTheRecord) {
+  PrepareFileTable();
+  TestAllocator allocator;
+  OwnedRecord r;
+  InitMaterialRecord(&r.record);
+  std::strcpy(r->name, "KEPT");
+  r->opacityMap.extraData = static_cast<uint8_t*>(ToolkitAlloc(12));
+  r->opacityMap.extraDataSize = 12;
+  r->reflectionMask.extraData = static_cast<uint8_t*>(ToolkitAlloc(4));
+  r->reflectionMask.extraDataSize = 4;
+
+  ReleaseMapBuffers(r.record);
+  EXPECT_EQ(allocator.liveBlocks(), 1u);  // the record itself
+  EXPECT_STREQ(r->name, "KEPT");
+  for (const MapRecord* map : {&r->opacityMap, &r->reflectionMask}) {
+    EXPECT_EQ(map->extraData, nullptr);
+    EXPECT_EQ(map->extraDataSize, 0u);
+  }
+  ReleaseMapBuffers(nullptr);
+  EXPECT_FALSE(ErrorPending);
+}
+
 TEST_F(MaterialRecordTest, InvalidArgumentsAndNoMemoryAreRecorded) {
   InitMapRecord(nullptr);
   EXPECT_EQ(RecordedCodes(), std::vector<int32_t>{ERR_INVALID_ARG});

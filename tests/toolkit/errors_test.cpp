@@ -67,4 +67,25 @@ TEST_F(ErrorListTest, ClearEmptiesListAndFlagAndReadBackFollowsOrder) {
   EXPECT_EQ(RecordedCodes(), std::vector<int32_t>{ERR_NO_MEM});
 }
 
+// Whatever the list held (nothing, a flag alone, every slot and the
+// overflow), clearing leaves it all zero and recording starts again at the
+// first slot.
+TEST_F(ErrorListTest, ClearLeavesAnEmptyListFromEveryState) {
+  for (int pushed : {0, 1, kErrorSlots, kErrorSlots + 3}) {
+    for (int i = 0; i < pushed; ++i) PushError(ERR_INVALID_CHUNK);
+    ErrorPending = true;
+    ClearErrorList();
+    EXPECT_FALSE(ErrorPending) << pushed;
+    for (const ErrorRecord& slot : ErrorList.slots) {
+      EXPECT_EQ(slot.code, 0) << pushed;
+      EXPECT_EQ(slot.message, nullptr) << pushed;
+    }
+    EXPECT_EQ(ErrorList.overflow.code, 0) << pushed;
+    EXPECT_EQ(ErrorList.overflow.message, nullptr) << pushed;
+    PushError(ERR_NO_MEM);
+    EXPECT_EQ(RecordedCodes(), std::vector<int32_t>{ERR_NO_MEM}) << pushed;
+    ClearErrorList();
+  }
+}
+
 }  // namespace

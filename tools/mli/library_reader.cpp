@@ -3,6 +3,7 @@
 // a failure in one entry costs that entry alone and is reported against it.
 #include "tools/mli/library_reader.h"
 
+#include "materials/entry_reader.h"
 #include "materials/material_index.h"
 #include "toolkit/database.h"
 #include "toolkit/errors.h"
@@ -32,21 +33,33 @@ void PlaceMaterialErrors(ChunkDatabase* db, uint32_t index, std::vector<Diagnost
   }
 }
 
+// The entry as ReadMaterialByIndex finds it; null when it finds none.
+Chunk* EntryToRead(ChunkDatabase* db, uint32_t index) {
+  Chunk* entry = FindMaterialEntry(db, index);
+  return ErrorPending ? nullptr : entry;
+}
+
+// One record serves every entry: making, defaulting and freeing a record
+// of this size for each entry costs more than reading most entries.
 void ReadEachMaterial(ChunkDatabase* db, LibraryReadResult& result, const LibraryVisitor& visitor) {
+  KeptMaterialRecord kept;
   for (uint32_t i = 0; i < result.count; ++i) {
     ClearErrorList();
     MaterialRecord* record = nullptr;
-    ReadMaterialByIndex(db, i, &record);
+    if (Chunk* entry = EntryToRead(db, i)) {
+      ReadMaterialEntryKept(entry, kept);
+      record = kept.record;
+    }
     const std::size_t first = result.errors.size();
     CollectToolkitErrors(result.errors);
     const bool wanted = !visitor.onMaterial || visitor.onMaterial(i, record);
-    FreeMaterialRecord(&record);
     if (wanted) {
       PlaceMaterialErrors(db, i, result.errors, first);
     } else {
       result.errors.resize(first);
     }
   }
+  ReleaseKeptMaterialRecord(kept);
 }
 
 void ReadDatabase(LoadedTree& tree, LibraryReadResult& result, const LibraryVisitor& visitor,
