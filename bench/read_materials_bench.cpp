@@ -76,9 +76,9 @@ void BM_ReadEveryMaterial(benchmark::State& state) {
   SetChunkCounters(state, entries);
 }
 
-// Reading consumes the names the index decoded, so every pass but the first
-// decodes them from the file, as the first reads of an import do not.
-void BM_ReadLoadedMaterials(benchmark::State& state) {
+// Loads the library once and times `read` over its entries.
+template <class Read>
+void TimeReadingLoaded(benchmark::State& state, Read read) {
   const int entries = static_cast<int>(state.range(0));
   const std::string path = bench::Library(entries).path();
   ClearErrorList();
@@ -87,28 +87,22 @@ void BM_ReadLoadedMaterials(benchmark::State& state) {
   InitChunkDatabase(&database);
   LoadChunkDatabase(file, database);
   const uint32_t count = CountMaterials(database);
-  for (auto _ : state) ReadByIndex(database, count);
+  for (auto _ : state) read(database, count);
   if (ErrorPending) state.SkipWithError("reading failed");
   FreeChunkDatabase(&database);
   CloseChunkFile(file);
   SetChunkCounters(state, entries);
 }
 
+// Reading consumes the names the index decoded, so every pass but the first
+// decodes them from the file, as the first reads of an import do not.
+void BM_ReadLoadedMaterials(benchmark::State& state) {
+  TimeReadingLoaded(state, ReadByIndex);
+}
+
 // The same with one record kept from entry to entry, as `mli` reads.
 void BM_ReadLoadedMaterialsKept(benchmark::State& state) {
-  const int entries = static_cast<int>(state.range(0));
-  const std::string path = bench::Library(entries).path();
-  ClearErrorList();
-  ChunkFile* file = OpenChunkFile(path.c_str(), "r");
-  ChunkDatabase* database = nullptr;
-  InitChunkDatabase(&database);
-  LoadChunkDatabase(file, database);
-  const uint32_t count = CountMaterials(database);
-  for (auto _ : state) ReadIntoKeptRecord(database, count);
-  if (ErrorPending) state.SkipWithError("reading failed");
-  FreeChunkDatabase(&database);
-  CloseChunkFile(file);
-  SetChunkCounters(state, entries);
+  TimeReadingLoaded(state, ReadIntoKeptRecord);
 }
 
 // Building the material index alone (counting the entries and decoding
