@@ -10,7 +10,6 @@
 #include <charconv>
 #include <cstring>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -101,15 +100,7 @@ void PutKey(JsonWriter& out, SetKey key) {
 
 template <class T>
 void Put(JsonWriter& out, SetKey key, const std::optional<T>& value) {
-  if (!value) return;
-  PutKey(out, key);
-  if constexpr (std::is_same_v<T, bool>) {
-    out.Bool(*value);
-  } else if constexpr (std::is_same_v<T, float>) {
-    out.Float(*value);
-  } else {
-    out.Int(*value);
-  }
+  if (value) out.Member(key.keys, key.key, *value);
 }
 
 void PutTimed(JsonWriter& out, std::string_view key, const std::optional<TimedFloat>& value) {
@@ -201,11 +192,8 @@ void PutOutput(JsonWriter& out, const BitmapCalls* bitmap, MapWalk& walk) {
 }
 
 void PutKindAndName(JsonWriter& out, const HostMapInfo& info, MapWalk& walk) {
-  PutKey(out, {walk.map, kMapKind});
-  out.String(MapKindName(info.Kind()));
-  if (!info.Base().NameWasSet()) return;
-  PutKey(out, {walk.map, kMapName});
-  out.String(info.Base().GetName().data());
+  out.Member(walk.map, kMapKind, MapKindName(info.Kind()));
+  if (info.Base().NameWasSet()) out.Member(walk.map, kMapName, info.Base().GetName().data());
 }
 
 // Every key of a map in name order, whichever part of the map holds it.
@@ -222,10 +210,7 @@ void WriteMapFields(JsonWriter& out, const HostMapInfo& info, MapWalk& walk) {
              [&](const TimedColor& color) { Color(out, color.color); });
   PutCoords(out, bitmap, walk);
   if (bitmap != nullptr) {
-    if (bitmap->fileName) {
-      PutKey(out, key(kFileName));
-      out.String(*bitmap->fileName);
-    }
+    if (bitmap->fileName) out.Member(walk.map, kFileName, *bitmap->fileName);
     Put(out, key(kFiltering), bitmap->filtering);
   }
   Put(out, key(kFlag), common.flag);
@@ -237,8 +222,7 @@ void WriteMapFields(JsonWriter& out, const HostMapInfo& info, MapWalk& walk) {
   PutOutput(out, bitmap, walk);
   Put(out, key(kReflectionFlag), common.reflectionFlag);
   if (reflection != nullptr && reflection->size) {
-    PutKey(out, key(kSize));
-    out.Int(reflection->size->value);
+    out.Member(walk.map, kSize, reflection->size->value);
   }
   Put(out, key(kSubMapCount), common.subMapCount);
   PutSubMaps(out, key(kSubMaps), common.subMaps, walk);
@@ -273,15 +257,11 @@ void WriteStdMat(JsonWriter& out, const HostStdMat& material, MapWalk& walk) {
   Put(out, key(kFalloffAmount), c.falloffAmount);
   Put(out, key(kFalloffFlag), c.falloffFlag);
   PutColor(out, key(kFourthColor), c.fourthColor);
-  PutKey(out, key(kMaterialKind));
-  out.String("standard");
+  out.Member(walk.material, kMaterialKind, "standard");
   PutIndexed(out, key(kMapAmounts), walk.digits, c.mapAmounts,
              [&](const TimedFloat& amount) { out.Float(amount.value); });
   PutSubMaps(out, key(kMaps), c.maps, walk);
-  if (material.NameWasSet()) {
-    PutKey(out, key(kMaterialName));
-    out.String(material.GetName().data());
-  }
+  if (material.NameWasSet()) out.Member(walk.material, kMaterialName, material.GetName().data());
   Put(out, key(kOpacity), c.opacity);
   Put(out, key(kSelfIllumination), c.selfIllumination);
   Put(out, key(kShading), c.shading);

@@ -58,20 +58,30 @@ class JsonWriter {
   // A value already in JSON form, written as it stands.
   void Raw(std::string_view json);
 
-  // Key and value at once.
-  void Member(std::string_view key, std::string_view text) { Key(key), String(text); }
-  void Member(std::string_view key, const char* text) { Key(key), String(text); }
-  void Member(std::string_view key, float value) { Key(key), Float(value); }
-  void Member(std::string_view key, double value) { Key(key), Double(value); }
-  void Member(std::string_view key, bool value) { Key(key), Bool(value); }
+  // A value by its type: text, float, double, bool or integer.
+  void Value(std::string_view text) { String(text); }
+  void Value(const char* text) { String(text); }
+  void Value(float value) { Float(value); }
+  void Value(double value) { Double(value); }
+  void Value(bool value) { Bool(value); }
   template <class T>
-  void Member(std::string_view key, T value) requires std::is_integral_v<T> {
-    Key(key);
+  void Value(T value) requires std::is_integral_v<T> {
     if constexpr (std::is_signed_v<T>) {
       Int(value);
     } else {
       UInt(value);
     }
+  }
+  // Key and value at once.
+  template <class T>
+  void Member(std::string_view key, const T& value) {
+    Key(key);
+    Value(value);
+  }
+  template <class T>
+  void Member(JsonKeys& keys, std::size_t i, const T& value) {
+    Key(keys, i);
+    Value(value);
   }
   // An inline array of floats (colours, points).
   void FloatArray(std::string_view key, const float* values, std::size_t count);
