@@ -636,13 +636,11 @@ void DecodeStandingAtData(Chunk* chunk, TagClass tagClass) {
   }
 }
 
-}  // namespace
-
-void SetBulkListReads(bool on) {
-  bulkListReads = on;
-}
-
-void* DecodeChunkRecord(Chunk* chunk, bool* complete) {
+// What every decode of a chunk does around `decode`, which reads the record
+// from the file standing at the chunk's data bytes: a held record is
+// returned as it is, and the read keeps the error flag of its own.
+template <class Decode>
+void* DecodeAtData(Chunk* chunk, bool* complete, Decode decode) {
   *complete = false;
   if (chunk == nullptr) {
     PushError(ERR_INVALID_ARG);
@@ -652,18 +650,26 @@ void* DecodeChunkRecord(Chunk* chunk, bool* complete) {
     *complete = true;
     return chunk->data;
   }
-  TagClass tagClass = ClassOfTag(chunk->tag);
+  const TagClass tagClass = ClassOfTag(chunk->tag);
   if (!StandAtData(*chunk, tagClass, complete)) return nullptr;
-  ReadWithOwnFlag(complete, [&] { DecodeStandingAtData(chunk, tagClass); });
+  ReadWithOwnFlag(complete, [&] { decode(tagClass); });
   return chunk->data;
 }
 
+}  // namespace
+
+void SetBulkListReads(bool on) {
+  bulkListReads = on;
+}
+
+void* DecodeChunkRecord(Chunk* chunk, bool* complete) {
+  return DecodeAtData(chunk, complete,
+                      [chunk](TagClass tagClass) { DecodeStandingAtData(chunk, tagClass); });
+}
+
 void* DecodeChunkDataWithText(Chunk* chunk, const char* text, uint32_t length) {
-  if (chunk == nullptr || chunk->data != nullptr) return DecodeChunkData(chunk);
-  const TagClass tagClass = ClassOfTag(chunk->tag);
   bool complete = false;
-  if (!StandAtData(*chunk, tagClass, &complete)) return nullptr;
-  ReadWithOwnFlag(&complete, [&] {
+  return DecodeAtData(chunk, &complete, [&](TagClass tagClass) {
     uint32_t textSize = 0;
     const TagEntry* entry = tagClass == TagClass::Record ? FindTagEntry(chunk->tag) : nullptr;
     if (entry != nullptr && IsShortTextRecord(*chunk, *entry, &textSize) &&
@@ -673,7 +679,6 @@ void* DecodeChunkDataWithText(Chunk* chunk, const char* text, uint32_t length) {
       DecodeStandingAtData(chunk, tagClass);
     }
   });
-  return chunk->data;
 }
 
 void* DecodeChunkData(Chunk* chunk) {
