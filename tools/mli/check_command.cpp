@@ -29,23 +29,6 @@ struct CheckOptions {
   std::vector<std::string> mapFolders;
 };
 
-// A fixed field's text, and whether it is plain ASCII, which the printable
-// and quoted forms keep byte for byte: found in one pass over the field.
-struct FieldScan {
-  std::string_view text;
-  bool plain;
-};
-
-FieldScan ScanField(const char* field, std::size_t size) {
-  bool plain = true;
-  std::size_t length = 0;
-  for (; length < size && field[length] != '\0'; ++length) {
-    const char c = field[length];
-    plain &= c >= 0x20 && c < 0x7F;
-  }
-  return {std::string_view(field, length), plain};
-}
-
 // A problem as it is reported; the texts live only until the next one.
 struct Finding {
   uint32_t material;
@@ -213,7 +196,7 @@ class MaterialChecker {
     for (unsigned named = scan.named; named != 0; named &= named - 1) {
       const std::size_t slot = static_cast<std::size_t>(std::countr_zero(named));
       const MapRecord& map = m.*kMaterialMaps[slot].map;
-      const FieldScan file = ScanField(map.fileName, sizeof map.fileName);
+      const FieldScan file = ScanFieldText(map.fileName, sizeof map.fileName);
       if (MayBeProcedural(file.text) && IsProceduralMapName(map.fileName)) continue;
       if (lookup_.Has(file.text)) continue;
       findings_.AddMissingMap(index, Name(m), kMapNames[slot], file);
@@ -231,7 +214,7 @@ class MaterialChecker {
   // Names are mostly UTF-8 (ASCII) already: those are used where they stand.
   FieldScan Name(const MaterialRecord& m) {
     if (!haveName_) {
-      name_ = ScanField(m.name, sizeof m.name);
+      name_ = ScanFieldText(m.name, sizeof m.name);
       if (!name_.plain && !IsValidUtf8(name_.text)) name_.text = utf8Name_ = TextToUtf8(name_.text);
     }
     haveName_ = true;

@@ -5,11 +5,28 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 std::string_view FieldText(const char* field, std::size_t size) {
   const char* end = std::find(field, field + size, '\0');
   return std::string_view(field, static_cast<std::size_t>(end - field));
+}
+
+namespace {
+
+bool IsPlainAsciiChar(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x20 && byte < 0x7F;
+}
+
+}  // namespace
+
+FieldScan ScanFieldText(const char* field, std::size_t size) {
+  bool plain = true;
+  std::size_t length = 0;
+  for (; length < size && field[length] != '\0'; ++length) plain &= IsPlainAsciiChar(field[length]);
+  return {std::string_view(field, length), plain};
 }
 
 namespace {
@@ -54,10 +71,7 @@ namespace {
 
 // Printable ASCII, as nearly every name is: kept byte for byte.
 bool IsPlainAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 0x20 && byte < 0x7F;
-  });
+  return std::all_of(text.begin(), text.end(), IsPlainAsciiChar);
 }
 
 template <class Sink>
@@ -83,7 +97,20 @@ void QuotedFileText(Sink& out, std::string_view text) {
 }  // namespace
 
 void WriteQuotedFileText(OutputBuffer& out, std::string_view text) {
-  if (IsPlainAscii(text)) {
+  WriteQuotedFileText(out, FieldScan{text, IsPlainAscii(text)});
+}
+
+// A plain text goes in one piece where it fits one reserve of the output.
+void WriteQuotedFileText(OutputBuffer& out, FieldScan field) {
+  const std::string_view text = field.text;
+  if (field.plain && text.size() + 2 <= OutputBuffer::kMaxReserve) {
+    char* at = out.Reserve(text.size() + 2);
+    *at = '"';
+    std::memcpy(at + 1, text.data(), text.size());
+    at[text.size() + 1] = '"';
+    return out.Commit(at + text.size() + 2);
+  }
+  if (field.plain) {
     out.Put('"');
     out.Write(text);
     return out.Put('"');

@@ -12,6 +12,13 @@
 
 // The text of a fixed field, up to its NUL or the field's end.
 std::string_view FieldText(const char* field, std::size_t size);
+// That text, and whether it is plain ASCII (printable, which the printable
+// and quoted forms keep byte for byte), found in one pass.
+struct FieldScan {
+  std::string_view text;
+  bool plain;
+};
+FieldScan ScanFieldText(const char* field, std::size_t size);
 // For terminals: control characters become \xNN, the rest stays as it is.
 std::string PrintableText(std::string_view text);
 // The printable text in double quotes.
@@ -23,6 +30,8 @@ void WritePrintableText(OutputBuffer& out, std::string_view text);
 // A text from a file (UTF-8 or Latin-1, as TextToUtf8 reads it), in UTF-8,
 // printable and in double quotes: QuotedText(TextToUtf8(text)).
 void WriteQuotedFileText(OutputBuffer& out, std::string_view text);
+// The same of a scanned field.
+void WriteQuotedFileText(OutputBuffer& out, FieldScan field);
 void AppendQuotedFileText(std::string& out, std::string_view text);
 
 // 0xAFFF: four digits, eight for a tag beyond 16 bits.

@@ -60,21 +60,8 @@ void ColourLine(OutputBuffer& out, const char* label, const float (&rgb)[3]) {
   out.Put('\n');
 }
 
-// A name field of plain ASCII, as nearly all are, is copied in quotes as
-// it is read to its end; any other goes the way of every quoted file text.
 void Quoted(OutputBuffer& out, const char* field, std::size_t size) {
-  char* at = out.Reserve(size + 2);
-  *at = '"';
-  bool plain = true;
-  std::size_t length = 0;
-  for (; length < size && field[length] != '\0'; ++length) {
-    const char c = field[length];
-    plain &= c >= 0x20 && c < 0x7F;
-    at[1 + length] = c;
-  }
-  if (!plain) return WriteQuotedFileText(out, std::string_view(field, length));
-  at[1 + length] = '"';
-  out.Commit(at + length + 2);
+  WriteQuotedFileText(out, ScanFieldText(field, size));
 }
 
 void Words(OutputBuffer& out, std::initializer_list<std::pair<bool, const char*>> words) {
