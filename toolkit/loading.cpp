@@ -104,14 +104,22 @@ static_assert(std::all_of(kSortedFixedData.begin(), kSortedFixedData.end(),
 static_assert(kFixedDataCount < 255, "a row number fits a byte");
 
 // For each 16-bit tag, its row of the table plus one (low byte; 0: not
-// listed), and for a fixed step the bytes stepped over with kStepOfTag set:
-// one load per chunk gives the loader's common step without the row.
+// listed), for a fixed step the bytes stepped over with kStepOfTag set, and
+// kRareTag for the few tags the loader must look at more closely: one load
+// per chunk gives the loader's common step without the row.
 constexpr uint16_t kStepOfTag = 0x8000;
+constexpr uint16_t kRareTag = 0x4000;
 constexpr unsigned kStepShift = 8;
+constexpr uint16_t kStepMask = 0x3F;
+constexpr uint16_t kRowMask = 0xFF;
 
 static_assert(std::all_of(kSortedFixedData.begin(), kSortedFixedData.end(),
-                          [](const FixedData& row) { return row.bytes < 0x80; }),
+                          [](const FixedData& row) { return row.bytes <= kStepMask; }),
               "a step fits beside the row");
+
+constexpr bool IsRareTag(uint16_t tag) {
+  return tag == SCENE_DATA || tag == KEYFRAME_DATA || tag == EXTENDED_ENTRY || tag == MATERIAL_NAME;
+}
 
 constexpr auto kFixedRowOfTag = [] {
   std::array<uint16_t, 0x10000> rows{};
@@ -120,17 +128,22 @@ constexpr auto kFixedRowOfTag = [] {
     const uint16_t step = row.kind == FixedKind::Step
                               ? static_cast<uint16_t>(kStepOfTag | row.bytes << kStepShift)
                               : 0;
-    rows[row.tag] = static_cast<uint16_t>(step | (i + 1));
+    const uint16_t rare = IsRareTag(row.tag) ? kRareTag : 0;
+    rows[row.tag] = static_cast<uint16_t>(step | rare | (i + 1));
   }
   return rows;
 }();
+
+static_assert((kFixedRowOfTag[SCENE_DATA] & kFixedRowOfTag[KEYFRAME_DATA] &
+               kFixedRowOfTag[EXTENDED_ENTRY] & kFixedRowOfTag[MATERIAL_NAME] & kRareTag) != 0,
+              "every rare tag has its row");
 
 uint16_t FixedRowOf(uint32_t tag) {
   return tag < kFixedRowOfTag.size() ? kFixedRowOfTag[tag] : 0;
 }
 
 FixedData FixedDataOf(uint32_t tag) {
-  const unsigned row = FixedRowOf(tag) & 0xFFu;
+  const unsigned row = FixedRowOf(tag) & kRowMask;
   if (row != 0) return kSortedFixedData[row - 1u];
   return FixedData{0, FixedKind::WholeData, 0, 0};
 }
@@ -273,13 +286,12 @@ bool StringEnd(const FixedData& fixed, const uint8_t* held, std::size_t count, u
 // behind its header and `held` the `count` bytes the window holds from
 // there. False for the general path (SkipFixedData), which then does the
 // same from the same position or records why it cannot.
-bool FixedDataEnd(const Chunk* chunk, uint64_t at, const uint8_t* held, std::size_t count,
-                  uint32_t* behind) {
-  const uint16_t row = FixedRowOf(chunk->tag);
+bool FixedDataEnd(const Chunk* chunk, uint16_t row, uint64_t at, const uint8_t* held,
+                  std::size_t count, uint32_t* behind) {
   uint64_t end = at;
   // The two common cases from the row's entry alone: a fixed step, a leaf.
   if ((row & kStepOfTag) != 0) {
-    end += static_cast<unsigned>(row & ~kStepOfTag) >> kStepShift;
+    end += (row >> kStepShift) & kStepMask;
   } else if (row == 0) {
     end += chunk->length - CHUNK_HEADER_SIZE;
   } else if (!StringEnd(FixedDataOf(chunk->tag), held, count, &end)) {
@@ -454,14 +466,15 @@ class TreeLoader {
     }
     *levels_[level].link = child;
     levels_[level].link = &child->next;
-    NoteTag(head.tag);
-    if (head.tag == EXTENDED_ENTRY) {
+    const uint16_t row = FixedRowOf(head.tag);
+    if ((row & kRareTag) != 0) NoteTag(head.tag);
+    if ((row & kRareTag) != 0 && head.tag == EXTENDED_ENTRY) {
       Leave();
       LoadExtendedChildrenOf(child, depth);
       Enter();
       return !ErrorPending;
     }
-    if (!StepOverFixedData(child, head)) {
+    if (!StepOverFixedData(child, head, row)) {
       Leave();
       LoadChildrenBehindFixedData(child, depth);
       Enter();
@@ -494,12 +507,15 @@ class TreeLoader {
   }
 
   // False, with an error pending, when the fixed data cannot be stepped over.
-  bool StepOverFixedData(Chunk* child, const Chunk& head) {
+  bool StepOverFixedData(Chunk* child, const Chunk& head, uint16_t row) {
     const auto offset = static_cast<uint64_t>(position_ - windowStart_);
     const auto held = static_cast<std::size_t>(offset < windowLength_ ? windowLength_ - offset : 0);
     uint32_t behind = 0;
-    if (FixedDataEnd(&head, static_cast<uint64_t>(position_), window_ + offset, held, &behind)) {
-      if (head.tag == MATERIAL_NAME) NoteName(child, window_ + offset, behind);
+    if (FixedDataEnd(&head, row, static_cast<uint64_t>(position_), window_ + offset, held,
+                     &behind)) {
+      if ((row & kRareTag) != 0 && head.tag == MATERIAL_NAME) {
+        NoteName(child, window_ + offset, behind);
+      }
       position_ = behind;
       return true;
     }
