@@ -60,16 +60,17 @@ const Record* ValueOf(Chunk* chunk, ValueSource& values) {
 // does not qualify.
 inline const uint8_t* OwedNumberBytes(const Chunk& chunk, ValueSource& values, uint32_t size) {
   FileImage* image = &values.image;
+  // Wraps for a chunk in front of the image. Aiming keeps the image's end
+  // within what the file table can seek, so a value inside it is too.
+  const uint64_t end = uint64_t{chunk.position - image->start} + CHUNK_HEADER_SIZE + size;
   if (image->slot == NO_FILE_SLOT || chunk.readSlot != image->slot || chunk.data != nullptr ||
-      chunk.position < image->start ||
-      chunk.position > static_cast<uint32_t>(INT32_MAX) - CHUNK_HEADER_SIZE - size) {
+      end > image->wanted) {
     return nullptr;
   }
   if (!image->loaded) LoadFileImage(image);
-  const uint32_t data = chunk.position + CHUNK_HEADER_SIZE;
-  if (uint64_t{data} + size > uint64_t{image->start} + image->held) return nullptr;
-  values.owedPosition = static_cast<int32_t>(data + size);
-  return image->bytes + (data - image->start);
+  if (end > image->held) return nullptr;
+  values.owedPosition = static_cast<int32_t>(image->start + end);
+  return image->bytes + (end - size);
 }
 
 // Records of numbers that the image holds are taken from its bytes without
