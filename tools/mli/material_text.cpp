@@ -16,7 +16,7 @@ constexpr std::size_t kLabelWidth = 20;
 
 // "  " and the label, padded to the value column, as one piece of the
 // buffer: every line starts with one.
-void Label(OutputBuffer& out, std::string_view label) {
+[[gnu::always_inline]] inline void Label(OutputBuffer& out, std::string_view label) {
   constexpr std::size_t kColumn = 2 + kLabelWidth + 1;
   if (label.size() >= kLabelWidth) {
     out.Write("  ");
@@ -48,20 +48,16 @@ void Percent(OutputBuffer& out, float fraction) {
   out.Commit(at + 2);
 }
 
-void PercentLine(OutputBuffer& out, const char* label, float fraction) {
+void PercentLine(OutputBuffer& out, std::string_view label, float fraction) {
   Label(out, label);
   Percent(out, fraction);
   out.Put('\n');
 }
 
-void ColourLine(OutputBuffer& out, const char* label, const float (&rgb)[3]) {
+void ColourLine(OutputBuffer& out, std::string_view label, const float (&rgb)[3]) {
   Label(out, label);
   Colour(out, rgb);
   out.Put('\n');
-}
-
-void Quoted(OutputBuffer& out, const char* field, std::size_t size) {
-  WriteQuotedFileText(out, ScanFieldText(field, size));
 }
 
 void Words(OutputBuffer& out, std::initializer_list<std::pair<bool, const char*>> words) {
@@ -191,13 +187,27 @@ void PrintProblems(OutputBuffer& out, const MaterialRecord& m) {
 }  // namespace
 
 // For a map in use: with a file name, extra data or an amount.
-void MaterialTextPrinter::PrintMap(std::size_t slot, const char* name, const MapRecord& map) {
+void MaterialTextPrinter::PrintMap(std::size_t slot, std::string_view name, const MapRecord& map) {
   OutputBuffer& out = out_;
   Label(out, name);
-  Quoted(out, map.fileName, sizeof map.fileName);
-  out.Write(" amount ");
-  Percent(out, map.amount);
-  out.Put('\n');
+  const FieldScan file = ScanFieldText(map.fileName, sizeof map.fileName);
+  if (file.plain) {
+    // Nearly every name is: the rest of the line goes in one piece.
+    constexpr std::string_view kAmount = "\" amount ";
+    char* at = out.Reserve(1 + sizeof map.fileName + kAmount.size() + kReadableRoom + 3);
+    *at = '"';
+    std::memcpy(at + 1, file.text.data(), file.text.size());
+    at += 1 + file.text.size();
+    std::memcpy(at, kAmount.data(), kAmount.size());
+    at = out.PutReadable(at + kAmount.size(), double(map.amount) * 100.0);
+    std::memcpy(at, " %\n", 3);
+    out.Commit(at + 3);
+  } else {
+    WriteQuotedFileText(out, file);
+    out.Write(" amount ");
+    Percent(out, map.amount);
+    out.Put('\n');
+  }
   if (map.extraData != nullptr) return PrintMapSettings(out, map);
   MapTextMemo& kept = maps_[slot];
   if (kept.Holds(map)) return out.Write(kept.Text());
@@ -244,18 +254,32 @@ void MaterialTextPrinter::PrintScalars(const MaterialRecord& m) {
 
 void MaterialTextPrinter::Print(uint32_t index, const MaterialRecord& m) {
   OutputBuffer& out = out_;
-  out.Write("material ");
-  out.WriteUInt(index);
-  out.Write(": ");
-  Quoted(out, m.name, sizeof m.name);
-  out.Put('\n');
+  const FieldScan name = ScanFieldText(m.name, sizeof m.name);
+  constexpr std::string_view kMaterial = "\nmaterial ";
+  if (name.plain) {
+    // The blank line before the block and its first line in one piece.
+    char* at = out.Reserve(kMaterial.size() + kIntegerTextRoom + 3 + sizeof m.name + 2);
+    std::memcpy(at, kMaterial.data(), kMaterial.size());
+    at = PutUnsignedText(at + kMaterial.size(), index);
+    std::memcpy(at, ": \"", 3);
+    std::memcpy(at + 3, name.text.data(), name.text.size());
+    at += 3 + name.text.size();
+    std::memcpy(at, "\"\n", 2);
+    out.Commit(at + 2);
+  } else {
+    out.Write(kMaterial);
+    out.WriteUInt(index);
+    out.Write(": ");
+    WriteQuotedFileText(out, name);
+    out.Put('\n');
+  }
   ColourLine(out, "ambient", m.ambient);
   ColourLine(out, "diffuse", m.diffuse);
   PrintScalars(m);
   const MaterialScan scan = ScanMaterial(m);
   for (unsigned inUse = scan.inUse; inUse != 0; inUse &= inUse - 1) {
     const auto slot = static_cast<std::size_t>(std::countr_zero(inUse));
-    PrintMap(slot, kMaterialMaps[slot].name, m.*kMaterialMaps[slot].map);
+    PrintMap(slot, kMapNames[slot], m.*kMaterialMaps[slot].map);
   }
   PrintAutoReflection(out, m);
   if (!scan.passes) PrintProblems(out, m);
