@@ -128,27 +128,29 @@ class FindingWriter {
 
   // The missing map's whole line in one piece of the buffer, as nearly
   // every line of a library whose maps are elsewhere is one: false, and
-  // nothing written, when the line is too long. The texts are plain. A
-  // material's lines share their start, which is made once for it; the
-  // field and file names are copied whole from fields of 16 bytes.
+  // nothing written, when the line is too long. The texts are plain, the
+  // name a material name's field at most. A material's lines share their
+  // number and name, made once for it; those and the field and file names
+  // are copied whole from fields of fixed size.
   bool WritePlainLine(uint32_t material, std::string_view name, std::size_t slot,
                       const MapRecord& map, std::string_view file) {
     static constexpr std::string_view kBefore = ": map file \"";
     static constexpr std::string_view kAfter = "\" not found\n";
     static_assert(sizeof map.fileName == kFieldRoom);
+    if (name.size() > kMaterialNameSize) return false;
     if (startOf_ != uint64_t(material) + 1) {
-      lineStart_.assign(prefix_);
-      char number[kIntegerTextRoom];
-      lineStart_.append(number, PutUnsignedText(number, material));
-      lineStart_ += " \"";
-      lineStart_ += name;
-      lineStart_ += "\": ";
+      char* at = PutUnsignedText(start_, material);
+      at = Put(at, " \"");
+      at = Put(at, name);
+      startSize_ = static_cast<std::size_t>(Put(at, "\": ") - start_);
       startOf_ = uint64_t(material) + 1;
     }
     const std::size_t size =
-        lineStart_.size() + kFieldRoom + kBefore.size() + kFieldRoom + kAfter.size();
+        prefix_.size() + sizeof start_ + kFieldRoom + kBefore.size() + kFieldRoom + kAfter.size();
     if (size > OutputBuffer::kMaxReserve) return false;
-    char* at = Put(out_.Reserve(size), lineStart_);
+    char* at = Put(out_.Reserve(size), prefix_);
+    std::memcpy(at, start_, sizeof start_);
+    at += startSize_;
     std::memcpy(at, kPaddedMapNames[slot].data(), kFieldRoom);
     at = Put(at + kMapNames[slot].size(), kBefore);
     std::memcpy(at, map.fileName, kFieldRoom);
@@ -188,10 +190,12 @@ class FindingWriter {
   const FileJob& job_;
   JsonWriter json_;
   bool isJson_;
-  std::string prefix_;     // "FILE: material "
-  std::string message_;    // reused for each missing map in JSON
-  std::string lineStart_;  // "FILE: material N "NAME": " of one material
-  uint64_t startOf_ = 0;   // that material's index + 1, 0 for none
+  std::string prefix_;   // "FILE: material "
+  std::string message_;  // reused for each missing map in JSON
+  // "N "NAME": " of one material, copied whole into each of its lines.
+  char start_[kIntegerTextRoom + kMaterialNameSize + 5] = {};
+  std::size_t startSize_ = 0;
+  uint64_t startOf_ = 0;  // that material's index + 1, 0 for none
   std::size_t count_ = 0;
 };
 
