@@ -7,6 +7,7 @@
 
 #include "materials/entry_reader.h"
 #include "toolkit/codec/codec.h"
+#include "toolkit/codec/record_blocks.h"
 #include "toolkit/codec/records.h"
 #include "toolkit/errors.h"
 #include "toolkit/file_table.h"
@@ -38,14 +39,24 @@ Chunk* FindContainer(const ChunkDatabase* db) {
   return container != nullptr ? container : FindIn(db->root, MATERIAL_LIBRARY_ROOT);
 }
 
+// Where the names' records come from: the notes of loading, else the file,
+// their blocks from the supply.
+struct NameSource {
+  NameNotes* notes;
+  RecordSupply records;
+};
+
 // An entry without a readable name is still indexed, under the empty name,
 // so that the count and the numbering of later entries stay as in the file.
-// The name's record is decoded from what loading noted of it where it can.
-const char* EntryName(NameNotes* notes, Chunk* entry) {
+// The name's record is decoded from what loading noted of it where it can,
+// and taken from the blocks that the index's names share.
+const char* EntryName(NameSource& source, Chunk* entry) {
   Chunk* nameChunk = FindIn(entry, MATERIAL_NAME);
   if (nameChunk == nullptr) return "";
   void* record = nullptr;
-  if (!DecodeNotedName(notes, nameChunk, &record)) record = DecodeChunkData(nameChunk);
+  if (!DecodeNotedName(source.notes, nameChunk, &record, &source.records)) {
+    record = DecodeChunkDataFrom(nameChunk, &source.records);
+  }
   auto* d = static_cast<StringData*>(record);
   return d != nullptr && d->Text != nullptr ? d->Text : "";
 }
@@ -97,28 +108,28 @@ uint32_t GatherEntries(Chunk* first, EntryList& list) {
   return count;
 }
 
-void FillPair(NameNotes* notes, NamePair& pair, Chunk* entry) {
+void FillPair(NameSource& source, NameIndex* index, NamePair& pair, Chunk* entry) {
   pair.chunk = entry;
-  pair.name = DuplicateString(EntryName(notes, entry));
+  pair.name = KeepIndexName(index, EntryName(source, entry));
   if (pair.name == nullptr) PushError(ERR_NO_MEM);
 }
 
 // The entries' chunks lie apart in memory: those a few places ahead are
 // asked for early, so that waiting for them overlaps the names read now.
-void FillGathered(NameNotes* notes, NameIndex* index, const EntryList& list) {
+void FillGathered(NameSource& source, NameIndex* index, const EntryList& list) {
   constexpr uint32_t kAhead = 8;
   const uint32_t count = std::min(index->pairCount, list.count);
   for (uint32_t n = 0; n < count; ++n) {
     if (n + kAhead < count) Prefetch(list.entries[n + kAhead]);
     if (n + 2 < count) Prefetch(list.entries[n + 2]->firstChild);
-    FillPair(notes, index->pairs[n], list.entries[n]);
+    FillPair(source, index, index->pairs[n], list.entries[n]);
   }
 }
 
-void FillWalked(NameNotes* notes, NameIndex* index, Chunk* first) {
+void FillWalked(NameSource& source, NameIndex* index, Chunk* first) {
   uint32_t n = 0;
   for (Chunk* entry = first; entry != nullptr && n < index->pairCount; entry = NextEntry(entry)) {
-    FillPair(notes, index->pairs[n++], entry);
+    FillPair(source, index, index->pairs[n++], entry);
   }
 }
 
@@ -146,11 +157,13 @@ void BuildMaterialIndex(ChunkDatabase* db) {
   InitNameIndex(&db->materialIndex, count);
   // Without memory for the pairs the index stays empty (pairCount 0).
   if (db->materialIndex != nullptr) {
+    NameSource source{db->nameNotes, RecordSupply{nullptr, count}};
     if (list.complete) {
-      FillGathered(db->nameNotes, db->materialIndex, list);
+      FillGathered(source, db->materialIndex, list);
     } else {
-      FillWalked(db->nameNotes, db->materialIndex, first);
+      FillWalked(source, db->materialIndex, first);
     }
+    EndRecordSupply(&source.records);
   }
   ToolkitFree(list.entries);
   // The names are decoded now; a later build reads them from the file.

@@ -7,13 +7,16 @@
 #include "toolkit/file_table.h"
 
 struct NamePair {
-  char* name;    // owned, null while empty
+  char* name;    // owned (see NameIndex::texts), null while empty
   Chunk* chunk;  // into the database's tree, not owned
 };
 
 struct NameIndex {
   uint32_t pairCount;
   NamePair* pairs;  // owned, null when pairCount is 0
+  // The blocks that the names kept by KeepIndexName share, freed with the
+  // index; a name outside them is a heap block of its own.
+  struct NameTextBlock* texts;
 };
 
 // What loading met, so that a search of the whole tree that could find
@@ -44,3 +47,7 @@ void LoadChunkDatabase(ChunkFile* file, ChunkDatabase* database);
 void FreeChunkDatabase(ChunkDatabase** place);
 void InitNameIndex(NameIndex** place, uint32_t pairCount);
 void FreeNameIndex(NameIndex** place);
+// A copy of `text` kept in the index's blocks, so that a name costs no heap
+// block of its own; null (nothing recorded) when no block can be had, as a
+// copy of its own would be. A later name tries a new block again.
+char* KeepIndexName(NameIndex* index, const char* text);

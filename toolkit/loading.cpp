@@ -103,18 +103,34 @@ static_assert(std::all_of(kSortedFixedData.begin(), kSortedFixedData.end(),
 
 static_assert(kFixedDataCount < 255, "a row number fits a byte");
 
-// For each 16-bit tag, its row of the table plus one (0: not listed): one
-// load per chunk instead of a search.
+// For each 16-bit tag, its row of the table plus one (low byte; 0: not
+// listed), and for a fixed step the bytes stepped over with kStepOfTag set:
+// one load per chunk gives the loader's common step without the row.
+constexpr uint16_t kStepOfTag = 0x8000;
+constexpr unsigned kStepShift = 8;
+
+static_assert(std::all_of(kSortedFixedData.begin(), kSortedFixedData.end(),
+                          [](const FixedData& row) { return row.bytes < 0x80; }),
+              "a step fits beside the row");
+
 constexpr auto kFixedRowOfTag = [] {
-  std::array<uint8_t, 0x10000> rows{};
+  std::array<uint16_t, 0x10000> rows{};
   for (std::size_t i = 0; i < kSortedFixedData.size(); ++i) {
-    rows[kSortedFixedData[i].tag] = static_cast<uint8_t>(i + 1);
+    const FixedData& row = kSortedFixedData[i];
+    const uint16_t step = row.kind == FixedKind::Step
+                              ? static_cast<uint16_t>(kStepOfTag | row.bytes << kStepShift)
+                              : 0;
+    rows[row.tag] = static_cast<uint16_t>(step | (i + 1));
   }
   return rows;
 }();
 
+uint16_t FixedRowOf(uint32_t tag) {
+  return tag < kFixedRowOfTag.size() ? kFixedRowOfTag[tag] : 0;
+}
+
 FixedData FixedDataOf(uint32_t tag) {
-  const uint8_t row = tag < kFixedRowOfTag.size() ? kFixedRowOfTag[tag] : 0;
+  const unsigned row = FixedRowOf(tag) & 0xFFu;
   if (row != 0) return kSortedFixedData[row - 1u];
   return FixedData{0, FixedKind::WholeData, 0, 0};
 }
@@ -241,6 +257,17 @@ bool IsExtendedValueTag(uint32_t tag) {
   return tag >= 0x8002 && tag <= 0x800F;
 }
 
+// Moves `end` behind a string and its fixed bytes when the zero byte lies in
+// the `count` bytes held; false for the general path and other kinds.
+bool StringEnd(const FixedData& fixed, const uint8_t* held, std::size_t count, uint64_t* end) {
+  if (fixed.kind != FixedKind::String) return false;
+  const std::size_t searched = std::min<std::size_t>(fixed.bound, count);
+  const void* zero = searched != 0 ? std::memchr(held, 0, searched) : nullptr;
+  if (zero == nullptr) return false;
+  *end += static_cast<uint64_t>(static_cast<const uint8_t*>(zero) - held) + 1 + fixed.bytes;
+  return true;
+}
+
 // Where a sound chunk's fixed data ends, when what must be read of it is at
 // hand and the step stays within reach: `at` is the file position right
 // behind its header and `held` the `count` bytes the window holds from
@@ -248,24 +275,15 @@ bool IsExtendedValueTag(uint32_t tag) {
 // same from the same position or records why it cannot.
 bool FixedDataEnd(const Chunk* chunk, uint64_t at, const uint8_t* held, std::size_t count,
                   uint32_t* behind) {
-  const FixedData fixed = FixedDataOf(chunk->tag);
+  const uint16_t row = FixedRowOf(chunk->tag);
   uint64_t end = at;
-  switch (fixed.kind) {
-    case FixedKind::Step:
-      end += fixed.bytes;
-      break;
-    case FixedKind::WholeData:
-      end += chunk->length - CHUNK_HEADER_SIZE;
-      break;
-    case FixedKind::String: {
-      const std::size_t searched = std::min<std::size_t>(fixed.bound, count);
-      const void* zero = searched != 0 ? std::memchr(held, 0, searched) : nullptr;
-      if (zero == nullptr) return false;
-      end += static_cast<uint64_t>(static_cast<const uint8_t*>(zero) - held) + 1 + fixed.bytes;
-      break;
-    }
-    default:
-      return false;
+  // The two common cases from the row's entry alone: a fixed step, a leaf.
+  if ((row & kStepOfTag) != 0) {
+    end += static_cast<unsigned>(row & ~kStepOfTag) >> kStepShift;
+  } else if (row == 0) {
+    end += chunk->length - CHUNK_HEADER_SIZE;
+  } else if (!StringEnd(FixedDataOf(chunk->tag), held, count, &end)) {
+    return false;
   }
   if (end > kMaxFileOffset) return false;
   *behind = static_cast<uint32_t>(end);
@@ -390,12 +408,16 @@ class TreeLoader {
   void Load(Chunk* top, int depth) {
     levels_[0] = Level{LastLink(top), ChunkEnd(top)};
     int level = 0;
+    PopEnded(level);
     while (level >= 0) {
-      if (Tell() >= levels_[level].end) {
-        --level;
-      } else if (!LoadChild(level, depth + level + 1)) {
+      const int opened = level;
+      if (!LoadChild(level, depth + level + 1)) {
         // Each level records its failure on the way out, as the steps do.
         for (; level >= 0; --level) PushError(ERR_READING_DATABASE);
+      } else if (level == opened) {
+        // A level is opened only before its end: only a chunk stepped over
+        // can have reached the end of its parent, or of theirs.
+        PopEnded(level);
       }
     }
     Leave();
@@ -406,6 +428,11 @@ class TreeLoader {
     Chunk** link;  // where the next child is linked
     uint32_t end;
   };
+
+  // Closes the levels whose end the position has reached.
+  void PopEnded(int& level) const {
+    while (level >= 0 && Tell() >= levels_[level].end) --level;
+  }
 
   // Reads the next child of the level and either steps over it or opens a
   // level for its children (`level` then grows); false on a failure.

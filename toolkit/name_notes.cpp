@@ -134,11 +134,11 @@ void NoteNameText(NameNotes** notes, const Chunk* chunk, uint8_t slot, uint32_t 
   note.text[length] = '\0';
 }
 
-bool DecodeNotedName(NameNotes* notes, Chunk* chunk, void** record) {
+bool DecodeNotedName(NameNotes* notes, Chunk* chunk, void** record, RecordSupply* supply) {
   if (notes == nullptr || chunk == nullptr || !NoteServes(notes, chunk)) return false;
   const NameNote* note = FindNote(notes, chunk);
   if (note == nullptr) return false;
-  *record = DecodeChunkDataWithText(chunk, note->text, note->length);
+  *record = DecodeChunkDataWithText(chunk, note->text, note->length, supply);
   return true;
 }
 

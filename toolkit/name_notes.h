@@ -16,6 +16,7 @@
 #include "toolkit/chunk.h"
 
 struct NameNotes;
+struct RecordSupply;
 
 // A name of at most this many characters, its zero byte within the file's
 // recorded size: what decoding reads whole, in one read.
@@ -29,9 +30,10 @@ void NoteNameText(NameNotes** notes, const Chunk* chunk, uint8_t slot, uint32_t 
                   const uint8_t* text, uint32_t length);
 
 // True when the name chunk was decoded from its note: *record is then what
-// DecodeChunkData would have returned (null, with ERR_NO_MEM recorded, when
-// its block could not be had). False when nothing was done, and the caller
-// decodes it. Asked in the tree's order, each note is found at once.
-bool DecodeNotedName(NameNotes* notes, Chunk* chunk, void** record);
+// DecodeChunkDataFrom would have returned with `supply` (null, with
+// ERR_NO_MEM recorded, when its block could not be had). False when nothing
+// was done, and the caller decodes it. Asked in the tree's order, each note
+// is found at once.
+bool DecodeNotedName(NameNotes* notes, Chunk* chunk, void** record, RecordSupply* supply);
 
 void FreeNameNotes(NameNotes** notes);

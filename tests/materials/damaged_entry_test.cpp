@@ -194,8 +194,9 @@ TEST_F(DamagedEntryTest, EveryAllocationFailureEndsCleanly) {
     }
     EXPECT_EQ(allocator.liveBlocks(), 0u);
     if (!injected) {
-      // The index's pairs and names, the record and the procedural buffer.
-      EXPECT_GT(k, 10) << "the sweep must have reached the reader's allocations";
+      // The index's pairs, its blocks of names and name records, the record
+      // and the procedural buffer.
+      EXPECT_GT(k, 8) << "the sweep must have reached the reader's allocations";
       break;
     }
   }

@@ -1,6 +1,7 @@
 // Running out of memory: every allocation of opening a file and of loading a
 // database is failed in turn; each run must end in success (a whole tree) or
 // a recorded ERR_NO_MEM, and must leave no block behind.
+#include <string>
 #include <vector>
 
 #include "tests/toolkit/toolkit_test_support.h"
@@ -135,6 +136,30 @@ TEST_F(AllocationFailureTest, NameIndexWithoutRoomForPairsIsLeftEmpty) {
   EXPECT_EQ(RecordedCodes(), std::vector<int32_t>{ERR_NO_MEM});
   FreeNameIndex(&index);
   EXPECT_EQ(index, nullptr);
+  EXPECT_EQ(allocator.liveBlocks(), 0u);
+}
+
+// Names kept in the index's blocks and names of their own (set by hand)
+// are freed alike; a block that cannot be had costs that one name only.
+TEST_F(AllocationFailureTest, KeptNamesShareBlocksAndAFailedBlockCostsOneName) {
+  TestAllocator allocator;
+  NameIndex* index = nullptr;
+  InitNameIndex(&index, 5);
+  ASSERT_EQ(index->pairCount, 5u);
+  const std::string longName(3000, 'x');  // more than a first block holds
+  index->pairs[0].name = KeepIndexName(index, "RED");
+  index->pairs[1].name = DuplicateString("BLUE");
+  index->pairs[2].name = KeepIndexName(index, longName.c_str());
+  allocator.FailNext(1);
+  index->pairs[3].name = KeepIndexName(index, longName.c_str());
+  index->pairs[4].name = KeepIndexName(index, "GREEN");
+  EXPECT_STREQ(index->pairs[0].name, "RED");
+  EXPECT_STREQ(index->pairs[1].name, "BLUE");
+  EXPECT_EQ(index->pairs[2].name, longName);
+  EXPECT_EQ(index->pairs[3].name, nullptr);
+  EXPECT_STREQ(index->pairs[4].name, "GREEN");
+  EXPECT_EQ(RecordedCodes(), std::vector<int32_t>{});
+  FreeNameIndex(&index);
   EXPECT_EQ(allocator.liveBlocks(), 0u);
 }
 

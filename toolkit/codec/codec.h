@@ -10,14 +10,20 @@
 #include "toolkit/file_table.h"
 #include "toolkit/limits.h"
 
+struct RecordSupply;
+
 void* AllocChunkData(Chunk* chunk);
 void* DecodeChunkData(Chunk* chunk);
-// DecodeChunkData, given the text that the chunk's file holds behind its
+// DecodeChunkDataFrom, given the text that the chunk's file holds behind its
 // header (`length` characters, then a zero byte) as read from it before: a
 // record of one short text that the file's one read would take whole is
 // made from it, with the same block, value and file position; any other is
 // read from the file. The caller vouches for the text.
-void* DecodeChunkDataWithText(Chunk* chunk, const char* text, uint32_t length);
+void* DecodeChunkDataWithText(Chunk* chunk, const char* text, uint32_t length,
+                              RecordSupply* supply);
+// DecodeChunkData, taking a record of one short text from `supply`
+// (record_blocks.h) instead of a heap block of its own.
+void* DecodeChunkDataFrom(Chunk* chunk, RecordSupply* supply);
 void DuplicateChunkData(Chunk* source, Chunk* target);
 void ReleaseChunkData(Chunk* chunk);
 void ReleaseFileChunkData(Chunk* chunk);

@@ -13,6 +13,7 @@
 #include "toolkit/codec/codec.h"
 #include "toolkit/codec/codec_internal.h"
 #include "toolkit/codec/field_access.h"
+#include "toolkit/codec/record_blocks.h"
 #include "toolkit/codec/records.h"
 #include "toolkit/codec/registry.h"
 #include "toolkit/errors.h"
@@ -455,11 +456,13 @@ bool IsShortTextRecord(const Chunk& chunk, const TagEntry& entry, uint32_t* size
   return *size <= kShortTextBytes;
 }
 
-// As AllocChunkData would: the record's block, attached; null (recorded)
-// without memory. Its text goes right behind the record.
-char* AttachShortTextRecord(Chunk* chunk, const TagEntry& entry, uint32_t size) {
+// As AllocChunkData would: the record's block (from the supply, where one
+// is given), attached; null (recorded) without memory. Its text goes right
+// behind the record.
+char* AttachShortTextRecord(Chunk* chunk, const TagEntry& entry, uint32_t size,
+                            RecordSupply* supply) {
   const RecordLayout& kind = *entry.kind;
-  void* block = ToolkitAllocZeroed(1, kind.size + size);
+  void* block = TakeSuppliedRecord(supply, kind.size + size);
   if (block == nullptr) {
     PushError(ERR_NO_MEM);
     return nullptr;
@@ -471,8 +474,8 @@ char* AttachShortTextRecord(Chunk* chunk, const TagEntry& entry, uint32_t size) 
 
 // As AllocChunkData and ReadFields would: the record first, attached, then
 // its text, which stays null when its read fails.
-void DecodeShortText(Chunk* chunk, const TagEntry& entry, uint32_t size) {
-  char* text = AttachShortTextRecord(chunk, entry, size);
+void DecodeShortText(Chunk* chunk, const TagEntry& entry, uint32_t size, RecordSupply* supply) {
+  char* text = AttachShortTextRecord(chunk, entry, size, supply);
   if (text != nullptr && ReadTextInto(FieldType::Text, text, size)) {
     StorePointer(chunk->data, entry.kind->fields[0].offset, text);
   }
@@ -491,9 +494,9 @@ bool IsWholeText(uint32_t length, uint32_t size) {
 // DecodeShortText when the caller holds the text the file has here: the
 // same block, the same text, the file left where the read would leave it.
 void DecodeShortTextFrom(Chunk* chunk, const TagEntry& entry, uint32_t size, const char* text,
-                         uint32_t length) {
+                         uint32_t length, RecordSupply* supply) {
   const int32_t start = TellCurrentFile();
-  char* copy = AttachShortTextRecord(chunk, entry, size);
+  char* copy = AttachShortTextRecord(chunk, entry, size, supply);
   if (copy == nullptr) return;
   std::memcpy(copy, text, length);
   StorePointer(chunk->data, entry.kind->fields[0].offset, copy);
@@ -624,12 +627,12 @@ const TagEntry* ImageEntry(const Chunk& chunk, const FileImage& image) {
 }
 
 // The record read from the file, which stands at the chunk's data bytes.
-void DecodeStandingAtData(Chunk* chunk, TagClass tagClass) {
+void DecodeStandingAtData(Chunk* chunk, TagClass tagClass, RecordSupply* supply) {
   uint32_t textSize = 0;
   if (tagClass == TagClass::Raw) {
     DecodeRaw(chunk);
   } else if (IsShortTextRecord(*chunk, *FindTagEntry(chunk->tag), &textSize)) {
-    DecodeShortText(chunk, *FindTagEntry(chunk->tag), textSize);
+    DecodeShortText(chunk, *FindTagEntry(chunk->tag), textSize, supply);
   } else if (void* record = AllocChunkData(chunk)) {
     const TagEntry& entry = *FindTagEntry(chunk->tag);
     if (!ReadPackedScalars(entry, record)) ReadFields(*chunk, entry, record, nullptr);
@@ -663,20 +666,29 @@ void SetBulkListReads(bool on) {
 }
 
 void* DecodeChunkRecord(Chunk* chunk, bool* complete) {
-  return DecodeAtData(chunk, complete,
-                      [chunk](TagClass tagClass) { DecodeStandingAtData(chunk, tagClass); });
+  return DecodeAtData(chunk, complete, [chunk](TagClass tagClass) {
+    DecodeStandingAtData(chunk, tagClass, nullptr);
+  });
 }
 
-void* DecodeChunkDataWithText(Chunk* chunk, const char* text, uint32_t length) {
+void* DecodeChunkDataFrom(Chunk* chunk, RecordSupply* supply) {
+  bool complete = false;
+  return DecodeAtData(chunk, &complete, [chunk, supply](TagClass tagClass) {
+    DecodeStandingAtData(chunk, tagClass, supply);
+  });
+}
+
+void* DecodeChunkDataWithText(Chunk* chunk, const char* text, uint32_t length,
+                              RecordSupply* supply) {
   bool complete = false;
   return DecodeAtData(chunk, &complete, [&](TagClass tagClass) {
     uint32_t textSize = 0;
     const TagEntry* entry = tagClass == TagClass::Record ? FindTagEntry(chunk->tag) : nullptr;
     if (entry != nullptr && IsShortTextRecord(*chunk, *entry, &textSize) &&
         IsWholeText(length, textSize)) {
-      DecodeShortTextFrom(chunk, *entry, textSize, text, length);
+      DecodeShortTextFrom(chunk, *entry, textSize, text, length, supply);
     } else {
-      DecodeStandingAtData(chunk, tagClass);
+      DecodeStandingAtData(chunk, tagClass, supply);
     }
   });
 }

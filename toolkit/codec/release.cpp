@@ -4,6 +4,7 @@
 #include "toolkit/codec/codec.h"
 #include "toolkit/codec/codec_internal.h"
 #include "toolkit/codec/field_access.h"
+#include "toolkit/codec/record_blocks.h"
 #include "toolkit/codec/records.h"
 #include "toolkit/codec/registry.h"
 #include "toolkit/file_table.h"
@@ -47,7 +48,7 @@ void ReleaseRecord(uint32_t tag, void* record) {
       ReleaseOwnedField(record, *entry->kind, entry->kind->fields[i]);
     }
   }
-  ToolkitFree(record);
+  if (!ReleaseSuppliedRecord(record)) ToolkitFree(record);
 }
 
 void ReleaseChunkData(Chunk* chunk) {

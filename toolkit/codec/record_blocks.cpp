@@ -1,0 +1,121 @@
+// Blocks of short records: taken by bumping through a block, released by a
+// count per block. The blocks in use are listed, so that releasing a record
+// tells one of theirs from a heap block of its own by its address alone;
+// like the toolkit itself, the list is used from one thread.
+#include "toolkit/codec/record_blocks.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "toolkit/memory.h"
+
+struct RecordBlock {
+  uint32_t used;      // bytes handed out
+  uint32_t capacity;  // bytes behind the header
+  uint32_t live;      // records not yet released
+  bool filling;       // its pass may still take records from it
+};
+
+namespace {
+
+constexpr std::size_t kRecordAlign = alignof(std::max_align_t);
+constexpr std::size_t kHeaderBytes =
+    (sizeof(RecordBlock) + kRecordAlign - 1) / kRecordAlign * kRecordAlign;
+// A name's record and its text take 32 bytes; a pass of a few names gets a
+// small block, a library of 100,000 a dozen blocks of 256 KiB.
+constexpr std::size_t kBytesPerExpected = 32;
+constexpr std::size_t kLeastBlockBytes = 512;
+constexpr std::size_t kMostBlockBytes = 256u << 10;
+// Past this many blocks in use, records are heap blocks of their own.
+constexpr int kMostBlocks = 64;
+
+RecordBlock* blocks[kMostBlocks];
+int blockCount = 0;
+int lastFound = 0;
+// The span of all blocks in use: an address outside it is no record of theirs.
+std::uintptr_t lowest = UINTPTR_MAX;
+std::uintptr_t highest = 0;
+
+std::uintptr_t StartOf(RecordBlock* block) {
+  return reinterpret_cast<std::uintptr_t>(block) + kHeaderBytes;
+}
+
+void MeasureSpan() {
+  lowest = UINTPTR_MAX;
+  highest = 0;
+  for (int i = 0; i < blockCount; ++i) {
+    lowest = std::min(lowest, StartOf(blocks[i]));
+    highest = std::max(highest, StartOf(blocks[i]) + blocks[i]->capacity);
+  }
+}
+
+void FreeBlockAt(int place) {
+  ToolkitFree(blocks[place]);
+  blocks[place] = blocks[--blockCount];
+  lastFound = 0;
+  MeasureSpan();
+}
+
+void EndBlock(RecordBlock* block) {
+  if (block == nullptr) return;
+  block->filling = false;
+  if (block->live != 0) return;
+  for (int i = 0; i < blockCount; ++i) {
+    if (blocks[i] == block) return FreeBlockAt(i);
+  }
+}
+
+RecordBlock* NewBlock(RecordSupply* supply, std::size_t size) {
+  const std::size_t wanted = std::size_t{supply->expected} * kBytesPerExpected;
+  const std::size_t capacity =
+      std::max(size, std::clamp(wanted, kLeastBlockBytes, kMostBlockBytes));
+  auto* block = static_cast<RecordBlock*>(ToolkitAlloc(kHeaderBytes + capacity));
+  if (block == nullptr) return nullptr;
+  EndBlock(supply->block);
+  *block = RecordBlock{0, static_cast<uint32_t>(capacity), 0, true};
+  supply->block = block;
+  blocks[blockCount++] = block;
+  lowest = std::min(lowest, StartOf(block));
+  highest = std::max(highest, StartOf(block) + capacity);
+  return block;
+}
+
+}  // namespace
+
+void* TakeSuppliedRecord(RecordSupply* supply, std::size_t size) {
+  const std::size_t slot = (size + kRecordAlign - 1) / kRecordAlign * kRecordAlign;
+  if (supply == nullptr || slot > kMostBlockBytes) return ToolkitAllocZeroed(1, size);
+  RecordBlock* block = supply->block;
+  if (block == nullptr || block->capacity - block->used < slot) {
+    if (blockCount == kMostBlocks) return ToolkitAllocZeroed(1, size);
+    block = NewBlock(supply, slot);
+    if (block == nullptr) return nullptr;
+  }
+  auto* record = reinterpret_cast<unsigned char*>(StartOf(block) + block->used);
+  block->used += static_cast<uint32_t>(slot);
+  ++block->live;
+  std::memset(record, 0, size);
+  return record;
+}
+
+void EndRecordSupply(RecordSupply* supply) {
+  if (supply == nullptr) return;
+  EndBlock(supply->block);
+  supply->block = nullptr;
+}
+
+bool ReleaseSuppliedRecord(void* record) {
+  const auto at = reinterpret_cast<std::uintptr_t>(record);
+  if (at < lowest || at >= highest) return false;
+  // Records are mostly released in the order they were taken: the block of
+  // the last one is asked first.
+  for (int n = 0; n < blockCount; ++n) {
+    const int i = (lastFound + n) % blockCount;
+    RecordBlock* block = blocks[i];
+    if (at < StartOf(block) || at >= StartOf(block) + block->used) continue;
+    lastFound = i;
+    if (--block->live == 0 && !block->filling) FreeBlockAt(i);
+    return true;
+  }
+  return false;
+}
