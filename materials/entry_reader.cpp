@@ -80,12 +80,6 @@ constexpr uint32_t kBumpPercentage = 0xA252;
 
 enum class Next { Continue, Stop };
 
-Chunk* FindIn(Chunk* start, uint32_t tag) {
-  Chunk* found = nullptr;
-  FindChunk(start, tag, &found);
-  return found;
-}
-
 // The byte colour 0x0011 is required; an alternative 0x0012 replaces it.
 Next ReadColour(Chunk* block, float (&colour)[3], ValueSource& values) {
   Chunk* main = nullptr;
@@ -121,7 +115,8 @@ Next TakeBytes(const Chunk& chunk, BlobData* d, uint8_t** bytes) {
 }
 
 // The map record owns the buffer from here on.
-Next TakeProceduralData(Chunk* chunk, MapRecord& map) {
+Next TakeProceduralData(Chunk* chunk, MapRecord& map, ValueSource& values) {
+  SettleValueSource(values);
   auto* d = static_cast<BlobData*>(DecodeChunkData(chunk));
   if (d == nullptr) return Next::Continue;
   uint8_t* bytes = nullptr;
@@ -223,7 +218,8 @@ Action ActionOf(uint32_t tag) {
 void ReadMapBlockOf(Chunk* block, const MapTags& m, MaterialRecord* r, ValueSource& values) {
   ReadMapBlockChildren(block, &(r->*m.map), values);
   if (block->tag != kBumpBlock) return;
-  if (Chunk* bump = FindIn(block, kBumpPercentage)) {
+  Chunk* bump = FindInBlock(block, kBumpPercentage);
+  if (bump != nullptr) {
     if (auto* d = ValueOf<Word16Data>(bump, values)) {
       r->bumpMap.amount = IntegerPercentage(d->Value);
     }
@@ -253,7 +249,7 @@ Next ReadEntryChild(Chunk* child, MaterialRecord* r, ValueSource& values, uint16
       ReadMapBlockOf(child, kMapTags[action.index], r, values);
       return Next::Continue;
     case Role::Procedural:
-      return TakeProceduralData(child, r->*kMapTags[action.index].map);
+      return TakeProceduralData(child, r->*kMapTags[action.index].map, values);
     case Role::Unlisted:
       break;
   }
@@ -271,6 +267,7 @@ uint16_t ReadEntryChildren(Chunk* entry, MaterialRecord* record) {
     EndChildRead(child);
     if (next == Next::Stop) break;
   }
+  SettleValueSource(values);
   return mapsWritten;
 }
 

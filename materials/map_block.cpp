@@ -105,17 +105,20 @@ void ReadMapBlock(Chunk* block, MapRecord* map) {
   ValueSource values;
   AimValueSource(values, *block);
   ReadMapBlockChildren(block, map, values);
+  SettleValueSource(values);
 }
 
 float ReadPercentage(Chunk* block) {
   if (block == nullptr) return 0.0f;
   ValueSource values;
   AimValueSource(values, *block);
-  return ReadPercentageFrom(block, values);
+  const float value = ReadPercentageFrom(block, values);
+  SettleValueSource(values);
+  return value;
 }
 
 // Deep searches, so the integer form wins wherever the two stand.
-float ReadPercentageFrom(Chunk* block, ValueSource& values) {
+float ReadPercentageSearched(Chunk* block, ValueSource& values) {
   Chunk* whole = nullptr;
   Chunk* fraction = nullptr;
   FindFirstOfTwo(block, 0x0030, 0x0031, true, &whole, &fraction);

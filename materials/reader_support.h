@@ -12,6 +12,7 @@
 #include "toolkit/chunk.h"
 #include "toolkit/codec/codec.h"
 #include "toolkit/codec/records.h"
+#include "toolkit/file_table.h"
 
 // Where the values of one entry (or map block) are read: its bytes, read
 // once, and room for the record being looked at.
@@ -22,18 +23,54 @@ struct ValueSource {
   Word16Data word;
   FloatData real;
   ByteTripleData triple;
+  // Where reading the last number taken from the image would have left its
+  // file (-1: nowhere owed). The file is moved there once, before anything
+  // else reads it or looks at its position, not once a value.
+  int32_t owedPosition;
   FileImage image;
 };
 
 inline void AimValueSource(ValueSource& values, const Chunk& chunk) {
+  values.owedPosition = -1;
   AimFileImage(&values.image, chunk);
+}
+
+// Leaves the image's file current, where the numbers taken so far would
+// have left it; every path that reads the file, and every reader's end,
+// calls this first.
+inline void SettleValueSource(ValueSource& values) {
+  if (values.owedPosition < 0) return;
+  SelectFileSlot(values.image.slot);
+  SeekCurrentFile(values.owedPosition);
+  values.owedPosition = -1;
 }
 
 // The record of `chunk` for reading its values (InspectChunkDataIn); null
 // when it has none.
 template <typename Record>
 const Record* ValueOf(Chunk* chunk, ValueSource& values) {
+  // An attached record is what inspecting gives, with nothing read.
+  if (chunk->data != nullptr) return static_cast<const Record*>(chunk->data);
+  SettleValueSource(values);
   return static_cast<const Record*>(InspectChunkDataIn(chunk, &values.scratch, &values.image));
+}
+
+// The `size` data bytes of a chunk of numbers that the image holds, as
+// ImageNumberBytes finds them, with the file's move owed; null when it
+// does not qualify.
+inline const uint8_t* OwedNumberBytes(const Chunk& chunk, ValueSource& values, uint32_t size) {
+  FileImage* image = &values.image;
+  // Wraps for a chunk in front of the image. Aiming keeps the image's end
+  // within what the file table can seek, so a value inside it is too.
+  const uint64_t end = uint64_t{chunk.position - image->start} + CHUNK_HEADER_SIZE + size;
+  if (image->slot == NO_FILE_SLOT || chunk.readSlot != image->slot || chunk.data != nullptr ||
+      end > image->wanted) {
+    return nullptr;
+  }
+  if (!image->loaded) LoadFileImage(image);
+  if (end > image->held) return nullptr;
+  values.owedPosition = static_cast<int32_t>(image->start + end);
+  return image->bytes + (end - size);
 }
 
 // Records of numbers that the image holds are taken from its bytes without
@@ -42,31 +79,34 @@ const Record* ValueOf(Chunk* chunk, ValueSource& values) {
 // tests hold the registry to that).
 template <>
 inline const Word16Data* ValueOf<Word16Data>(Chunk* chunk, ValueSource& values) {
-  if (const uint8_t* bytes = ImageNumberBytes(*chunk, &values.image, sizeof(Word16Data))) {
+  if (const uint8_t* bytes = OwedNumberBytes(*chunk, values, sizeof(Word16Data))) {
     values.word.Value = static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
     return &values.word;
   }
+  SettleValueSource(values);
   return static_cast<const Word16Data*>(InspectChunkDataIn(chunk, &values.scratch, &values.image));
 }
 
 template <>
 inline const FloatData* ValueOf<FloatData>(Chunk* chunk, ValueSource& values) {
-  if (const uint8_t* bytes = ImageNumberBytes(*chunk, &values.image, sizeof(FloatData))) {
+  if (const uint8_t* bytes = OwedNumberBytes(*chunk, values, sizeof(FloatData))) {
     const uint32_t bits = static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
                           (static_cast<uint32_t>(bytes[2]) << 16) |
                           (static_cast<uint32_t>(bytes[3]) << 24);
     std::memcpy(&values.real.Value, &bits, sizeof bits);
     return &values.real;
   }
+  SettleValueSource(values);
   return static_cast<const FloatData*>(InspectChunkDataIn(chunk, &values.scratch, &values.image));
 }
 
 template <>
 inline const ByteTripleData* ValueOf<ByteTripleData>(Chunk* chunk, ValueSource& values) {
-  if (const uint8_t* bytes = ImageNumberBytes(*chunk, &values.image, sizeof(ByteTripleData))) {
+  if (const uint8_t* bytes = OwedNumberBytes(*chunk, values, sizeof(ByteTripleData))) {
     std::memcpy(values.triple.Values, bytes, sizeof values.triple.Values);
     return &values.triple;
   }
+  SettleValueSource(values);
   return static_cast<const ByteTripleData*>(
       InspectChunkDataIn(chunk, &values.scratch, &values.image));
 }
@@ -117,6 +157,21 @@ inline void FindFirstOfTwo(Chunk* start, uint32_t first, uint32_t second, bool f
   FindFirstOfTwoDeep(start, first, second, firstWins, foundFirst, foundSecond);
 }
 
+// The first chunk of `tag` in a deep search of `block` (FindChunk) for a
+// block of another tag: its children in a row, and only a block with a
+// deeper chunk before that one is walked as a tree.
+inline Chunk* FindInBlock(Chunk* block, uint32_t tag) {
+  for (Chunk* child = block->firstChild; child != nullptr; child = child->next) {
+    if (child->tag == tag) return child;
+    if (child->firstChild != nullptr) {
+      Chunk* found = nullptr;
+      FindChunk(block, tag, &found);
+      return found;
+    }
+  }
+  return nullptr;
+}
+
 // Byte colour (0..255 per component) into a colour of fractions.
 inline void StoreByteColour(const ByteTripleData* source, float (&colour)[3]) {
   constexpr float kByteScale = 1.0f / 255.0f;
@@ -143,4 +198,23 @@ inline void CopyTextField(char* field, std::size_t size, const char* text) {
 
 // The bodies of ReadMapBlock and ReadPercentage.
 void ReadMapBlockChildren(Chunk* block, MapRecord* map, ValueSource& values);
-float ReadPercentageFrom(Chunk* block, ValueSource& values);
+float ReadPercentageSearched(Chunk* block, ValueSource& values);
+
+// Most percentage blocks hold their one value chunk and nothing else: what
+// the deep search would find in such a block is that chunk, by its tag.
+inline float ReadPercentageFrom(Chunk* block, ValueSource& values) {
+  const Chunk* only = block->firstChild;
+  if (only == nullptr || only->next != nullptr || only->firstChild != nullptr ||
+      block->tag == 0x0030 || block->tag == 0x0031) {
+    return ReadPercentageSearched(block, values);
+  }
+  if (only->tag == 0x0030) {
+    auto* d = ValueOf<Word16Data>(block->firstChild, values);
+    return d != nullptr ? IntegerPercentage(d->Value) : 0.0f;
+  }
+  if (only->tag == 0x0031) {
+    auto* d = ValueOf<FloatData>(block->firstChild, values);
+    return d != nullptr ? d->Value : 0.0f;
+  }
+  return 0.0f;
+}

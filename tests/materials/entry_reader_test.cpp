@@ -341,6 +341,9 @@ TEST_F(EntryReaderTest, BumpPercentageReplacesBumpAmountOnly) {
       {"behind the amount", 0xA230, {IntPercent(50), Word(0xA252, 30)}, 0.3f, 0},
       {"in front of the amount", 0xA230, {Word(0xA252, 30), FloatPercent(0.5f)}, 0.3f, 0},
       {"in another map block", 0xA200, {IntPercent(50), Word(0xA252, 30)}, 0, 0.5f},
+      // The search is a deep one: a nested 0xA252 in front of the block's own wins.
+      {"nested in front", 0xA230, {Tag(0xA200, {Word(0xA252, 40)}), Word(0xA252, 30)}, 0.4f, 0},
+      {"nested only", 0xA230, {IntPercent(50), Tag(0xA200, {Word(0xA252, 20)})}, 0.2f, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -465,6 +468,41 @@ TEST_F(EntryReaderTest, LargeEntriesReadTheirFarValuesFromTheFile) {
     EXPECT_STREQ(r->name, "FAR AWAY");
     ExpectColour(r->ambient, 1 / 255.0f, 2 / 255.0f, 3 / 255.0f);
     EXPECT_EQ(r->wireSize, 4.0f);
+  }
+}
+
+// Reading leaves the entry's file current and where reading its last value
+// left it, whether the values were taken from the entry's bytes or read
+// through the decoder.
+TEST_F(EntryReaderTest, ReadingLeavesTheFileBehindTheLastValueRead) {
+  constexpr int32_t kHeaders = 6 + 6;  // the library's and the entry's
+  const Bytes name = Name("AB");
+  const Bytes percent = Tag(0xA040, {IntPercent(30)});
+  const Bytes bump = Tag(0xA230, {IntPercent(50), Word(0xA252, 30), MapName("B.GIF")});
+  const auto size = [](const Bytes& b) { return static_cast<int32_t>(b.size()); };
+  struct Case {
+    const char* what;
+    std::vector<Bytes> children;
+    int32_t position;
+  };
+  const Case cases[] = {
+      {"a percentage last", {name, percent}, kHeaders + size(name) + size(percent)},
+      {"a flag after it reads nothing", {percent, Tag(0xA081)}, kHeaders + size(percent)},
+      {"the bump percentage read after the map's name",
+       {bump},
+       kHeaders + 6 + size(IntPercent(50)) + size(Word(0xA252, 30))},
+      {"stopped by an unlisted tag", {percent, Tag(0xA600), name}, kHeaders + size(percent)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadedFile file(Library({Entry(c.children)}));
+    ASSERT_FALSE(ErrorPending);
+    SelectChunkFile(nullptr);
+    OwnedRecord r;
+    ReadMaterialEntry(file.db()->root->firstChild, &r.record);
+    EXPECT_EQ(CurrentChunkFile(), file.file());
+    EXPECT_EQ(TellCurrentFile(), c.position);
+    ClearErrorList();
   }
 }
 

@@ -60,7 +60,8 @@ TEST(MaterialChecks, AMapAmountBeyondItsEndOrWithoutAFileIsReported) {
 }
 
 // The quick test reads a map's amount as bits: it must agree with the
-// float comparisons at every end, with a file name and without one.
+// float comparisons at every end, with a file name and without one, on
+// every map (the maps are scanned in groups).
 TEST(MaterialChecks, TheQuickScanAgreesOnMapAmountsAndNamesTheMapsInUse) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float tiny = std::numeric_limits<float>::denorm_min();
@@ -68,28 +69,32 @@ TEST(MaterialChecks, TheQuickScanAgreesOnMapAmountsAndNamesTheMapsInUse) {
     float amount;
     bool inRange;
   };
-  for (const Case& c :
-       {Case{0.0f, true}, Case{-0.0f, true}, Case{tiny, true}, Case{0.5f, true}, Case{1.0f, true},
-        Case{std::nextafter(1.0f, 2.0f), false}, Case{-tiny, false}, Case{-1.0f, false},
-        Case{nan, false}, Case{std::numeric_limits<float>::infinity(), false}}) {
-    for (const bool named : {false, true}) {
-      MaterialRecord m = CleanMaterial();
-      m.reflectionMask.amount = c.amount;
-      if (named) std::strcpy(m.reflectionMask.fileName, "SKY.GIF");
-      const bool hasAmount = c.amount != 0.0f;
-      const MaterialScan scan = ScanMaterial(m);
-      EXPECT_EQ(scan.passes, c.inRange && (named || !hasAmount)) << c.amount << " " << named;
-      EXPECT_EQ(scan.passes, FindMaterialProblems(m).empty());
-      const uint16_t bit = uint16_t(1u << (kMaterialMaps.size() - 1));  // the last map
-      EXPECT_EQ(scan.named, named ? bit : 0);
-      EXPECT_EQ(scan.inUse, named || hasAmount ? bit : 0) << c.amount;
+  for (std::size_t slot = 0; slot < kMaterialMaps.size(); ++slot) {
+    const uint32_t bit = 1u << slot;
+    for (const Case& c :
+         {Case{0.0f, true}, Case{-0.0f, true}, Case{tiny, true}, Case{0.5f, true}, Case{1.0f, true},
+          Case{std::nextafter(1.0f, 2.0f), false}, Case{-tiny, false}, Case{-1.0f, false},
+          Case{nan, false}, Case{std::numeric_limits<float>::infinity(), false}}) {
+      for (const bool named : {false, true}) {
+        MaterialRecord m = CleanMaterial();
+        MapRecord& map = m.*kMaterialMaps[slot].map;
+        map.amount = c.amount;
+        if (named) std::strcpy(map.fileName, "SKY.GIF");
+        const bool hasAmount = c.amount != 0.0f;
+        const MaterialScan scan = ScanMaterial(m);
+        EXPECT_EQ(scan.passes, c.inRange && (named || !hasAmount))
+            << slot << " " << c.amount << " " << named;
+        EXPECT_EQ(scan.passes, FindMaterialProblems(m).empty());
+        EXPECT_EQ(scan.named, named ? bit : 0) << slot;
+        EXPECT_EQ(scan.inUse, named || hasAmount ? bit : 0) << slot << " " << c.amount;
+      }
     }
+    MaterialRecord m = CleanMaterial();
+    uint8_t extra = 0;
+    (m.*kMaterialMaps[slot].map).extraData = &extra;
+    EXPECT_EQ(ScanMaterial(m).inUse, bit);
+    EXPECT_TRUE(ScanMaterial(m).passes);
   }
-  MaterialRecord m = CleanMaterial();
-  uint8_t extra = 0;
-  m.texture1.extraData = &extra;
-  EXPECT_EQ(ScanMaterial(m).inUse, 1u);
-  EXPECT_TRUE(ScanMaterial(m).passes);
 }
 
 }  // namespace

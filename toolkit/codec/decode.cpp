@@ -733,6 +733,26 @@ void AimFileImage(FileImage* image, const Chunk& chunk) {
   image->fileSize = 0;
 }
 
+// A record of one text (a name, a map's file name) is most of what is not
+// a number: its one field is taken straight, as the loop over fields would.
+bool TakeImageSoleText(const Chunk& chunk, const TagEntry& entry, ImageCursor& cursor,
+                       RecordScratch* scratch) {
+  const FieldLayout& field = entry.kind->fields[0];
+  TextSpace space{scratch->texts, sizeof scratch->texts};
+  char* text = nullptr;
+  if (!TakeImageText(cursor, field.type, TextMaxChars(chunk, entry, field), &space, &text)) {
+    return false;
+  }
+  std::memset(scratch->record, 0, entry.kind->size);
+  StorePointer(scratch->record, PointerOffset(field, 0), text);
+  return true;
+}
+
+bool IsSoleText(const RecordLayout& kind) {
+  return kind.fieldCount == 1 && kind.fields[0].repeat == 1 &&
+         (kind.fields[0].type == FieldType::Text || kind.fields[0].type == FieldType::FixedText);
+}
+
 const void* InspectChunkDataIn(Chunk* chunk, RecordScratch* scratch, FileImage* image) {
   const TagEntry* entry = chunk != nullptr ? ImageEntry(*chunk, *image) : nullptr;
   if (entry == nullptr) return InspectChunkData(chunk, scratch);
@@ -741,11 +761,18 @@ const void* InspectChunkDataIn(Chunk* chunk, RecordScratch* scratch, FileImage* 
   const uint64_t end = uint64_t{image->start} + image->held;
   if (data > end) return InspectChunkData(chunk, scratch);
   ImageCursor cursor{*image, image->fileSize, data, end};
-  // A record of numbers only has each of its bytes written.
-  if (entry->scalarBytes != entry->kind->size) std::memset(scratch->record, 0, entry->kind->size);
-  TextSpace space{scratch->texts, sizeof scratch->texts};
-  if (!TakeImageFields(*chunk, *entry, cursor, scratch->record, &space)) {
-    return InspectChunkData(chunk, scratch);
+  if (IsSoleText(*entry->kind)) {
+    if (!TakeImageSoleText(*chunk, *entry, cursor, scratch))
+      return InspectChunkData(chunk, scratch);
+  } else {
+    // A record of numbers only has each of its bytes written.
+    if (entry->scalarBytes != entry->kind->size) {
+      std::memset(scratch->record, 0, entry->kind->size);
+    }
+    TextSpace space{scratch->texts, sizeof scratch->texts};
+    if (!TakeImageFields(*chunk, *entry, cursor, scratch->record, &space)) {
+      return InspectChunkData(chunk, scratch);
+    }
   }
   // The file stands where reading these values from it would have left it.
   SelectFileSlot(chunk->readSlot);

@@ -22,13 +22,16 @@ constexpr std::size_t kRecordAlign = alignof(std::max_align_t);
 constexpr std::size_t kHeaderBytes =
     (sizeof(RecordBlock) + kRecordAlign - 1) / kRecordAlign * kRecordAlign;
 // A name's record and its text take 32 bytes; a pass of a few names gets a
-// small block, a library of 100,000 a dozen blocks of 256 KiB.
+// small block, a library of 100,000 fifty blocks of 64 KiB (below the size
+// that malloc maps on its own, which would cost fresh pages every time).
 constexpr std::size_t kBytesPerExpected = 32;
 constexpr std::size_t kLeastBlockBytes = 512;
-constexpr std::size_t kMostBlockBytes = 256u << 10;
-// Past this many blocks in use, records are heap blocks of their own.
-constexpr int kMostBlocks = 64;
+constexpr std::size_t kMostBlockBytes = 64u << 10;
+// Past this many blocks in use (64 MiB of records), records are heap
+// blocks of their own.
+constexpr int kMostBlocks = 1024;
 
+// The blocks in use, by address.
 RecordBlock* blocks[kMostBlocks];
 int blockCount = 0;
 int lastFound = 0;
@@ -51,18 +54,54 @@ void MeasureSpan() {
 
 void FreeBlockAt(int place) {
   ToolkitFree(blocks[place]);
-  blocks[place] = blocks[--blockCount];
+  std::copy(blocks + place + 1, blocks + blockCount, blocks + place);
+  --blockCount;
   lastFound = 0;
   MeasureSpan();
+}
+
+void ListBlock(RecordBlock* block) {
+  RecordBlock** place =
+      std::upper_bound(blocks, blocks + blockCount, block, [](RecordBlock* a, RecordBlock* b) {
+        return reinterpret_cast<std::uintptr_t>(a) < reinterpret_cast<std::uintptr_t>(b);
+      });
+  std::copy_backward(place, blocks + blockCount, blocks + blockCount + 1);
+  *place = block;
+  ++blockCount;
+  lastFound = 0;
+  lowest = std::min(lowest, StartOf(block));
+  highest = std::max(highest, StartOf(block) + block->capacity);
+}
+
+bool Holds(RecordBlock* block, std::uintptr_t at) {
+  return at >= StartOf(block) && at < StartOf(block) + block->used;
+}
+
+// The block holding `at`, or -1: the last one found first, as records are
+// mostly released in the order they were taken, else by address.
+int FindBlock(std::uintptr_t at) {
+  if (lastFound < blockCount && Holds(blocks[lastFound], at)) return lastFound;
+  int low = 0;
+  int high = blockCount;
+  while (high - low > 1) {
+    const int middle = (low + high) / 2;
+    if (StartOf(blocks[middle]) <= at) {
+      low = middle;
+    } else {
+      high = middle;
+    }
+  }
+  if (blockCount == 0 || !Holds(blocks[low], at)) return -1;
+  lastFound = low;
+  return low;
 }
 
 void EndBlock(RecordBlock* block) {
   if (block == nullptr) return;
   block->filling = false;
   if (block->live != 0) return;
-  for (int i = 0; i < blockCount; ++i) {
-    if (blocks[i] == block) return FreeBlockAt(i);
-  }
+  const int place = FindBlock(StartOf(block));
+  if (place >= 0) FreeBlockAt(place);
 }
 
 RecordBlock* NewBlock(RecordSupply* supply, std::size_t size) {
@@ -74,9 +113,7 @@ RecordBlock* NewBlock(RecordSupply* supply, std::size_t size) {
   EndBlock(supply->block);
   *block = RecordBlock{0, static_cast<uint32_t>(capacity), 0, true};
   supply->block = block;
-  blocks[blockCount++] = block;
-  lowest = std::min(lowest, StartOf(block));
-  highest = std::max(highest, StartOf(block) + capacity);
+  ListBlock(block);
   return block;
 }
 
@@ -107,15 +144,9 @@ void EndRecordSupply(RecordSupply* supply) {
 bool ReleaseSuppliedRecord(void* record) {
   const auto at = reinterpret_cast<std::uintptr_t>(record);
   if (at < lowest || at >= highest) return false;
-  // Records are mostly released in the order they were taken: the block of
-  // the last one is asked first.
-  for (int n = 0; n < blockCount; ++n) {
-    const int i = (lastFound + n) % blockCount;
-    RecordBlock* block = blocks[i];
-    if (at < StartOf(block) || at >= StartOf(block) + block->used) continue;
-    lastFound = i;
-    if (--block->live == 0 && !block->filling) FreeBlockAt(i);
-    return true;
-  }
-  return false;
+  const int place = FindBlock(at);
+  if (place < 0) return false;
+  RecordBlock* block = blocks[place];
+  if (--block->live == 0 && !block->filling) FreeBlockAt(place);
+  return true;
 }

@@ -3,6 +3,7 @@
 // one line each: errors, data after the root, percentages outside 0 to 100,
 // a map with an amount but no file name, and map files that cannot be found
 // beside the input or in a --maps folder. Exits 1 when it found any.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -38,6 +39,19 @@ struct Finding {
   std::string_view message;
 };
 
+// The maps' field names, each in 16 bytes, so that a line can take one
+// whole: the longest has 14 characters.
+constexpr std::size_t kFieldRoom = 16;
+constexpr auto kPaddedMapNames = [] {
+  std::array<std::array<char, kFieldRoom>, kMapNames.size()> names{};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    for (std::size_t c = 0; c < kMapNames[i].size(); ++c) names[i][c] = kMapNames[i][c];
+  }
+  return names;
+}();
+static_assert(std::all_of(kMapNames.begin(), kMapNames.end(),
+                          [](std::string_view name) { return name.size() <= kFieldRoom; }));
+
 // The texts of the line form that repeat on every line, made once a file.
 class FindingWriter {
  public:
@@ -63,17 +77,21 @@ class FindingWriter {
     out_.Put('\n');
   }
 
-  // "map file "NAME" not found", written where it goes in the line form.
-  void AddMissingMap(uint32_t material, FieldScan name, std::string_view field, FieldScan file) {
+  // "map file "NAME" not found", written where it goes in the line form;
+  // `file` is the scan of `map`'s file name.
+  void AddMissingMap(uint32_t material, FieldScan name, std::size_t slot, const MapRecord& map,
+                     FieldScan file) {
     if (isJson_) {
       message_ = "map file ";
       AppendQuotedFileText(message_, file.text);
       message_ += " not found";
-      return Add({material, name.text, field, "texture", message_});
+      return Add({material, name.text, kMapNames[slot], "texture", message_});
     }
     ++count_;
-    if (name.plain && file.plain && WritePlainLine(material, name.text, field, file.text)) return;
-    WriteLineStart(material, name.text, field);
+    if (name.plain && file.plain && WritePlainLine(material, name.text, slot, map, file.text)) {
+      return;
+    }
+    WriteLineStart(material, name.text, kMapNames[slot]);
     out_.Write("map file ");
     WriteQuotedFileText(out_, file.text);
     out_.Write(" not found\n");
@@ -110,23 +128,33 @@ class FindingWriter {
 
   // The missing map's whole line in one piece of the buffer, as nearly
   // every line of a library whose maps are elsewhere is one: false, and
-  // nothing written, when the line is too long. The texts are plain.
-  bool WritePlainLine(uint32_t material, std::string_view name, std::string_view field,
-                      std::string_view file) {
+  // nothing written, when the line is too long. The texts are plain, the
+  // name a material name's field at most. A material's lines share their
+  // number and name, made once for it; those and the field and file names
+  // are copied whole from fields of fixed size.
+  bool WritePlainLine(uint32_t material, std::string_view name, std::size_t slot,
+                      const MapRecord& map, std::string_view file) {
     static constexpr std::string_view kBefore = ": map file \"";
     static constexpr std::string_view kAfter = "\" not found\n";
-    const std::size_t size = prefix_.size() + kIntegerTextRoom + name.size() + field.size() +
-                             file.size() + kBefore.size() + kAfter.size() + 5;
+    static_assert(sizeof map.fileName == kFieldRoom);
+    if (name.size() > kMaterialNameSize) return false;
+    if (startOf_ != uint64_t(material) + 1) {
+      char* at = PutUnsignedText(start_, material);
+      at = Put(at, " \"");
+      at = Put(at, name);
+      startSize_ = static_cast<std::size_t>(Put(at, "\": ") - start_);
+      startOf_ = uint64_t(material) + 1;
+    }
+    const std::size_t size =
+        prefix_.size() + sizeof start_ + kFieldRoom + kBefore.size() + kFieldRoom + kAfter.size();
     if (size > OutputBuffer::kMaxReserve) return false;
     char* at = Put(out_.Reserve(size), prefix_);
-    at = PutUnsignedText(at, material);
-    at = Put(at, " \"");
-    at = Put(at, name);
-    at = Put(at, "\": ");
-    at = Put(at, field);
-    at = Put(at, kBefore);
-    at = Put(at, file);
-    out_.Commit(Put(at, kAfter));
+    std::memcpy(at, start_, sizeof start_);
+    at += startSize_;
+    std::memcpy(at, kPaddedMapNames[slot].data(), kFieldRoom);
+    at = Put(at + kMapNames[slot].size(), kBefore);
+    std::memcpy(at, map.fileName, kFieldRoom);
+    out_.Commit(Put(at + file.size(), kAfter));
     return true;
   }
 
@@ -164,15 +192,12 @@ class FindingWriter {
   bool isJson_;
   std::string prefix_;   // "FILE: material "
   std::string message_;  // reused for each missing map in JSON
+  // "N "NAME": " of one material, copied whole into each of its lines.
+  char start_[kIntegerTextRoom + kMaterialNameSize + 5] = {};
+  std::size_t startSize_ = 0;
+  uint64_t startOf_ = 0;  // that material's index + 1, 0 for none
   std::size_t count_ = 0;
 };
-
-// The maps' field names with their lengths, made once.
-constexpr std::array<std::string_view, kMaterialMaps.size()> kMapNames = [] {
-  std::array<std::string_view, kMaterialMaps.size()> names;
-  for (std::size_t i = 0; i < names.size(); ++i) names[i] = kMaterialMaps[i].name;
-  return names;
-}();
 
 // Checks one material at a time into reused texts, so that a clean
 // material costs no allocation and a problem costs its bytes.
@@ -199,7 +224,7 @@ class MaterialChecker {
       const FieldScan file = ScanFieldText(map.fileName, sizeof map.fileName);
       if (MayBeProcedural(file.text) && IsProceduralMapName(map.fileName)) continue;
       if (lookup_.Has(file.text)) continue;
-      findings_.AddMissingMap(index, Name(m), kMapNames[slot], file);
+      findings_.AddMissingMap(index, Name(m), slot, map, file);
     }
   }
 

@@ -2,11 +2,17 @@
 #include "tools/mli/json_values.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define MLI_FIELD_SSE2 1
+#endif
 
 std::string_view FieldText(const char* field, std::size_t size) {
   const char* end = std::find(field, field + size, '\0');
@@ -22,11 +28,30 @@ bool IsPlainAsciiChar(char c) {
 
 }  // namespace
 
-FieldScan ScanFieldText(const char* field, std::size_t size) {
+uint64_t ScanFieldTextPacked(const char* field, std::size_t size) {
   bool plain = true;
-  std::size_t length = 0;
+  uint64_t length = 0;
+#if defined(MLI_FIELD_SSE2)
+  // Names and map file names are fields of 16 or 17 bytes: their first 16
+  // are tested at once, for the terminator and for bytes outside 0x20 to 0x7E.
+  if (size >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field));
+    const auto ends =
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+    // Signed bytes: those from 0x80 up are below 0x20 too.
+    const auto unplain = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F)))));
+    if (ends != 0) {
+      length = static_cast<std::size_t>(std::countr_zero(ends));
+      const bool clean = (unplain & ((1u << length) - 1)) == 0;
+      return length | uint64_t(clean) << 32;
+    }
+    plain = unplain == 0;
+    length = 16;
+  }
+#endif
   for (; length < size && field[length] != '\0'; ++length) plain &= IsPlainAsciiChar(field[length]);
-  return {std::string_view(field, length), plain};
+  return length | uint64_t(plain) << 32;
 }
 
 namespace {

@@ -18,7 +18,14 @@ struct FieldScan {
   std::string_view text;
   bool plain;
 };
-FieldScan ScanFieldText(const char* field, std::size_t size);
+// The scan as one word, the text's length in bits 0-31 and plainness in
+// bit 32: a word comes back in a register, where the struct came back
+// through memory and was read again at once.
+uint64_t ScanFieldTextPacked(const char* field, std::size_t size);
+inline FieldScan ScanFieldText(const char* field, std::size_t size) {
+  const uint64_t scan = ScanFieldTextPacked(field, size);
+  return {std::string_view(field, static_cast<std::size_t>(scan & 0xFFFFFFFFu)), (scan >> 32) != 0};
+}
 // For terminals: control characters become \xNN, the rest stays as it is.
 std::string PrintableText(std::string_view text);
 // The printable text in double quotes.

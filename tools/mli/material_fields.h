@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 #include "materials/material_record.h"
 
@@ -31,3 +32,10 @@ inline constexpr std::array<NamedMap, 16> kMaterialMaps = {{
     {"reflectionMap", &MaterialRecord::reflectionMap},
     {"reflectionMask", &MaterialRecord::reflectionMask},
 }};
+
+// The maps' field names with their lengths, made once.
+inline constexpr std::array<std::string_view, kMaterialMaps.size()> kMapNames = [] {
+  std::array<std::string_view, kMaterialMaps.size()> names;
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = kMaterialMaps[i].name;
+  return names;
+}();

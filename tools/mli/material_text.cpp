@@ -1,6 +1,7 @@
 // Text blocks for `mli materials`.
 #include "tools/mli/material_text.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -16,7 +17,7 @@ constexpr std::size_t kLabelWidth = 20;
 
 // "  " and the label, padded to the value column, as one piece of the
 // buffer: every line starts with one.
-void Label(OutputBuffer& out, std::string_view label) {
+[[gnu::always_inline]] inline void Label(OutputBuffer& out, std::string_view label) {
   constexpr std::size_t kColumn = 2 + kLabelWidth + 1;
   if (label.size() >= kLabelWidth) {
     out.Write("  ");
@@ -33,35 +34,100 @@ void Label(OutputBuffer& out, std::string_view label) {
 // listing is mostly these lines.
 constexpr std::size_t kReadableRoom = OutputBuffer::kReadableRoom;
 
+// The texts of the values that a file's byte colours and whole
+// percentages give, which are most of a listing's numbers: a table of them
+// stays in the processor's cache where the output's cache of recent
+// numbers, shared with every other value, does not. A value is taken from
+// the table only when its bits are those the reader makes.
+class SmallValueTexts {
+ public:
+  static const SmallValueTexts& Get() {
+    static const SmallValueTexts texts;
+    return texts;
+  }
+
+  // `value`'s readable text at `at` (kReadableRoom bytes of a Reserve);
+  // returns the end.
+  static char* PutComponent(OutputBuffer& out, char* at, float value) {
+    const float scaled = value * 255.0f;
+    if (scaled >= 0.0f && scaled <= 255.0f) {
+      const auto k = static_cast<std::size_t>(scaled + 0.5f);
+      if (SameBits(static_cast<float>(k) * kByteScale, value)) return Get().bytes_[k].Put(at);
+    }
+    return out.PutReadable(at, value);
+  }
+  // The text of `fraction` × 100, as a percentage is written.
+  static char* PutPercent(OutputBuffer& out, char* at, float fraction) {
+    const float scaled = fraction * 100.0f;
+    if (scaled >= 0.0f && scaled <= 100.0f) {
+      const auto k = static_cast<std::size_t>(scaled + 0.5f);
+      if (SameBits(static_cast<float>(k) * kPercent, fraction)) return Get().percents_[k].Put(at);
+    }
+    return out.PutReadable(at, double(fraction) * 100.0);
+  }
+
+ private:
+  // As the reader makes them: a byte times 1/255, a whole percentage times 0.01.
+  static constexpr float kByteScale = 1.0f / 255.0f;
+  static constexpr float kPercent = 0.01f;
+
+  // Six significant digits of a value from 0 to 100 take at most 11 bytes
+  // ("0.000123457"); every text in the table is one of those.
+  struct Text {
+    uint8_t length = 0;
+    char text[15] = {};
+    char* Put(char* at) const {
+      std::memcpy(at, text, sizeof text);
+      return at + length;
+    }
+    void Make(double value) {
+      char made[kNumberTextSize];
+      length = static_cast<uint8_t>(FormatReadable(made, value) - made);
+      std::memcpy(text, made, length);
+    }
+  };
+
+  SmallValueTexts() {
+    for (std::size_t k = 0; k < bytes_.size(); ++k) {
+      bytes_[k].Make(static_cast<float>(k) * kByteScale);
+    }
+    for (std::size_t k = 0; k < percents_.size(); ++k) {
+      percents_[k].Make(double(static_cast<float>(k) * kPercent) * 100.0);
+    }
+  }
+  static bool SameBits(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+  }
+
+  std::array<Text, 256> bytes_;
+  std::array<Text, 101> percents_;
+};
+
 void Colour(OutputBuffer& out, const float (&rgb)[3]) {
   char* at = out.Reserve(3 * (kReadableRoom + 1));
-  at = out.PutReadable(at, rgb[0]);
+  at = SmallValueTexts::PutComponent(out, at, rgb[0]);
   *at++ = ' ';
-  at = out.PutReadable(at, rgb[1]);
+  at = SmallValueTexts::PutComponent(out, at, rgb[1]);
   *at++ = ' ';
-  out.Commit(out.PutReadable(at, rgb[2]));
+  out.Commit(SmallValueTexts::PutComponent(out, at, rgb[2]));
 }
 
 void Percent(OutputBuffer& out, float fraction) {
-  char* at = out.PutReadable(out.Reserve(kReadableRoom + 2), double(fraction) * 100.0);
+  char* at = SmallValueTexts::PutPercent(out, out.Reserve(kReadableRoom + 2), fraction);
   std::memcpy(at, " %", 2);
   out.Commit(at + 2);
 }
 
-void PercentLine(OutputBuffer& out, const char* label, float fraction) {
+void PercentLine(OutputBuffer& out, std::string_view label, float fraction) {
   Label(out, label);
   Percent(out, fraction);
   out.Put('\n');
 }
 
-void ColourLine(OutputBuffer& out, const char* label, const float (&rgb)[3]) {
+void ColourLine(OutputBuffer& out, std::string_view label, const float (&rgb)[3]) {
   Label(out, label);
   Colour(out, rgb);
   out.Put('\n');
-}
-
-void Quoted(OutputBuffer& out, const char* field, std::size_t size) {
-  WriteQuotedFileText(out, ScanFieldText(field, size));
 }
 
 void Words(OutputBuffer& out, std::initializer_list<std::pair<bool, const char*>> words) {
@@ -191,13 +257,27 @@ void PrintProblems(OutputBuffer& out, const MaterialRecord& m) {
 }  // namespace
 
 // For a map in use: with a file name, extra data or an amount.
-void MaterialTextPrinter::PrintMap(std::size_t slot, const char* name, const MapRecord& map) {
+void MaterialTextPrinter::PrintMap(std::size_t slot, std::string_view name, const MapRecord& map) {
   OutputBuffer& out = out_;
   Label(out, name);
-  Quoted(out, map.fileName, sizeof map.fileName);
-  out.Write(" amount ");
-  Percent(out, map.amount);
-  out.Put('\n');
+  const FieldScan file = ScanFieldText(map.fileName, sizeof map.fileName);
+  if (file.plain) {
+    // Nearly every name is: the rest of the line goes in one piece.
+    constexpr std::string_view kAmount = "\" amount ";
+    char* at = out.Reserve(1 + sizeof map.fileName + kAmount.size() + kReadableRoom + 3);
+    *at = '"';
+    std::memcpy(at + 1, file.text.data(), file.text.size());
+    at += 1 + file.text.size();
+    std::memcpy(at, kAmount.data(), kAmount.size());
+    at = SmallValueTexts::PutPercent(out, at + kAmount.size(), map.amount);
+    std::memcpy(at, " %\n", 3);
+    out.Commit(at + 3);
+  } else {
+    WriteQuotedFileText(out, file);
+    out.Write(" amount ");
+    Percent(out, map.amount);
+    out.Put('\n');
+  }
   if (map.extraData != nullptr) return PrintMapSettings(out, map);
   MapTextMemo& kept = maps_[slot];
   if (kept.Holds(map)) return out.Write(kept.Text());
@@ -244,18 +324,32 @@ void MaterialTextPrinter::PrintScalars(const MaterialRecord& m) {
 
 void MaterialTextPrinter::Print(uint32_t index, const MaterialRecord& m) {
   OutputBuffer& out = out_;
-  out.Write("material ");
-  out.WriteUInt(index);
-  out.Write(": ");
-  Quoted(out, m.name, sizeof m.name);
-  out.Put('\n');
+  const FieldScan name = ScanFieldText(m.name, sizeof m.name);
+  constexpr std::string_view kMaterial = "\nmaterial ";
+  if (name.plain) {
+    // The blank line before the block and its first line in one piece.
+    char* at = out.Reserve(kMaterial.size() + kIntegerTextRoom + 3 + sizeof m.name + 2);
+    std::memcpy(at, kMaterial.data(), kMaterial.size());
+    at = PutUnsignedText(at + kMaterial.size(), index);
+    std::memcpy(at, ": \"", 3);
+    std::memcpy(at + 3, name.text.data(), name.text.size());
+    at += 3 + name.text.size();
+    std::memcpy(at, "\"\n", 2);
+    out.Commit(at + 2);
+  } else {
+    out.Write(kMaterial);
+    out.WriteUInt(index);
+    out.Write(": ");
+    WriteQuotedFileText(out, name);
+    out.Put('\n');
+  }
   ColourLine(out, "ambient", m.ambient);
   ColourLine(out, "diffuse", m.diffuse);
   PrintScalars(m);
   const MaterialScan scan = ScanMaterial(m);
   for (unsigned inUse = scan.inUse; inUse != 0; inUse &= inUse - 1) {
     const auto slot = static_cast<std::size_t>(std::countr_zero(inUse));
-    PrintMap(slot, kMaterialMaps[slot].name, m.*kMaterialMaps[slot].map);
+    PrintMap(slot, kMapNames[slot], m.*kMaterialMaps[slot].map);
   }
   PrintAutoReflection(out, m);
   if (!scan.passes) PrintProblems(out, m);

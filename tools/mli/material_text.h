@@ -1,13 +1,15 @@
 // The readable form of a material: one block per material with its name,
 // colours, percentages, what the shading and tint modes mean, the flags
 // that are set, every map in use, and a note on each value `mli check`
-// would report. Numbers have six significant digits.
+// would report. Numbers have six significant digits. Each block begins
+// with the blank line that sets it apart from what comes before.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "materials/material_record.h"
 #include "tools/mli/map_text_memo.h"
@@ -22,7 +24,7 @@ class MaterialTextPrinter {
   void Print(uint32_t index, const MaterialRecord& material);
 
  private:
-  void PrintMap(std::size_t slot, const char* name, const MapRecord& map);
+  void PrintMap(std::size_t slot, std::string_view name, const MapRecord& map);
   void PrintScalars(const MaterialRecord& material);
 
   OutputBuffer& out_;

@@ -24,6 +24,14 @@ struct MaterialsOptions {
   std::vector<std::string> select;
 };
 
+// Without a selection every material is chosen and its name is not needed.
+bool Chosen(const MaterialSelection& selection, uint32_t index, const MaterialRecord* record) {
+  if (selection.Everything()) return true;
+  const std::string_view name =
+      record != nullptr ? FieldText(record->name, sizeof record->name) : std::string_view();
+  return selection.Chooses(index, name);
+}
+
 void BeginDocument(JsonWriter& json, const Input& input) {
   json.BeginObject();
   json.Member("format", kMaterialsFormat);
@@ -43,9 +51,7 @@ LibraryVisitor JsonVisitor(JsonWriter& json, const Input& input, const Materials
   auto writer = std::make_shared<MaterialJsonWriter>(json, MaterialJsonOptions{options.allFields});
   visitor.onMaterial = [&json, writer, &selection, &result](uint32_t index,
                                                             const MaterialRecord* record) {
-    const std::string_view name =
-        record != nullptr ? FieldText(record->name, sizeof record->name) : std::string_view();
-    if (!selection.Chooses(index, name)) return false;
+    if (!Chosen(selection, index, record)) return false;
     ++result.materials;
     if (record != nullptr) {
       writer->Write(index, *record);
@@ -76,15 +82,12 @@ LibraryVisitor TextVisitor(OutputBuffer& out, const Input& input,
   auto printer = std::make_shared<MaterialTextPrinter>(out);
   visitor.onMaterial = [&out, printer, &selection, &result](uint32_t index,
                                                             const MaterialRecord* record) {
-    const std::string_view name =
-        record != nullptr ? FieldText(record->name, sizeof record->name) : std::string_view();
-    if (!selection.Chooses(index, name)) return false;
+    if (!Chosen(selection, index, record)) return false;
     ++result.materials;
-    out.Put('\n');
     if (record != nullptr) {
       printer->Print(index, *record);
     } else {
-      out.Write("material ");
+      out.Write("\nmaterial ");
       out.WriteUInt(index);
       out.Write(": could not be read\n");
     }
