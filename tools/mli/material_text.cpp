@@ -3,6 +3,7 @@
 
 #include <array>
 #include <bit>
+#include <cfloat>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -52,7 +53,8 @@ class SmallValueTexts {
     const float scaled = value * 255.0f;
     if (scaled >= 0.0f && scaled <= 255.0f) {
       const auto k = static_cast<std::size_t>(scaled + 0.5f);
-      if (SameBits(static_cast<float>(k) * kByteScale, value)) return Get().bytes_[k].Put(at);
+      if (SameBits(Stored(static_cast<float>(k) * kByteScale), value))
+        return Get().bytes_[k].Put(at);
     }
     return out.PutReadable(at, value);
   }
@@ -61,7 +63,9 @@ class SmallValueTexts {
     const float scaled = fraction * 100.0f;
     if (scaled >= 0.0f && scaled <= 100.0f) {
       const auto k = static_cast<std::size_t>(scaled + 0.5f);
-      if (SameBits(static_cast<float>(k) * kPercent, fraction)) return Get().percents_[k].Put(at);
+      if (SameBits(Stored(static_cast<float>(k) * kPercent), fraction)) {
+        return Get().percents_[k].Put(at);
+      }
     }
     return out.PutReadable(at, double(fraction) * 100.0);
   }
@@ -89,11 +93,22 @@ class SmallValueTexts {
 
   SmallValueTexts() {
     for (std::size_t k = 0; k < bytes_.size(); ++k) {
-      bytes_[k].Make(static_cast<float>(k) * kByteScale);
+      bytes_[k].Make(Stored(static_cast<float>(k) * kByteScale));
     }
     for (std::size_t k = 0; k < percents_.size(); ++k) {
-      percents_[k].Make(double(static_cast<float>(k) * kPercent) * 100.0);
+      percents_[k].Make(double(Stored(static_cast<float>(k) * kPercent)) * 100.0);
     }
+  }
+  // A product rounded to a float as the reader's record holds it: where
+  // floats are computed with more precision (the x87 unit), a float
+  // expression may keep its extra bits until it is stored.
+  static float Stored(float value) {
+#if FLT_EVAL_METHOD != 0
+    volatile float stored = value;
+    return stored;
+#else
+    return value;
+#endif
   }
   static bool SameBits(float a, float b) {
     return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
