@@ -4,7 +4,9 @@
 // tag it does not list is a leaf whose data is stepped over.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 
@@ -137,6 +139,22 @@ constexpr auto kFixedRowOfTag = [] {
 static_assert((kFixedRowOfTag[SCENE_DATA] & kFixedRowOfTag[KEYFRAME_DATA] &
                kFixedRowOfTag[EXTENDED_ENTRY] & kFixedRowOfTag[MATERIAL_NAME] & kRareTag) != 0,
               "every rare tag has its row");
+
+// For the loader's common path, one byte per tag: kLeafStep for a leaf, the
+// bytes from a chunk's header to its first sub-chunk (header included) for a
+// fixed step, and kOtherStep for the rest (strings, rare tags, and the kinds
+// that are read to be stepped over).
+constexpr uint8_t kLeafStep = 0;
+constexpr uint8_t kOtherStep = 0xFF;
+
+constexpr auto kFastStepOfTag = [] {
+  std::array<uint8_t, 0x10000> steps{};
+  for (const FixedData& row : kSortedFixedData) {
+    const bool common = row.kind == FixedKind::Step && !IsRareTag(row.tag);
+    steps[row.tag] = common ? static_cast<uint8_t>(CHUNK_HEADER_SIZE + row.bytes) : kOtherStep;
+  }
+  return steps;
+}();
 
 uint16_t FixedRowOf(uint32_t tag) {
   return tag < kFixedRowOfTag.size() ? kFixedRowOfTag[tag] : 0;
@@ -284,17 +302,17 @@ bool StringEnd(const FixedData& fixed, const uint8_t* held, std::size_t count, u
 // Where a sound chunk's fixed data ends, when what must be read of it is at
 // hand and the step stays within reach: `at` is the file position right
 // behind its header and `held` the `count` bytes the window holds from
-// there. False for the general path (SkipFixedData), which then does the
-// same from the same position or records why it cannot.
-bool FixedDataEnd(const Chunk* chunk, uint16_t row, uint64_t at, const uint8_t* held,
+// there. `length` is the chunk's, `row` its tag's. False for the general path (SkipFixedData),
+// which then does the same from the same position or records why it cannot.
+bool FixedDataEnd(uint32_t tag, uint32_t length, uint16_t row, uint64_t at, const uint8_t* held,
                   std::size_t count, uint32_t* behind) {
   uint64_t end = at;
   // The two common cases from the row's entry alone: a fixed step, a leaf.
   if ((row & kStepOfTag) != 0) {
     end += (row >> kStepShift) & kStepMask;
   } else if (row == 0) {
-    end += chunk->length - CHUNK_HEADER_SIZE;
-  } else if (!StringEnd(FixedDataOf(chunk->tag), held, count, &end)) {
+    end += length - CHUNK_HEADER_SIZE;
+  } else if (!StringEnd(FixedDataOf(tag), held, count, &end)) {
     return false;
   }
   if (end > kMaxFileOffset) return false;
@@ -405,6 +423,33 @@ void LoadExtendedChildrenOf(Chunk* entry, int depth) {
   }
 }
 
+// The slots and origin of the records of a run, taken in turn from a block:
+// stored as one word where the layout allows it.
+class RecordTail {
+ public:
+  RecordTail(uint8_t slot, uint16_t origin)
+      : word_(uint32_t{slot} | uint32_t{NO_FILE_SLOT} << 8 | uint32_t{origin} << 16) {}
+
+  // Fills in the record's slots and origin; the next record's origin follows.
+  void StoreInto(Chunk* chunk) {
+    if constexpr (kOneWord) {
+      std::memcpy(reinterpret_cast<unsigned char*>(chunk) + offsetof(Chunk, readSlot), &word_,
+                  sizeof word_);
+    } else {
+      chunk->readSlot = static_cast<uint8_t>(word_);
+      chunk->writeSlot = static_cast<uint8_t>(word_ >> 8);
+      chunk->origin = static_cast<uint16_t>(word_ >> 16);
+    }
+    word_ += 1u << 16;
+  }
+
+ private:
+  static constexpr bool kOneWord = std::endian::native == std::endian::little &&
+                                   offsetof(Chunk, writeSlot) == offsetof(Chunk, readSlot) + 1 &&
+                                   offsetof(Chunk, origin) == offsetof(Chunk, readSlot) + 2;
+  uint32_t word_;
+};
+
 // The whole tree below one chunk in a single loop, for a database's load:
 // what the steps above do, with the file's position, its window and the
 // block at hand held in locals instead of being read and written through
@@ -418,14 +463,20 @@ class TreeLoader {
 
   // With the file behind `top`'s fixed data and no error pending.
   void Load(Chunk* top, int depth) {
-    levels_[0] = Level{LastLink(top), ChunkEnd(top)};
-    int level = 0;
+    // Below the first level a level that never ends, so that the common
+    // path's pop test needs no bound.
+    levels_[0] = Level{nullptr, UINT32_MAX};
+    levels_[1] = Level{LastLink(top), ChunkEnd(top)};
+    int level = 1;
     PopEnded(level);
-    while (level >= 0) {
+    // The children of deeper levels are too deep to be sound.
+    const int deepest = kMaxChunkDepth - depth;
+    while (level > 0) {
+      if (level <= deepest && Admitted() && !LoadRun(level, deepest)) continue;
       const int opened = level;
-      if (!LoadChild(level, depth + level + 1)) {
+      if (!LoadChild(level, depth + level)) {
         // Each level records its failure on the way out, as the steps do.
-        for (; level >= 0; --level) PushError(ERR_READING_DATABASE);
+        for (; level > 0; --level) PushError(ERR_READING_DATABASE);
       } else if (level == opened) {
         // A level is opened only before its end: only a chunk stepped over
         // can have reached the end of its parent, or of theirs.
@@ -443,7 +494,98 @@ class TreeLoader {
 
   // Closes the levels whose end the position has reached.
   void PopEnded(int& level) const {
-    while (level >= 0 && Tell() >= levels_[level].end) --level;
+    while (level > 0 && Tell() >= levels_[level].end) --level;
+  }
+
+  // Whether the common path takes the next chunk: the limit_ it may read up
+  // to holds a whole header in the window, keeps every fixed step within
+  // reach, and leaves a record of the block for each chunk (each takes at
+  // least a header's bytes).
+  bool Admitted() {
+    const int64_t records = end_ - next_;
+    if (records == 0 || windowLength_ < CHUNK_HEADER_SIZE || position_ < windowStart_) return false;
+    int64_t limit = windowStart_ + windowLength_ - CHUNK_HEADER_SIZE;
+    limit = std::min(limit, position_ + (records - 1) * CHUNK_HEADER_SIZE);
+    limit_ = std::min<int64_t>(limit, kMaxFileOffset - kOtherStep);
+    return position_ <= limit_;
+  }
+
+  // What LoadChild and PopEnded do, for the chunks whose header and fixed
+  // data the window holds, until the limit, a chunk that needs the general
+  // path (left unread for it) or a level too deep: true for those two, when
+  // the general step must take the next chunk. The position stays below
+  // INT32_MAX, so that it is Tell() and every end fits 32 bits.
+  bool LoadRun(int& level, int deepest) {
+    const uintptr_t base =
+        reinterpret_cast<uintptr_t>(window_) - static_cast<uintptr_t>(windowStart_);
+    const auto windowEnd = static_cast<uint32_t>(windowStart_ + windowLength_);
+    const auto limit = static_cast<uint32_t>(limit_);
+    auto pos = static_cast<uint32_t>(position_);
+    Chunk* next = next_;
+    RecordTail tail(slot_, static_cast<uint16_t>(kBlockRecord | (next - first_)));
+    Level* top = &levels_[level];
+    Level* const last = &levels_[deepest];
+    bool general = false;
+    while (pos <= limit) {
+      const auto* bytes = reinterpret_cast<const uint8_t*>(base + pos);
+      const uint32_t tag = uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8;
+      const uint32_t length = uint32_t{bytes[2]} | uint32_t{bytes[3]} << 8 |
+                              uint32_t{bytes[4]} << 16 | uint32_t{bytes[5]} << 24;
+      // IsSoundChunk in one compare: the length at least a header's, the end
+      // within reach.
+      if (length - CHUNK_HEADER_SIZE > kMaxFileOffset - CHUNK_HEADER_SIZE - pos) {
+        general = true;
+        break;
+      }
+      const uint32_t end = pos + length;
+      const uint8_t step = kFastStepOfTag[tag];
+      uint32_t behind = step == kLeafStep ? end : pos + step;
+      if (step == kOtherStep) {
+        behind = OtherFixedDataEnd(tag, pos, bytes, windowEnd);
+        if (behind == 0) {
+          general = true;
+          break;
+        }
+      }
+      Chunk* child = next++;
+      *child = Chunk{tag, length, pos, nullptr, nullptr, nullptr, 0, 0, 0};
+      tail.StoreInto(child);
+      *top->link = child;
+      top->link = &child->next;
+      if (step == kOtherStep && tag == MATERIAL_NAME) {
+        NoteName(child, bytes + CHUNK_HEADER_SIZE, pos + CHUNK_HEADER_SIZE, behind);
+      }
+      pos = behind;
+      if (pos < end) {
+        *++top = Level{&child->firstChild, end};
+        if (top > last) {
+          general = true;
+          break;
+        }
+      } else if (pos >= top->end) {
+        do --top;
+        while (pos >= top->end);
+        if (top == levels_) break;
+      }
+    }
+    position_ = pos;
+    next_ = next;
+    level = static_cast<int>(top - levels_);
+    return general;
+  }
+
+  // Where the fixed data of a chunk of kOtherStep ends, as StepOverFixedData
+  // finds it; 0 when the general path must take the chunk (an extended entry,
+  // or a string or count not held).
+  uint32_t OtherFixedDataEnd(uint32_t tag, uint32_t pos, const uint8_t* bytes, uint32_t windowEnd) {
+    if (tag == EXTENDED_ENTRY) return 0;
+    const uint16_t row = kFixedRowOfTag[tag];
+    const uint32_t at = pos + CHUNK_HEADER_SIZE;
+    uint32_t behind = 0;
+    if (!FixedDataEnd(tag, 0, row, at, bytes + CHUNK_HEADER_SIZE, windowEnd - at, &behind))
+      return 0;
+    if ((row & kRareTag) != 0) NoteTag(tag);
+    return behind;
   }
 
   // Reads the next child of the level and either steps over it or opens a
@@ -511,10 +653,10 @@ class TreeLoader {
     const auto offset = static_cast<uint64_t>(position_ - windowStart_);
     const auto held = static_cast<std::size_t>(offset < windowLength_ ? windowLength_ - offset : 0);
     uint32_t behind = 0;
-    if (FixedDataEnd(&head, row, static_cast<uint64_t>(position_), window_ + offset, held,
-                     &behind)) {
+    if (FixedDataEnd(head.tag, head.length, row, static_cast<uint64_t>(position_), window_ + offset,
+                     held, &behind)) {
       if ((row & kRareTag) != 0 && head.tag == MATERIAL_NAME) {
-        NoteName(child, window_ + offset, behind);
+        NoteName(child, window_ + offset, static_cast<uint32_t>(position_), behind);
       }
       position_ = behind;
       return true;
@@ -525,11 +667,11 @@ class TreeLoader {
     return !ErrorPending;
   }
 
-  // A name whose zero byte lies within the file's recorded size is read
+  // A name at `at` whose zero byte lies within the file's recorded size is read
   // whole by decoding: its text is noted for the material index.
-  void NoteName(const Chunk* child, const uint8_t* text, uint32_t behind) {
+  void NoteName(const Chunk* child, const uint8_t* text, uint32_t at, uint32_t behind) {
     if (behind > fileSize_) return;
-    const auto length = static_cast<uint32_t>(behind - position_ - 1);
+    const uint32_t length = behind - at - 1;
     NoteNameText(activeLoad->names, child, slot_, fileSize_, text, length);
   }
 
@@ -568,7 +710,8 @@ class TreeLoader {
   Chunk* first_ = nullptr;
   Chunk* next_ = nullptr;
   Chunk* end_ = nullptr;
-  Level levels_[kMaxChunkDepth + 1] = {};
+  int64_t limit_ = 0;
+  Level levels_[kMaxChunkDepth + 2] = {};
 };
 
 }  // namespace

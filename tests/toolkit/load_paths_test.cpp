@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/toolkit/toolkit_test_support.h"
+#include "toolkit/chunk_blocks.h"
 #include "toolkit/codec/codec.h"
 #include "toolkit/database.h"
 #include "toolkit/limits.h"
@@ -88,12 +89,36 @@ struct Outcome {
   int32_t position;
 };
 
+// Loading takes the records of a block in the file's order, each carrying
+// its place: in pre-order a record is as far behind the one before as its
+// place, unless it starts a block.
+void ExpectPlacesInOrder(const Chunk* root) {
+  std::vector<const Chunk*> chunks;
+  const auto collect = [&chunks](const Chunk* chunk, const auto& self) -> void {
+    for (; chunk != nullptr; chunk = chunk->next) {
+      chunks.push_back(chunk);
+      self(chunk->firstChild, self);
+    }
+  };
+  collect(root, collect);
+  const Chunk* blockStart = nullptr;
+  for (const Chunk* chunk : chunks) {
+    if (!IsBlockRecord(chunk)) continue;
+    const uint16_t place = chunk->origin & kRecordPlaceMask;
+    if (place != 0) {
+      ASSERT_EQ(chunk - place, blockStart) << "record at " << chunk->position;
+    }
+    blockStart = chunk - place;
+  }
+}
+
 Outcome LoadedAsADatabase(ChunkFile* file) {
   ClearErrorList();
   ChunkDatabase* database = nullptr;
   InitChunkDatabase(&database);
   LoadChunkDatabase(file, database);
   Outcome outcome{{}, RecordedCodes(), TellCurrentFile()};
+  ExpectPlacesInOrder(database->root);
   Walk(database->root, 0, outcome.tree);
   FreeChunkDatabase(&database);
   return outcome;
@@ -157,6 +182,44 @@ TEST_F(LoadPathsTest, CutOrDamagedLibrariesLoadAsTheSteps) {
   for (const Damage damage : {Damage{1500, kNone}, Damage{kNone, 1700}, Damage{0, kNone}}) {
     SCOPED_TRACE(damage.longNameAt * 10000 + damage.shortLengthAt);
     ExpectSameLoad(Library(2600, 40, damage));
+  }
+}
+
+// Nesting up to and past the bound, lengths at the edge of what is sound or
+// reachable, fixed data overrunning its chunk, rare tags and strings at the
+// file's end: each where the window holds all of it.
+TEST_F(LoadPathsTest, EdgeCasesLoadAsTheSteps) {
+  const auto nested = [](int levels, uint16_t tag) {
+    Bytes bytes = ChunkBytes(tag, {ChunkBytes(0x0030, {U16(1)})});
+    for (int i = 1; i < levels; ++i) bytes = ChunkBytes(tag, {bytes, ChunkBytes(0x0F00, {})});
+    return ChunkBytes(0x3DAA, {bytes});
+  };
+  const auto withLength = [](Bytes chunk, uint32_t length) {
+    for (int i = 0; i < 4; ++i) chunk[2 + i] = static_cast<uint8_t>(length >> (8 * i));
+    return chunk;
+  };
+  const Bytes map =
+      ChunkBytes(0xA200, {ChunkBytes(0x0030, {U16(1)}), ChunkBytes(0xA300, {Str("m")})});
+  const std::vector<Bytes> cases = {
+      nested(kMaxChunkDepth - 2, 0x3D3D),
+      nested(kMaxChunkDepth - 1, 0xA200),
+      nested(kMaxChunkDepth, 0x3D3D),
+      nested(kMaxChunkDepth + 3, 0xB000),
+      ChunkBytes(0x3DAA, {map, withLength(ChunkBytes(0x0F00, {}), 5), map}),
+      ChunkBytes(0x3DAA, {map, withLength(ChunkBytes(0x0F00, {}), 0), map}),
+      ChunkBytes(0x3DAA, {map, withLength(ChunkBytes(0x0F00, {}), 0x7FFFFFFF - 6 - 28), map}),
+      ChunkBytes(0x3DAA, {map, withLength(ChunkBytes(0x0F00, {}), 0x7FFFFFFF - 6 - 27), map}),
+      ChunkBytes(0x3DAA, {map, withLength(ChunkBytes(0x0F00, {}), 0xFFFFFFFF), map}),
+      ChunkBytes(0x3DAA, {withLength(ChunkBytes(0x4641, {Filled(10)}), 6), map}),
+      ChunkBytes(0x3DAA, {withLength(ChunkBytes(0xA000, {Str("name")}), 6), map}),
+      ChunkBytes(0x3DAA, {ChunkBytes(0x3D3D, {ChunkBytes(0x0002, {I32(3)})}),
+                          ChunkBytes(0xB000, {ChunkBytes(0xB00A, {U16(0), Str("n"), I32(0)})})}),
+      ChunkBytes(0x3DAA, {map, ChunkBytes(0xA000, {Bytes{'a', 'b'}})}),
+      ChunkBytes(0x3DAA, {map, ChunkBytes(0xB010, {Str("node"), Filled(5)})}),
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    ExpectSameLoad(cases[i]);
   }
 }
 
