@@ -156,6 +156,32 @@ constexpr auto kFastStepOfTag = [] {
   return steps;
 }();
 
+// The bytes that FirstZeroByte looks at: more than the bound of every string
+// of kind String.
+constexpr uint32_t kScannedBytes = 24;
+
+static_assert(std::all_of(kSortedFixedData.begin(), kSortedFixedData.end(),
+                          [](const FixedData& row) {
+                            return row.kind != FixedKind::String || row.bound <= kScannedBytes;
+                          }),
+              "FirstZeroByte sees every string's bound");
+
+// Where the first zero byte lies among the kScannedBytes at `text`
+// (kScannedBytes when none does): a word at a time, for the names that
+// loading steps over.
+uint32_t FirstZeroByte(const uint8_t* text) {
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  constexpr uint64_t kHighs = 0x8080808080808080;
+  for (uint32_t i = 0; i < kScannedBytes; i += 8) {
+    uint64_t word = 0;
+    for (uint32_t k = 8; k-- > 0;) word = word << 8 | text[i + k];
+    // The lowest byte marked is the first zero: a mark above it may be false.
+    const uint64_t zeros = (word - kOnes) & ~word & kHighs;
+    if (zeros != 0) return i + static_cast<uint32_t>(std::countr_zero(zeros)) / 8;
+  }
+  return kScannedBytes;
+}
+
 uint16_t FixedRowOf(uint32_t tag) {
   return tag < kFixedRowOfTag.size() ? kFixedRowOfTag[tag] : 0;
 }
@@ -581,9 +607,15 @@ class TreeLoader {
     if (tag == EXTENDED_ENTRY) return 0;
     const uint16_t row = kFixedRowOfTag[tag];
     const uint32_t at = pos + CHUNK_HEADER_SIZE;
+    const uint32_t held = windowEnd - at;
+    const FixedData& fixed = kSortedFixedData[(row & kRowMask) - 1u];
+    if (fixed.kind == FixedKind::String && held >= kScannedBytes) {
+      // As StringEnd finds it: every bound is within the bytes scanned.
+      const uint32_t zero = FirstZeroByte(bytes + CHUNK_HEADER_SIZE);
+      return zero < fixed.bound ? at + zero + 1 + fixed.bytes : 0;
+    }
     uint32_t behind = 0;
-    if (!FixedDataEnd(tag, 0, row, at, bytes + CHUNK_HEADER_SIZE, windowEnd - at, &behind))
-      return 0;
+    if (!FixedDataEnd(tag, 0, row, at, bytes + CHUNK_HEADER_SIZE, held, &behind)) return 0;
     if ((row & kRareTag) != 0) NoteTag(tag);
     return behind;
   }

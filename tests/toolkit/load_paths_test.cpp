@@ -216,6 +216,10 @@ TEST_F(LoadPathsTest, EdgeCasesLoadAsTheSteps) {
                           ChunkBytes(0xB000, {ChunkBytes(0xB00A, {U16(0), Str("n"), I32(0)})})}),
       ChunkBytes(0x3DAA, {map, ChunkBytes(0xA000, {Bytes{'a', 'b'}})}),
       ChunkBytes(0x3DAA, {map, ChunkBytes(0xB010, {Str("node"), Filled(5)})}),
+      ChunkBytes(0x3DAA, {map, ChunkBytes(0xB010, {Str("ten chars."), Filled(6)}), map}),
+      ChunkBytes(0x3DAA, {map, ChunkBytes(0xB010, {Str("eleven char"), Filled(6)}), map}),
+      ChunkBytes(0x3DAA, {map, ChunkBytes(0xA300, {Str(std::string(30, 'x'))}), map}),
+      ChunkBytes(0x3DAA, {map, ChunkBytes(0xA000, {Bytes(40, 'y')}), map}),
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);
