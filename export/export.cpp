@@ -45,7 +45,8 @@ bool BuildGltf(const ExportRequest& request, const PluginModule& module, GltfBui
   // A scene file's materials reach the host as an import into the editor.
   const bool toEditor = request.into == ExportInto::Editor || geometry;
   ScriptOptionsDialog(toEditor ? OptionsChoice::ChooseMaterialEditor : OptionsChoice::ChooseScene);
-  const ImportRunResult run = RunImportWithModule(host, module, request.input.string());
+  const std::string& shown = request.shownName.empty() ? request.input.string() : request.shownName;
+  const ImportRunResult run = RunImportWithModule(host, module, request.input.string(), shown);
   if (!run.ran || run.result != 1) {
     result.error = run.ran ? "the import did not run to its end" : run.error;
     return false;
@@ -59,8 +60,7 @@ bool BuildGltf(const ExportRequest& request, const PluginModule& module, GltfBui
     const SceneFile scene = ReadSceneFile(request.input.string());
     result.readErrors = scene.errors;
     const SceneMaterials delivered{host.MaterialEditorContents(), request.chooses};
-    top.push_back(ExportSceneFile(scene, request.input.string(), delivered, materials, builder,
-                                  result.warnings));
+    top.push_back(ExportSceneFile(scene, shown, delivered, materials, builder, result.warnings));
   } else if (request.into == ExportInto::Scene) {
     top = ExportHostScene(host, builder, materials, request.chooses);
   } else {

@@ -30,6 +30,9 @@ struct ExportRequest {
   // The file whose folder is searched first for textures; the input when
   // empty (a copy of standard input is not where its maps are).
   std::filesystem::path besideFile = {};
+  // What the file is called in the output (the scene's top node); the
+  // input's path when empty (a copy of standard input goes by "-").
+  std::string shownName = {};
 };
 
 struct ExportResult {

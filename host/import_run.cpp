@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/scene.h"
 #include "platform/win32/dialog_script.h"
 #include "resources/options_dialog.h"
 
@@ -40,10 +41,17 @@ ClassDesc* FindImporterClass(const PluginModule& module) {
   return nullptr;
 }
 
+void ShowUnderName(Host& host, const std::string& file, const std::string& shownName) {
+  if (shownName.empty() || shownName == file) return;
+  for (HostSceneNode* node : host.SceneRoot().Children()) {
+    if (node->Name() == file) node->Rename(shownName);
+  }
+}
+
 }  // namespace
 
-ImportRunResult RunImportWithModule(Host& host, const PluginModule& module,
-                                    const std::string& file) {
+ImportRunResult RunImportWithModule(Host& host, const PluginModule& module, const std::string& file,
+                                    const std::string& shownName) {
   ImportRunResult run;
   ClassDesc* descriptor = FindImporterClass(module);
   if (descriptor == nullptr) {
@@ -58,6 +66,7 @@ ImportRunResult RunImportWithModule(Host& host, const PluginModule& module,
   run.importer = AskTexts(*importer);
   run.result = importer->DoImport(file.c_str(), &host.Import(), &host.Core());
   FinishDialogScripts();
+  ShowUnderName(host, file, shownName);
   run.ran = true;
   delete importer;
   return run;

@@ -28,8 +28,14 @@ struct ImportRunResult {
   ImporterTexts importer;
 };
 
+// The plug-in names what it puts in the scene after `file`. A copy of a
+// file that the user knows by another name (standard input's copy, "-")
+// is imported with that name as `shownName`: the nodes of the scene's top
+// level named after the copy then take it, as if the file had been opened
+// under that name.
 HOST_API ImportRunResult RunImportWithModule(Host& host, const PluginModule& module,
-                                             const std::string& file);
+                                             const std::string& file,
+                                             const std::string& shownName = {});
 
 // What the user does in the options dialog of the next import.
 enum class OptionsChoice { PressImport, ChooseScene, ChooseMaterialEditor, PressCancel };

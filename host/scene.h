@@ -44,6 +44,9 @@ class HOST_API HostSceneNode final : public SceneNode {
   void SetObject(Object* object);
   void SetTransform(TimeValue t, const Matrix3& tm);
   void AttachToRoot(HostSceneNode& root);
+  // A name given by the host's user rather than by a plug-in: no call of
+  // its own, so nothing goes into the call log.
+  void Rename(std::string name) { name_ = std::move(name); }
 
  private:
   bool IsAncestorOf(const HostSceneNode* node) const;

@@ -78,6 +78,19 @@ TEST(Batch, StandardInputAndPipesReadAsTheFile) {
   EXPECT_EQ(redirected.Json()["count"], 2);
 }
 
+// The dummy is named after the file as given: "-" for standard input,
+// whatever the private copy that the plug-in reads is called.
+TEST(Batch, ImportOfStandardInputNamesTheDummyDash) {
+  TempFile file(Library({"RED", "BLUE"}));
+  auto direct = RunMli({"import", "--into", "scene", "--json", file.path()}).Json();
+  const MliRun piped = RunMli({"import", "--into", "scene", "--json", "-"},
+                              "cat " + ShellQuoted(file.path()) + " |");
+  ASSERT_EQ(piped.status, 0) << piped.err;
+  direct["file"] = "-";
+  direct["scene"][0]["name"] = "-";
+  EXPECT_EQ(piped.Json(), direct);
+}
+
 TEST(Batch, FilesOfAnotherKindAreNamed) {
   const std::vector<std::pair<Bytes, std::string>> cases = {
       {{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "tests/tools/run_mli.h"
 
@@ -48,14 +49,22 @@ TEST_F(ExportCommandTest, SeveralInputsGoIntoAFolderNamedAfterEachWithASummary) 
   }
 }
 
-TEST_F(ExportCommandTest, StandardInputIsReadWhole) {
+// The scene's top node goes by "-", not by the name of the private copy.
+TEST_F(ExportCommandTest, StandardInputIsReadWholeAndNamedDash) {
 #if defined(_WIN32)
   GTEST_SKIP() << "feeds standard input through a POSIX shell's pipe";
 #endif
-  const MliRun run = RunMli({"export", "-", "-o", Out("in.glb")},
-                            "cat " + ShellQuoted(Example("sample.mli")) + " |");
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(GlbJson(Out("in.glb"))["materials"].size(), 8u);
+  const std::pair<const char*, std::size_t> examples[] = {{"sample.mli", 8},
+                                                          {"sample_scene.scn", 3}};
+  for (const auto& [example, materials] : examples) {
+    const MliRun run =
+        RunMli({"export", "-", "-o", Out("in.glb")}, "cat " + ShellQuoted(Example(example)) + " |");
+    EXPECT_EQ(run.status, 0) << example << run.err;
+    const nlohmann::ordered_json gltf = GlbJson(Out("in.glb"));
+    EXPECT_EQ(gltf["materials"].size(), materials) << example;
+    const int top = gltf["scenes"][0]["nodes"][0];
+    EXPECT_EQ(gltf["nodes"][top]["name"], "-") << example;
+  }
 }
 
 TEST_F(ExportCommandTest, WhatCannotBeExportedWritesNothing) {

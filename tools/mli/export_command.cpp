@@ -66,7 +66,10 @@ FileResult ExportOneFile(const FileJob& job, OutputBuffer& out, const ExportSett
   if (!kind) return Refused(job, "the output must end in .gltf or .glb: " + job.target);
   ExportRequest request = settings.request;
   request.input = ready.Path();
-  if (job.input.path.empty()) request.besideFile = std::filesystem::current_path() / "-";
+  if (job.input.path.empty()) {
+    request.besideFile = std::filesystem::current_path() / "-";
+    request.shownName = "-";
+  }
   GltfBuilder builder;
   ExportResult exported;
   std::vector<uint8_t> bytes;

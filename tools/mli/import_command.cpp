@@ -193,7 +193,7 @@ int RunImportCommand(const ImportOptions& options) {
   // is free again before the host fills up.
   std::optional<LibraryReadResult> check;
   if (ScriptDialog(options)) check = ReadLibrary(ready.Path(), ready.Size(), LibraryVisitor{});
-  const ImportRunResult run = RunImportWithModule(host, *module, ready.Path());
+  const ImportRunResult run = RunImportWithModule(host, *module, ready.Path(), options.file);
   if (!run.ran) return Refuse(options, ToolError(run.error));
   if (run.result != 1) check.reset();
   if (run.result == 1 && !check) check = ReadLibrary(ready.Path(), ready.Size(), LibraryVisitor{});
