@@ -5,6 +5,7 @@
  * from a private copy. The first unlisted tag stops the read. */
 #include "materials/entry_reader.h"
 
+#include <bit>
 #include <cstring>
 #include <iterator>
 
@@ -78,10 +79,27 @@ constexpr MapTags kMapTags[] = {
 constexpr uint32_t kBumpBlock = 0xA230;
 constexpr uint32_t kBumpPercentage = 0xA252;
 
-enum class Next { Continue, Stop };
+// Clean: go on, and nothing below the child holds a record that ending
+// its read would release.
+enum class Next { Continue, Stop, Clean };
+
+// A block whose one child is a single chunk, and no record held by either.
+Chunk* SoleLeafOf(Chunk* block) {
+  Chunk* only = block->firstChild;
+  if (block->data != nullptr || only == nullptr || only->next != nullptr ||
+      only->firstChild != nullptr || only->data != nullptr) {
+    return nullptr;
+  }
+  return only;
+}
 
 // The byte colour 0x0011 is required; an alternative 0x0012 replaces it.
 Next ReadColour(Chunk* block, float (&colour)[3], ValueSource& values) {
+  // Most blocks hold their byte colour alone; values of numbers attach nothing.
+  if (Chunk* only = SoleLeafOf(block); only != nullptr && only->tag == 0x0011) {
+    if (auto* d = ValueOf<ByteTripleData>(only, values)) StoreByteColour(d, colour);
+    return Next::Clean;
+  }
   Chunk* main = nullptr;
   Chunk* alternative = nullptr;
   FindFirstOfTwo(block, 0x0011, 0x0012, false, &main, &alternative);
@@ -139,33 +157,49 @@ void ReadAutoReflection(Chunk* child, MaterialRecord* r, ValueSource& values) {
   r->autoReflectionFrameStep = static_cast<int32_t>(d->Number2);
 }
 
+// A name whose read failed has no text; the earlier name stays. The name
+// record that the index leaves attached is released here, as ending the
+// read would, without the walk.
+Next ReadName(Chunk* child, MaterialRecord* r, ValueSource& values) {
+  if (child->firstChild != nullptr) {
+    if (auto* d = ValueOf<StringData>(child, values)) {
+      CopyTextField(r->name, sizeof r->name, d->Text);
+    }
+    return Next::Continue;
+  }
+  if (child->data != nullptr) {
+    CopyTextField(r->name, sizeof r->name, static_cast<const StringData*>(child->data)->Text);
+    if (child->readSlot != NO_FILE_SLOT) ReleaseChunkData(child);
+    return Next::Clean;
+  }
+  ReadTextField(child, values, kNameChars, r->name, sizeof r->name);
+  return Next::Continue;
+}
+
 // Tags with a value of their own (Role::Setting).
-void ReadSetting(Chunk* child, MaterialRecord* r, ValueSource& values) {
+Next ReadSetting(Chunk* child, MaterialRecord* r, ValueSource& values) {
   switch (child->tag) {
     case MATERIAL_NAME:
-      // A name whose read failed has no text; the earlier name stays.
-      if (auto* d = ValueOf<StringData>(child, values)) {
-        CopyTextField(r->name, sizeof r->name, d->Text);
-      }
-      return;
+      return ReadName(child, r, values);
     case 0xA085:  // wire frame travels as shading mode 0
       r->shading = 0;
-      return;
+      break;
     case 0xA087:
       if (auto* d = ValueOf<FloatData>(child, values)) r->wireSize = d->Value;
-      return;
+      break;
     case 0xA08A:  // negates what was read so far; a later 0xA050 replaces it
       r->transparency = -r->transparency;
-      return;
+      break;
     case 0xA100:
       if (auto* d = ValueOf<Word16Data>(child, values)) r->shading = static_cast<int16_t>(d->Value);
-      return;
+      break;
     case 0xA310:
       ReadAutoReflection(child, r, values);
-      return;
+      break;
     default:  // 0xA042 and anything else the table calls a setting
-      return;
+      break;
   }
+  return Next::Continue;
 }
 
 // What an entry's child is, found by one table load rather than a search of
@@ -215,15 +249,29 @@ Action ActionOf(uint32_t tag) {
   return place < kTagSpan ? kActions.action[place] : Action{Role::Unlisted, 0};
 }
 
-void ReadMapBlockOf(Chunk* block, const MapTags& m, MaterialRecord* r, ValueSource& values) {
-  ReadMapBlockChildren(block, &(r->*m.map), values);
-  if (block->tag != kBumpBlock) return;
-  Chunk* bump = FindInBlock(block, kBumpPercentage);
-  if (bump != nullptr) {
-    if (auto* d = ValueOf<Word16Data>(bump, values)) {
-      r->bumpMap.amount = IntegerPercentage(d->Value);
+Next ReadMapBlockOf(Chunk* block, const MapTags& m, MaterialRecord* r, ValueSource& values) {
+  const bool plain = ReadMapBlockChildren(block, &(r->*m.map), values);
+  if (block->tag == kBumpBlock) {
+    Chunk* bump = FindInBlock(block, kBumpPercentage);
+    if (bump != nullptr) {
+      if (auto* d = ValueOf<Word16Data>(bump, values)) {
+        r->bumpMap.amount = IntegerPercentage(d->Value);
+      }
     }
   }
+  // The bump percentage is a number: reading it attaches nothing.
+  return plain && block->data == nullptr ? Next::Clean : Next::Continue;
+}
+
+// A percentage block of its one value chunk, the common shape, is clean
+// after the read: values of numbers attach nothing.
+Next ReadPercentageOf(Chunk* block, float& field, ValueSource& values) {
+  if (Chunk* only = SoleLeafOf(block)) {
+    field = ReadSolePercentage(only, values);
+    return Next::Clean;
+  }
+  field = ReadPercentageFrom(block, values);
+  return Next::Continue;
 }
 
 // Stop for unlisted tags and wherever the tables say so. `mapsWritten`
@@ -235,19 +283,16 @@ Next ReadEntryChild(Chunk* child, MaterialRecord* r, ValueSource& values, uint16
   }
   switch (action.role) {
     case Role::Setting:
-      ReadSetting(child, r, values);
-      return Next::Continue;
+      return ReadSetting(child, r, values);
     case Role::Flag:
       r->*kFlagTags[action.index].field = true;
       return Next::Continue;
     case Role::Percentage:
-      r->*kPercentTags[action.index].field = ReadPercentageFrom(child, values);
-      return Next::Continue;
+      return ReadPercentageOf(child, r->*kPercentTags[action.index].field, values);
     case Role::Colour:
       return ReadColour(child, r->*kColourTags[action.index].field, values);
     case Role::MapBlock:
-      ReadMapBlockOf(child, kMapTags[action.index], r, values);
-      return Next::Continue;
+      return ReadMapBlockOf(child, kMapTags[action.index], r, values);
     case Role::Procedural:
       return TakeProceduralData(child, r->*kMapTags[action.index].map, values);
     case Role::Unlisted:
@@ -264,6 +309,7 @@ uint16_t ReadEntryChildren(Chunk* entry, MaterialRecord* record) {
   AimValueSource(values, *entry);
   for (Chunk* child = entry->firstChild; child != nullptr; child = child->next) {
     const Next next = ReadEntryChild(child, record, values, mapsWritten);
+    if (next == Next::Clean) continue;
     EndChildRead(child);
     if (next == Next::Stop) break;
   }
@@ -288,10 +334,9 @@ bool IsEntry(const Chunk* entry) {
 void DefaultKeptRecord(KeptMaterialRecord& kept) {
   const MapRecord* written[std::size(kMapTags)];
   int count = 0;
-  for (std::size_t i = 0; i < std::size(kMapTags); ++i) {
-    if ((kept.mapsWritten & (1u << i)) == 0) continue;
-    MapRecord& map = kept.record->*kMapTags[i].map;
-    ToolkitFree(map.extraData);
+  for (unsigned rows = kept.mapsWritten; rows != 0; rows &= rows - 1) {
+    MapRecord& map = kept.record->*kMapTags[std::countr_zero(rows)].map;
+    if (map.extraData != nullptr) ToolkitFree(map.extraData);
     written[count++] = &map;
   }
   DefaultRecordAgain(kept.record, written, count);

@@ -1,7 +1,5 @@
 /* Reading one map block (amount, file name, options, scales, offsets and
  * tints of a texture map) into a MapRecord, and the percentage blocks. */
-#include <iterator>
-
 #include "materials/entry_reader.h"
 #include "materials/reader_support.h"
 #include "toolkit/codec/codec.h"
@@ -9,25 +7,6 @@
 #include "toolkit/errors.h"
 
 namespace {
-
-struct FloatField {
-  uint32_t tag;
-  float MapRecord::*field;
-};
-constexpr FloatField kFloatFields[] = {
-    {0xA353, &MapRecord::blur},    {0xA354, &MapRecord::uScale},  {0xA356, &MapRecord::vScale},
-    {0xA358, &MapRecord::uOffset}, {0xA35A, &MapRecord::vOffset}, {0xA35C, &MapRecord::rotation},
-};
-
-struct ColourField {
-  uint32_t tag;
-  float (MapRecord::*field)[3];
-};
-constexpr ColourField kColourFields[] = {
-    {0xA360, &MapRecord::tintColor1}, {0xA362, &MapRecord::tintColor2},
-    {0xA364, &MapRecord::redTint},    {0xA366, &MapRecord::greenTint},
-    {0xA368, &MapRecord::blueTint},
-};
 
 bool Has(uint16_t word, uint16_t bits) {
   return (word & bits) == bits;
@@ -49,20 +28,12 @@ void ApplyOptionWord(uint16_t w, MapRecord* map) {
   map->tintMode = TintMode(w);
 }
 
-// The table-driven fields, found by the tag's place in its run of tags
-// (0xA353 to 0xA35C, 0xA360 to 0xA368) rather than by a search of the rows.
-void ApplyTableField(Chunk* child, MapRecord* map, ValueSource& values) {
-  for (const FloatField& f : kFloatFields) {
-    if (f.tag != child->tag) continue;
-    if (auto* d = ValueOf<FloatData>(child, values)) map->*f.field = d->Value;
-    return;
-  }
-  const uint32_t colour = (child->tag - 0xA360) / 2;  // wraps for tags below the run
-  if (colour < std::size(kColourFields) && kColourFields[colour].tag == child->tag) {
-    if (auto* d = ValueOf<ByteTripleData>(child, values)) {
-      StoreByteColour(d, map->*kColourFields[colour].field);
-    }
-  }
+void ReadFloat(Chunk* child, float& field, ValueSource& values) {
+  if (auto* d = ValueOf<FloatData>(child, values)) field = d->Value;
+}
+
+void ReadTint(Chunk* child, float (&field)[3], ValueSource& values) {
+  if (auto* d = ValueOf<ByteTripleData>(child, values)) StoreByteColour(d, field);
 }
 
 // Unknown tags inside a map block are skipped, 0xA252 among them.
@@ -72,29 +43,54 @@ void ApplyMapChild(Chunk* child, MapRecord* map, ValueSource& values) {
       if (auto* d = ValueOf<Word16Data>(child, values)) map->amount = IntegerPercentage(d->Value);
       return;
     case 0x0031:
-      if (auto* d = ValueOf<FloatData>(child, values)) map->amount = d->Value;
-      return;
+      return ReadFloat(child, map->amount, values);
     case 0xA300:
       // Decoding admits 16 characters, the field holds 15: longer names are cut.
-      if (auto* d = ValueOf<StringData>(child, values)) {
-        CopyTextField(map->fileName, sizeof map->fileName, d->Text);
-      }
-      return;
+      return ReadTextField(child, values, kMapNameChars, map->fileName, sizeof map->fileName);
     case 0xA351:
       if (auto* d = ValueOf<Word16Data>(child, values)) ApplyOptionWord(d->Value, map);
       return;
+    case 0xA353:
+      return ReadFloat(child, map->blur, values);
+    case 0xA354:
+      return ReadFloat(child, map->uScale, values);
+    case 0xA356:
+      return ReadFloat(child, map->vScale, values);
+    case 0xA358:
+      return ReadFloat(child, map->uOffset, values);
+    case 0xA35A:
+      return ReadFloat(child, map->vOffset, values);
+    case 0xA35C:
+      return ReadFloat(child, map->rotation, values);
+    case 0xA360:
+      return ReadTint(child, map->tintColor1, values);
+    case 0xA362:
+      return ReadTint(child, map->tintColor2, values);
+    case 0xA364:
+      return ReadTint(child, map->redTint, values);
+    case 0xA366:
+      return ReadTint(child, map->greenTint, values);
+    case 0xA368:
+      return ReadTint(child, map->blueTint, values);
     default:
-      ApplyTableField(child, map, values);
+      return;
   }
 }
 
 }  // namespace
 
-void ReadMapBlockChildren(Chunk* block, MapRecord* map, ValueSource& values) {
+// Ending a single chunk's read releases only its own record; a chunk with
+// children takes the whole walk.
+bool ReadMapBlockChildren(Chunk* block, MapRecord* map, ValueSource& values) {
+  bool plain = true;
   for (Chunk* child = block->firstChild; child != nullptr; child = child->next) {
     ApplyMapChild(child, map, values);
-    EndChildRead(child);
+    if (child->data != nullptr || child->firstChild != nullptr) {
+      ReleaseReadRecords(child);
+      plain = false;
+    }
   }
+  return plain;
 }
 
 void ReadMapBlock(Chunk* block, MapRecord* map) {

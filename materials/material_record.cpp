@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "toolkit/errors.h"
 #include "toolkit/memory.h"
@@ -79,22 +81,34 @@ constexpr ByteRange kOutsideMaps[] = {
     {offsetof(MaterialRecord, reflectionMask) + sizeof(MapRecord), sizeof(MaterialRecord)},
 };
 
-void CopyDefaultBytes(MaterialRecord* record, std::size_t start, std::size_t size) {
-  std::memcpy(reinterpret_cast<unsigned char*>(record) + start,
-              reinterpret_cast<const unsigned char*>(&kDefaultMaterial) + start, size);
+// Sizes known here, so that these short copies are a few wide moves in line
+// rather than calls.
+template <std::size_t kStart, std::size_t kSize>
+void CopyDefaultRange(MaterialRecord* record) {
+  if constexpr (kSize != 0) {
+    std::memcpy(reinterpret_cast<unsigned char*>(record) + kStart,
+                reinterpret_cast<const unsigned char*>(&kDefaultMaterial) + kStart, kSize);
+  }
+}
+
+template <std::size_t... kRange>
+void CopyOutsideMaps(MaterialRecord* record, std::index_sequence<kRange...>) {
+  (CopyDefaultRange<kOutsideMaps[kRange].start,
+                    kOutsideMaps[kRange].end - kOutsideMaps[kRange].start>(record),
+   ...);
 }
 
 }  // namespace
 
 void DefaultRecordAgain(MaterialRecord* record, const MapRecord* const* maps, int mapCount) {
-  for (const ByteRange& range : kOutsideMaps) {
-    CopyDefaultBytes(record, range.start, range.end - range.start);
-  }
+  CopyOutsideMaps(record, std::make_index_sequence<std::size(kOutsideMaps)>{});
   const auto* base = reinterpret_cast<const unsigned char*>(record);
   for (int i = 0; i < mapCount; ++i) {
     const auto start =
         static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(maps[i]) - base);
-    CopyDefaultBytes(record, start, sizeof(MapRecord));
+    std::memcpy(reinterpret_cast<unsigned char*>(record) + start,
+                reinterpret_cast<const unsigned char*>(&kDefaultMaterial) + start,
+                sizeof(MapRecord));
   }
 }
 

@@ -4,6 +4,7 @@
  * texts into fixed fields. Internal to this folder. */
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -27,12 +28,37 @@ struct ValueSource {
   // file (-1: nowhere owed). The file is moved there once, before anything
   // else reads it or looks at its position, not once a value.
   int32_t owedPosition;
+  // The image's slot, or a value no chunk's slot has when it serves none,
+  // so that one test asks both.
+  uint16_t servedSlot;
+  // Image offsets up to this one are held: 0 until it is loaded.
+  uint32_t heldEnd;
   FileImage image;
 };
+
+// The characters the records of a material's name and of a map's file name
+// admit (the registry's bounds for 0xA000 and 0xA300).
+constexpr uint32_t kNameChars = 16;
+constexpr uint32_t kMapNameChars = 16;
+
+constexpr uint16_t kNoServedSlot = 0x100;  // above every uint8_t slot
 
 inline void AimValueSource(ValueSource& values, const Chunk& chunk) {
   values.owedPosition = -1;
   AimFileImage(&values.image, chunk);
+  values.servedSlot = values.image.slot == NO_FILE_SLOT ? kNoServedSlot : values.image.slot;
+  values.heldEnd = 0;
+}
+
+// Whether the image holds its bytes up to `end` (an offset into it), loading
+// it first where it is not loaded and would hold them.
+inline bool ImageHolds(ValueSource& values, uint64_t end) {
+  if (end <= values.heldEnd) return true;
+  FileImage* image = &values.image;
+  if (image->loaded || end > image->wanted) return false;
+  LoadFileImage(image);
+  values.heldEnd = image->held;
+  return end <= values.heldEnd;
 }
 
 // Leaves the image's file current, where the numbers taken so far would
@@ -59,18 +85,38 @@ const Record* ValueOf(Chunk* chunk, ValueSource& values) {
 // ImageNumberBytes finds them, with the file's move owed; null when it
 // does not qualify.
 inline const uint8_t* OwedNumberBytes(const Chunk& chunk, ValueSource& values, uint32_t size) {
-  FileImage* image = &values.image;
   // Wraps for a chunk in front of the image. Aiming keeps the image's end
   // within what the file table can seek, so a value inside it is too.
-  const uint64_t end = uint64_t{chunk.position - image->start} + CHUNK_HEADER_SIZE + size;
-  if (image->slot == NO_FILE_SLOT || chunk.readSlot != image->slot || chunk.data != nullptr ||
-      end > image->wanted) {
+  const uint64_t end = uint64_t{chunk.position - values.image.start} + CHUNK_HEADER_SIZE + size;
+  if (chunk.readSlot != values.servedSlot || chunk.data != nullptr || !ImageHolds(values, end)) {
     return nullptr;
   }
-  if (!image->loaded) LoadFileImage(image);
-  if (end > image->held) return nullptr;
-  values.owedPosition = static_cast<int32_t>(image->start + end);
-  return image->bytes + (end - size);
+  values.owedPosition = static_cast<int32_t>(values.image.start + end);
+  return values.image.bytes + (end - size);
+}
+
+// The text of a record of one text of at most `maxChars` characters (a
+// name, a map's file name), where the image holds it as InspectChunkDataIn
+// takes it: its zero byte within the bound, the file's end and the image,
+// with the file's move owed. Null when it does not qualify; nothing has been
+// read or recorded then, and the general inspection gives the record.
+inline const char* OwedText(const Chunk& chunk, ValueSource& values, uint32_t maxChars,
+                            std::size_t* length) {
+  const uint64_t data = uint64_t{chunk.position - values.image.start} + CHUNK_HEADER_SIZE;
+  if (chunk.readSlot != values.servedSlot || chunk.data != nullptr || !ImageHolds(values, data)) {
+    return nullptr;
+  }
+  const FileImage& image = values.image;
+  const uint64_t at = image.start + data;
+  const uint64_t left = at < image.fileSize ? image.fileSize - at : 0;
+  const uint64_t size = std::min<uint64_t>(uint64_t{maxChars} + 1, left + 1);
+  const uint64_t look = std::min<uint64_t>(size, values.heldEnd - data);
+  const char* text = reinterpret_cast<const char*>(image.bytes + data);
+  const void* zero = std::memchr(text, 0, static_cast<std::size_t>(look));
+  if (zero == nullptr) return nullptr;
+  *length = static_cast<std::size_t>(static_cast<const char*>(zero) - text);
+  values.owedPosition = static_cast<int32_t>(at + *length + 1);
+  return text;
 }
 
 // Records of numbers that the image holds are taken from its bytes without
@@ -184,21 +230,55 @@ inline float IntegerPercentage(uint16_t value) {
   return static_cast<float>(static_cast<int16_t>(value)) * kPercent;
 }
 
-// Copies `text` into a fixed field of `size` bytes, cut to size - 1
-// characters. A null text leaves the field as it was.
-inline void CopyTextField(char* field, std::size_t size, const char* text) {
-  if (text == nullptr || size == 0) return;
-  std::size_t n = 0;
-  while (n + 1 < size && text[n] != '\0') {
-    field[n] = text[n];
-    ++n;
-  }
+// Copies the `length` characters of `text` into a fixed field of `size`
+// bytes, cut to size - 1 characters; the bytes behind its zero stay.
+inline void CopyTextInto(char* field, std::size_t size, const char* text, std::size_t length) {
+  const std::size_t n = std::min(length, size - 1);
+  std::memcpy(field, text, n);
   field[n] = '\0';
 }
 
-// The bodies of ReadMapBlock and ReadPercentage.
-void ReadMapBlockChildren(Chunk* block, MapRecord* map, ValueSource& values);
+// CopyTextInto for a zero-terminated text. A null text leaves the field as
+// it was.
+inline void CopyTextField(char* field, std::size_t size, const char* text) {
+  if (text == nullptr || size == 0) return;
+  // Reads no byte past the text's zero.
+  const void* zero = std::memchr(text, 0, size - 1);
+  CopyTextInto(
+      field, size, text,
+      zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : size - 1);
+}
+
+// The text of a record of one text of at most `maxChars` characters into
+// `field`; a text whose read failed leaves the field as it was.
+inline void ReadTextField(Chunk* chunk, ValueSource& values, uint32_t maxChars, char* field,
+                          std::size_t size) {
+  std::size_t length = 0;
+  if (const char* text = OwedText(*chunk, values, maxChars, &length)) {
+    CopyTextInto(field, size, text, length);
+  } else if (auto* d = ValueOf<StringData>(chunk, values)) {
+    CopyTextField(field, size, d->Text);
+  }
+}
+
+// The bodies of ReadMapBlock and ReadPercentage. ReadMapBlockChildren
+// tells whether every child was a single chunk holding no record after its
+// read, so that ending the block's read has nothing to release below it.
+bool ReadMapBlockChildren(Chunk* block, MapRecord* map, ValueSource& values);
 float ReadPercentageSearched(Chunk* block, ValueSource& values);
+
+// The value of a percentage block's one value chunk, by its tag.
+inline float ReadSolePercentage(Chunk* only, ValueSource& values) {
+  if (only->tag == 0x0030) {
+    auto* d = ValueOf<Word16Data>(only, values);
+    return d != nullptr ? IntegerPercentage(d->Value) : 0.0f;
+  }
+  if (only->tag == 0x0031) {
+    auto* d = ValueOf<FloatData>(only, values);
+    return d != nullptr ? d->Value : 0.0f;
+  }
+  return 0.0f;
+}
 
 // Most percentage blocks hold their one value chunk and nothing else: what
 // the deep search would find in such a block is that chunk, by its tag.
@@ -208,13 +288,5 @@ inline float ReadPercentageFrom(Chunk* block, ValueSource& values) {
       block->tag == 0x0030 || block->tag == 0x0031) {
     return ReadPercentageSearched(block, values);
   }
-  if (only->tag == 0x0030) {
-    auto* d = ValueOf<Word16Data>(block->firstChild, values);
-    return d != nullptr ? IntegerPercentage(d->Value) : 0.0f;
-  }
-  if (only->tag == 0x0031) {
-    auto* d = ValueOf<FloatData>(block->firstChild, values);
-    return d != nullptr ? d->Value : 0.0f;
-  }
-  return 0.0f;
+  return ReadSolePercentage(block->firstChild, values);
 }
