@@ -4,6 +4,7 @@
 // second over a folder of a few hundred files.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -41,16 +42,27 @@ class MapFolder {
 };
 
 // `found` 0: every name is missing; 1: every name is there in upper case.
+// `inField` 1: each name at the start of a map record's 16-byte field, as
+// `mli check` asks (those names have no folder part, to fit the field).
 void BM_TextureLookup(benchmark::State& state) {
   const bool found = state.range(0) != 0;
+  const bool inField = state.range(1) != 0;
   static const MapFolder maps(300);
   const TextureLookup lookup(maps.Folder() / "library.mli", {});
   std::vector<std::string> names;
-  for (int i = 0; i < 300; ++i)
-    names.push_back(MapFolder::Name(found ? "D:\\MAPS\\T" : "B", i, ".GIF"));
+  for (int i = 0; i < 300; ++i) {
+    const char* front = found ? (inField ? "T" : "D:\\MAPS\\T") : "B";
+    names.push_back(MapFolder::Name(front, i, ".GIF"));
+  }
+  std::vector<std::string> fields = names;
+  for (std::string& field : fields) field.resize(std::max(field.size(), kMapNameField));
   std::size_t next = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(lookup.Has(names[next]));
+    if (inField) {
+      benchmark::DoNotOptimize(lookup.HasInField(fields[next].data(), names[next].size()));
+    } else {
+      benchmark::DoNotOptimize(lookup.Has(names[next]));
+    }
     next = next + 1 == names.size() ? 0 : next + 1;
   }
   state.SetItemsProcessed(state.iterations());
@@ -58,6 +70,6 @@ void BM_TextureLookup(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TextureLookup)->Arg(0)->Arg(1);
+BENCHMARK(BM_TextureLookup)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1});
 
 BENCHMARK_MAIN();

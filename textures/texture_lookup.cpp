@@ -4,8 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <system_error>
 #include <utility>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define MLI_LOOKUP_SSE2 1
+#endif
 
 namespace {
 
@@ -30,15 +36,14 @@ std::size_t TextureLookup::Shapes::Bit(std::size_t size, char first, char last) 
   return (size * 131 + byte(first) * 31 + byte(last)) % 4096;
 }
 
-bool TextureLookup::Shapes::Maybe(std::string_view name) const {
-  return bits_[Bit(name.size(), Lower(name.front()), Lower(name.back()))];
+std::size_t TextureLookup::Shapes::BitOf(std::string_view name) {
+  return Bit(name.size(), Lower(name.front()), Lower(name.back()));
 }
 
 // Each folder is listed once per lookup object, so a library naming
 // thousands of maps costs one scan a folder and a hash probe a name, not a
 // file system call a name.
 const TextureLookup::Listing& TextureLookup::ListingOf(std::size_t folder) const {
-  if (listings_.size() < folders_.size()) listings_.resize(folders_.size());
   std::optional<Listing>& listing = listings_[folder];
   if (listing) return *listing;
   listing.emplace();
@@ -56,6 +61,9 @@ const TextureLookup::Listing& TextureLookup::ListingOf(std::size_t folder) const
     listing->names.insert(std::move(name));
   }
   listing->complete = !error;
+#if !defined(_WIN32)
+  if (listing->complete) trusted_[folder] = 1;
+#endif
   return *listing;
 }
 
@@ -107,6 +115,8 @@ TextureLookup::TextureLookup(const std::filesystem::path& inputFile,
   std::filesystem::path beside = inputFile.parent_path();
   folders_.push_back(beside.empty() ? std::filesystem::path(".") : beside);
   for (auto& folder : mapFolders) folders_.push_back(std::move(folder));
+  listings_.resize(folders_.size());
+  trusted_.resize(folders_.size(), 0);
 }
 
 std::optional<std::filesystem::path> TextureLookup::Find(std::string_view mapFileName) const {
@@ -119,19 +129,46 @@ std::optional<std::filesystem::path> TextureLookup::Find(std::string_view mapFil
   return std::nullopt;
 }
 
-// A folder listed whole that has no name of this shape is passed over here,
-// as it is for nearly every name of a library whose maps are elsewhere.
-bool TextureLookup::Has(std::string_view mapFileName) const {
-  const std::string_view name = TextureBaseName(mapFileName);
-  if (name.empty() || name == "." || name == "..") return false;
-  for (std::size_t folder = 0; folder < folders_.size(); ++folder) {
-#if !defined(_WIN32)
-    if (folder < listings_.size() && listings_[folder] && listings_[folder]->complete &&
-        !listings_[folder]->shapes.Maybe(name)) {
-      continue;
-    }
+std::string_view TextureBaseNameInField(const char* field, std::size_t size) {
+#if defined(MLI_LOOKUP_SSE2)
+  static_assert(kMapNameField == 16);
+  if (size > kMapNameField) return TextureBaseName({field, size});
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field));
+  const __m128i separators = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')),
+                                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('/'))),
+                                          _mm_cmpeq_epi8(bytes, _mm_set1_epi8(':')));
+  const auto marks = static_cast<uint32_t>(_mm_movemask_epi8(separators)) & ((1u << size) - 1);
+  const std::size_t start = marks == 0 ? 0 : static_cast<std::size_t>(32 - std::countl_zero(marks));
+  return {field + start, size - start};
+#else
+  return TextureBaseName({field, size});
 #endif
+}
+
+// A folder listed whole that has no name of this shape is passed over here,
+// as it is for nearly every name of a library whose maps are elsewhere: the
+// name's shape is taken once, and the rest is out of line.
+bool TextureLookup::HasBaseName(std::string_view name) const {
+  if (name.empty() || name == "." || name == "..") return false;
+  const std::size_t bit = Shapes::BitOf(name);
+  for (std::size_t folder = 0; folder < trusted_.size(); ++folder) {
+    if (trusted_[folder] == 0 || listings_[folder]->shapes.Maybe(bit)) return HasFrom(folder, name);
+  }
+  return false;
+}
+
+[[gnu::noinline]] bool TextureLookup::HasFrom(std::size_t folder, std::string_view name) const {
+  for (; folder < folders_.size(); ++folder) {
+    if (trusted_[folder] != 0 && !listings_[folder]->shapes.Maybe(name)) continue;
     if (FindIn(folder, name) != nullptr) return true;
   }
   return false;
+}
+
+bool TextureLookup::Has(std::string_view mapFileName) const {
+  return HasBaseName(TextureBaseName(mapFileName));
+}
+
+bool TextureLookup::HasInField(const char* field, std::size_t size) const {
+  return HasBaseName(TextureBaseNameInField(field, size));
 }

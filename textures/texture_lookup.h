@@ -5,6 +5,7 @@
 #pragma once
 
 #include <bitset>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,6 +16,14 @@
 
 // The last component of a map's file name, after any '\', '/' or ':'.
 std::string_view TextureBaseName(std::string_view mapFileName);
+
+// The bytes a map record keeps its file name in.
+inline constexpr std::size_t kMapNameField = 16;
+
+// TextureBaseName of the `size` bytes at the start of `field`, which holds
+// kMapNameField readable bytes (more for a longer name): the separators
+// are then found in one step.
+std::string_view TextureBaseNameInField(const char* field, std::size_t size);
 
 class TextureLookup {
  public:
@@ -29,6 +38,8 @@ class TextureLookup {
   // Whether Find would give a file, without making its path: for checks
   // that ask about many names.
   bool Has(std::string_view mapFileName) const;
+  // Has for a name at the start of a field as TextureBaseNameInField takes.
+  bool HasInField(const char* field, std::size_t size) const;
 
   // Every folder searched, in order.
   const std::vector<std::filesystem::path>& Folders() const { return folders_; }
@@ -46,7 +57,10 @@ class TextureLookup {
     void Add(std::string_view lower) {
       bits_[Bit(lower.size(), lower.front(), lower.back())] = true;
     }
-    bool Maybe(std::string_view name) const;
+    bool Maybe(std::string_view name) const { return bits_[BitOf(name)]; }
+    bool Maybe(std::size_t bit) const { return bits_[bit]; }
+    // The bit of a name in any case; not for the empty name.
+    static std::size_t BitOf(std::string_view name);
 
    private:
     static std::size_t Bit(std::size_t size, char first, char last);
@@ -60,10 +74,15 @@ class TextureLookup {
   };
 
   // The name as stored in the folder (valid until the next lookup), or null.
-  const std::string* FindIn(std::size_t folder, std::string_view name) const;
+  // Kept out of line: Has passes over most folders without it.
+  [[gnu::noinline]] const std::string* FindIn(std::size_t folder, std::string_view name) const;
   const Listing& ListingOf(std::size_t folder) const;
+  bool HasBaseName(std::string_view name) const;
+  bool HasFrom(std::size_t folder, std::string_view name) const;
 
   std::vector<std::filesystem::path> folders_;
   mutable std::vector<std::optional<Listing>> listings_;  // made on first need
-  mutable std::string key_;                               // scratch for lookups
+  // Per folder: whether its listing is made and answers alone.
+  mutable std::vector<uint8_t> trusted_;
+  mutable std::string key_;  // scratch for lookups
 };

@@ -60,6 +60,8 @@ class FindingWriter {
     if (!isJson_) {
       prefix_ = PrintableText(job.input.name);
       prefix_ += ": material ";
+      prefixBlocks_ = prefix_;
+      prefixBlocks_.resize((prefix_.size() + kBlock - 1) / kBlock * kBlock);
       return;
     }
     json_.BeginObject();
@@ -79,8 +81,8 @@ class FindingWriter {
 
   // "map file "NAME" not found", written where it goes in the line form;
   // `file` is the scan of `map`'s file name.
-  void AddMissingMap(uint32_t material, FieldScan name, std::size_t slot, const MapRecord& map,
-                     FieldScan file) {
+  void AddMissingMap(uint32_t material, FieldScan name, const char* nameField, std::size_t slot,
+                     const MapRecord& map, FieldScan file) {
     if (isJson_) {
       message_ = "map file ";
       AppendQuotedFileText(message_, file.text);
@@ -88,7 +90,8 @@ class FindingWriter {
       return Add({material, name.text, kMapNames[slot], "texture", message_});
     }
     ++count_;
-    if (name.plain && file.plain && WritePlainLine(material, name.text, slot, map, file.text)) {
+    if (name.plain && file.plain &&
+        WritePlainLine(material, name.text, nameField, slot, map, file.text)) {
       return;
     }
     WriteLineStart(material, name.text, kMapNames[slot]);
@@ -132,8 +135,8 @@ class FindingWriter {
   // name a material name's field at most. A material's lines share their
   // number and name, made once for it; those and the field and file names
   // are copied whole from fields of fixed size.
-  bool WritePlainLine(uint32_t material, std::string_view name, std::size_t slot,
-                      const MapRecord& map, std::string_view file) {
+  bool WritePlainLine(uint32_t material, std::string_view name, const char* nameField,
+                      std::size_t slot, const MapRecord& map, std::string_view file) {
     static constexpr std::string_view kBefore = ": map file \"";
     static constexpr std::string_view kAfter = "\" not found\n";
     static_assert(sizeof map.fileName == kFieldRoom);
@@ -141,14 +144,19 @@ class FindingWriter {
     if (startOf_ != uint64_t(material) + 1) {
       char* at = PutUnsignedText(start_, material);
       at = Put(at, " \"");
-      at = Put(at, name);
+      std::memcpy(at, nameField, kMaterialNameSize);
+      at += name.size();
       startSize_ = static_cast<std::size_t>(Put(at, "\": ") - start_);
       startOf_ = uint64_t(material) + 1;
     }
-    const std::size_t size =
-        prefix_.size() + sizeof start_ + kFieldRoom + kBefore.size() + kFieldRoom + kAfter.size();
+    const std::size_t size = prefixBlocks_.size() + sizeof start_ + kFieldRoom + kBefore.size() +
+                             kFieldRoom + kAfter.size();
     if (size > OutputBuffer::kMaxReserve) return false;
-    char* at = Put(out_.Reserve(size), prefix_);
+    char* at = out_.Reserve(size);
+    for (std::size_t i = 0; i < prefixBlocks_.size(); i += kBlock) {
+      std::memcpy(at + i, prefixBlocks_.data() + i, kBlock);
+    }
+    at += prefix_.size();
     std::memcpy(at, start_, sizeof start_);
     at += startSize_;
     std::memcpy(at, kPaddedMapNames[slot].data(), kFieldRoom);
@@ -190,7 +198,10 @@ class FindingWriter {
   const FileJob& job_;
   JsonWriter json_;
   bool isJson_;
-  std::string prefix_;   // "FILE: material "
+  std::string prefix_;  // "FILE: material "
+  // The prefix in whole blocks, zero-padded, for copies of a fixed size.
+  static constexpr std::size_t kBlock = 16;
+  std::string prefixBlocks_;
   std::string message_;  // reused for each missing map in JSON
   // "N "NAME": " of one material, copied whole into each of its lines.
   char start_[kIntegerTextRoom + kMaterialNameSize + 5] = {};
@@ -223,8 +234,9 @@ class MaterialChecker {
       const MapRecord& map = m.*kMaterialMaps[slot].map;
       const FieldScan file = ScanFieldText(map.fileName, sizeof map.fileName);
       if (MayBeProcedural(file.text) && IsProceduralMapName(map.fileName)) continue;
-      if (lookup_.Has(file.text)) continue;
-      findings_.AddMissingMap(index, Name(m), slot, map, file);
+      static_assert(sizeof map.fileName == kMapNameField);
+      if (lookup_.HasInField(map.fileName, file.text.size())) continue;
+      findings_.AddMissingMap(index, Name(m), m.name, slot, map, file);
     }
   }
 

@@ -26,6 +26,9 @@ const Chunk* ChunkAt(const Chunk* chunk, uint32_t offset) {
 }  // namespace
 
 void CollectToolkitErrors(std::vector<Diagnostic>& out) {
+  // Called after every entry read, nearly always with nothing recorded: the
+  // list fills from its first slot, so that slot tells.
+  if (ErrorList.slots[0].code == 0) return;
   for (const ReportedError& error : TakeRecordedErrors()) {
     Diagnostic diagnostic;
     diagnostic.code = error.code;
