@@ -119,6 +119,12 @@ std::vector<Case> Cases() {
       {"name chunk of a header only, its text behind it",
        Library({Entry({ChunkWithLength(0xA000, 6, {}), Raw("BEHIND"), U8(0)}), Entry({Name("B")})}),
        nullptr},
+      {"name chunk shorter than its text, at the file's end",
+       Library(
+           {Entry({Name("FIRST")}), Entry({ChunkWithLength(0xA000, 8, {Raw("ABCDE"), U8(0)})})}),
+       nullptr},
+      {"name of sixteen characters, its zero byte the file's last",
+       Library({Entry({Name("")}), Entry({Name("0123456789ABCDEF")})}), nullptr},
       {"entry without a name, and a name deeper down",
        Library({Entry({Tag(0xA200, {Name("DEEP")})}), Entry({Tag(0xA010)}), Entry({Name("LAST")})}),
        nullptr},

@@ -659,6 +659,54 @@ void* DecodeAtData(Chunk* chunk, bool* complete, Decode decode) {
   return chunk->data;
 }
 
+// The record of one short text whose characters the caller holds, when the
+// general path would stand at its data, find it whole within its bound and
+// take it from the caller: decided from the file's recorded size and the
+// chunk alone, without the rounds of asking the file. Null otherwise.
+const TagEntry* HeldTextEntry(const Chunk* chunk, uint32_t length) {
+  if (chunk == nullptr || chunk->data != nullptr || chunk->tag == PARENT_REFERENCE ||
+      chunk->readSlot == NO_FILE_SLOT ||
+      chunk->position > static_cast<uint32_t>(INT32_MAX) - CHUNK_HEADER_SIZE) {
+    return nullptr;
+  }
+  const ChunkFile* file = FileInSlot(chunk->readSlot);
+  const TagEntry* entry = FindTagEntry(chunk->tag);
+  if (file == nullptr || file->stream == nullptr || entry == nullptr) return nullptr;
+  const RecordLayout& kind = *entry->kind;
+  if (kind.fieldCount != 1 || kind.fields[0].type != FieldType::Text ||
+      kind.fields[0].repeat != 1) {
+    return nullptr;
+  }
+  const uint32_t here = chunk->position + CHUNK_HEADER_SIZE;
+  if (here >= file->size) return nullptr;
+  const uint32_t left = file->size - here;
+  const uint64_t size = std::min<uint64_t>(
+      uint64_t{TextMaxChars(*chunk, *entry, kind.fields[0])} + 1, uint64_t{left} + 1);
+  const bool whole = uint64_t{length} + 1 <= std::min<uint64_t>(size, left);
+  return size <= kShortTextBytes && whole ? entry : nullptr;
+}
+
+// What StandAtData and DecodeShortTextFrom do for such a record: the file
+// made current and left behind the text, or at the data when the record's
+// block could not be had.
+void* DecodeHeldText(Chunk* chunk, const TagEntry& entry, const char* text, uint32_t length,
+                     RecordSupply* supply) {
+  SelectFileSlot(chunk->readSlot);
+  const uint32_t here = chunk->position + CHUNK_HEADER_SIZE;
+  const uint32_t left = CurrentFileSize() - here;
+  const auto size = static_cast<uint32_t>(std::min<uint64_t>(
+      uint64_t{TextMaxChars(*chunk, entry, entry.kind->fields[0])} + 1, uint64_t{left} + 1));
+  char* copy = AttachShortTextRecord(chunk, entry, size, supply);
+  if (copy == nullptr) {
+    SeekCurrentFile(static_cast<int32_t>(here));
+    return nullptr;
+  }
+  std::memcpy(copy, text, length);
+  StorePointer(chunk->data, entry.kind->fields[0].offset, copy);
+  SeekCurrentFile(static_cast<int32_t>(here + length + 1));
+  return chunk->data;
+}
+
 }  // namespace
 
 void SetBulkListReads(bool on) {
@@ -680,6 +728,9 @@ void* DecodeChunkDataFrom(Chunk* chunk, RecordSupply* supply) {
 
 void* DecodeChunkDataWithText(Chunk* chunk, const char* text, uint32_t length,
                               RecordSupply* supply) {
+  if (const TagEntry* entry = HeldTextEntry(chunk, length)) {
+    return DecodeHeldText(chunk, *entry, text, length, supply);
+  }
   bool complete = false;
   return DecodeAtData(chunk, &complete, [&](TagClass tagClass) {
     uint32_t textSize = 0;

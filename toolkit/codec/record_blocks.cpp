@@ -144,7 +144,9 @@ void EndRecordSupply(RecordSupply* supply) {
 bool ReleaseSuppliedRecord(void* record) {
   const auto at = reinterpret_cast<std::uintptr_t>(record);
   if (at < lowest || at >= highest) return false;
-  const int place = FindBlock(at);
+  // Records are mostly released in the order they were taken.
+  const int place =
+      lastFound < blockCount && Holds(blocks[lastFound], at) ? lastFound : FindBlock(at);
   if (place < 0) return false;
   RecordBlock* block = blocks[place];
   if (--block->live == 0 && !block->filling) FreeBlockAt(place);

@@ -39,15 +39,23 @@ void ReleaseOwnedField(void* record, const RecordLayout& kind, const FieldLayout
   }
 }
 
+// A record of one text (a name, a map's file name) is most of what a closing
+// tree releases: its field is let go straight, as the loop over fields would.
+void ReleaseOwnedFields(void* record, const RecordLayout& kind) {
+  if (kind.fieldCount == 1 && kind.fields[0].type == FieldType::Text &&
+      kind.fields[0].repeat == 1) {
+    void* text = LoadPointer(record, kind.fields[0].offset);
+    if (text != FieldAt(record, kind.size)) ToolkitFree(text);
+    return;
+  }
+  for (uint8_t i = 0; i < kind.fieldCount; ++i) ReleaseOwnedField(record, kind, kind.fields[i]);
+}
+
 }  // namespace
 
 void ReleaseRecord(uint32_t tag, void* record) {
   if (record == nullptr) return;
-  if (const TagEntry* entry = FindTagEntry(tag)) {
-    for (uint8_t i = 0; i < entry->kind->fieldCount; ++i) {
-      ReleaseOwnedField(record, *entry->kind, entry->kind->fields[i]);
-    }
-  }
+  if (const TagEntry* entry = FindTagEntry(tag)) ReleaseOwnedFields(record, *entry->kind);
   if (!ReleaseSuppliedRecord(record)) ToolkitFree(record);
 }
 
