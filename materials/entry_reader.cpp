@@ -278,9 +278,6 @@ Next ReadPercentageOf(Chunk* block, float& field, ValueSource& values) {
 // gains the row of each map the child writes into.
 Next ReadEntryChild(Chunk* child, MaterialRecord* r, ValueSource& values, uint16_t& mapsWritten) {
   const Action action = ActionOf(child->tag);
-  if (action.role == Role::MapBlock || action.role == Role::Procedural) {
-    mapsWritten = static_cast<uint16_t>(mapsWritten | (1u << action.index));
-  }
   switch (action.role) {
     case Role::Setting:
       return ReadSetting(child, r, values);
@@ -292,8 +289,10 @@ Next ReadEntryChild(Chunk* child, MaterialRecord* r, ValueSource& values, uint16
     case Role::Colour:
       return ReadColour(child, r->*kColourTags[action.index].field, values);
     case Role::MapBlock:
+      mapsWritten = static_cast<uint16_t>(mapsWritten | (1u << action.index));
       return ReadMapBlockOf(child, kMapTags[action.index], r, values);
     case Role::Procedural:
+      mapsWritten = static_cast<uint16_t>(mapsWritten | (1u << action.index));
       return TakeProceduralData(child, r->*kMapTags[action.index].map, values);
     case Role::Unlisted:
       break;

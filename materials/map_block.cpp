@@ -1,5 +1,8 @@
 /* Reading one map block (amount, file name, options, scales, offsets and
  * tints of a texture map) into a MapRecord, and the percentage blocks. */
+#include <cstddef>
+#include <iterator>
+
 #include "materials/entry_reader.h"
 #include "materials/reader_support.h"
 #include "toolkit/codec/codec.h"
@@ -36,43 +39,73 @@ void ReadTint(Chunk* child, float (&field)[3], ValueSource& values) {
   if (auto* d = ValueOf<ByteTripleData>(child, values)) StoreByteColour(d, field);
 }
 
+// What a map block's child is, found by one table load rather than a
+// comparison tree; `index` is its row in kMapReals or kMapTints.
+enum class MapValue : uint8_t { Skip, Amount, AmountFraction, FileName, Options, Real, Tint };
+struct MapAction {
+  MapValue kind;
+  uint8_t index;
+};
+
+float MapRecord::*const kMapReals[] = {&MapRecord::blur,    &MapRecord::uScale,
+                                       &MapRecord::vScale,  &MapRecord::uOffset,
+                                       &MapRecord::vOffset, &MapRecord::rotation};
+constexpr uint32_t kMapRealTags[] = {0xA353, 0xA354, 0xA356, 0xA358, 0xA35A, 0xA35C};
+float (MapRecord::*const kMapTints[])[3] = {&MapRecord::tintColor1, &MapRecord::tintColor2,
+                                            &MapRecord::redTint, &MapRecord::greenTint,
+                                            &MapRecord::blueTint};
+constexpr uint32_t kMapTintTags[] = {0xA360, 0xA362, 0xA364, 0xA366, 0xA368};
+
+// Every tag a map block reads but the amounts lies in this span.
+constexpr uint32_t kFirstMapTag = 0xA300;
+constexpr uint32_t kMapTagSpan = 0x70;
+struct MapActionTable {
+  MapAction action[kMapTagSpan];
+};
+
+constexpr MapActionTable MakeMapActionTable() {
+  MapActionTable table{};
+  table.action[0xA300 - kFirstMapTag] = {MapValue::FileName, 0};
+  table.action[0xA351 - kFirstMapTag] = {MapValue::Options, 0};
+  for (std::size_t i = 0; i < std::size(kMapRealTags); ++i) {
+    table.action[kMapRealTags[i] - kFirstMapTag] = {MapValue::Real, static_cast<uint8_t>(i)};
+  }
+  for (std::size_t i = 0; i < std::size(kMapTintTags); ++i) {
+    table.action[kMapTintTags[i] - kFirstMapTag] = {MapValue::Tint, static_cast<uint8_t>(i)};
+  }
+  return table;
+}
+
+constexpr MapActionTable kMapActions = MakeMapActionTable();
+
+MapAction MapActionOf(uint32_t tag) {
+  const uint32_t place = tag - kFirstMapTag;  // wraps for tags below the span
+  if (place < kMapTagSpan) return kMapActions.action[place];
+  if (tag == 0x0030) return {MapValue::Amount, 0};
+  if (tag == 0x0031) return {MapValue::AmountFraction, 0};
+  return {MapValue::Skip, 0};
+}
+
 // Unknown tags inside a map block are skipped, 0xA252 among them.
 void ApplyMapChild(Chunk* child, MapRecord* map, ValueSource& values) {
-  switch (child->tag) {
-    case 0x0030:
+  const MapAction action = MapActionOf(child->tag);
+  switch (action.kind) {
+    case MapValue::Amount:
       if (auto* d = ValueOf<Word16Data>(child, values)) map->amount = IntegerPercentage(d->Value);
       return;
-    case 0x0031:
+    case MapValue::AmountFraction:
       return ReadFloat(child, map->amount, values);
-    case 0xA300:
+    case MapValue::FileName:
       // Decoding admits 16 characters, the field holds 15: longer names are cut.
       return ReadTextField(child, values, kMapNameChars, map->fileName, sizeof map->fileName);
-    case 0xA351:
+    case MapValue::Options:
       if (auto* d = ValueOf<Word16Data>(child, values)) ApplyOptionWord(d->Value, map);
       return;
-    case 0xA353:
-      return ReadFloat(child, map->blur, values);
-    case 0xA354:
-      return ReadFloat(child, map->uScale, values);
-    case 0xA356:
-      return ReadFloat(child, map->vScale, values);
-    case 0xA358:
-      return ReadFloat(child, map->uOffset, values);
-    case 0xA35A:
-      return ReadFloat(child, map->vOffset, values);
-    case 0xA35C:
-      return ReadFloat(child, map->rotation, values);
-    case 0xA360:
-      return ReadTint(child, map->tintColor1, values);
-    case 0xA362:
-      return ReadTint(child, map->tintColor2, values);
-    case 0xA364:
-      return ReadTint(child, map->redTint, values);
-    case 0xA366:
-      return ReadTint(child, map->greenTint, values);
-    case 0xA368:
-      return ReadTint(child, map->blueTint, values);
-    default:
+    case MapValue::Real:
+      return ReadFloat(child, map->*kMapReals[action.index], values);
+    case MapValue::Tint:
+      return ReadTint(child, map->*kMapTints[action.index], values);
+    case MapValue::Skip:
       return;
   }
 }

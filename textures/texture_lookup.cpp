@@ -148,7 +148,7 @@ std::string_view TextureBaseNameInField(const char* field, std::size_t size) {
 // A folder listed whole that has no name of this shape is passed over here,
 // as it is for nearly every name of a library whose maps are elsewhere: the
 // name's shape is taken once, and the rest is out of line.
-bool TextureLookup::HasBaseName(std::string_view name) const {
+inline bool TextureLookup::HasBaseName(std::string_view name) const {
   if (name.empty() || name == "." || name == "..") return false;
   const std::size_t bit = Shapes::BitOf(name);
   for (std::size_t folder = 0; folder < trusted_.size(); ++folder) {

@@ -77,7 +77,8 @@ class TextureLookup {
   // Kept out of line: Has passes over most folders without it.
   [[gnu::noinline]] const std::string* FindIn(std::size_t folder, std::string_view name) const;
   const Listing& ListingOf(std::size_t folder) const;
-  bool HasBaseName(std::string_view name) const;
+  // Inline, defined beside its callers: a check calls it for every name.
+  inline bool HasBaseName(std::string_view name) const;
   bool HasFrom(std::size_t folder, std::string_view name) const;
 
   std::vector<std::filesystem::path> folders_;

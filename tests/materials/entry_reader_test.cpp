@@ -240,15 +240,19 @@ TEST_F(EntryReaderTest, UnlistedTagStopsTheReadButA042IsSkipped) {
 
 TEST_F(EntryReaderTest, MapBlockReadsEveryField) {
   OwnedRecord r;
-  ReadEntry(
-      {Tag(0xA200, {IntPercent(75), MapName("OAK.GIF"), Word(0xA351, 0x0013), Float(0xA353, 0.125f),
-                    Float(0xA354, 2), Float(0xA356, 3), Float(0xA358, 0.25f), Float(0xA35A, -0.5f),
-                    Float(0xA35C, 1.5f), Rgb(0xA360, 255, 0, 0), Rgb(0xA362, 0, 255, 0),
-                    Rgb(0xA364, 0, 0, 255), Rgb(0xA366, 51, 51, 51), Rgb(0xA368, 102, 102, 102),
-                    Word(0xA252, 30),          // bump amount: not for this map
-                    Tag(0x1234, {Filled(2)}),  // unknown: skipped
-                    FloatPercent(0.2f)})},     // the later amount wins
-      r);
+  ReadEntry({Tag(0xA200, {IntPercent(75),           MapName("OAK.GIF"),
+                          Word(0xA351, 0x0013),     Float(0xA353, 0.125f),
+                          Float(0xA354, 2),         Float(0xA356, 3),
+                          Float(0xA358, 0.25f),     Float(0xA35A, -0.5f),
+                          Float(0xA35C, 1.5f),      Rgb(0xA360, 255, 0, 0),
+                          Rgb(0xA362, 0, 255, 0),   Rgb(0xA364, 0, 0, 255),
+                          Rgb(0xA366, 51, 51, 51),  Rgb(0xA368, 102, 102, 102),
+                          Word(0xA252, 30),          // bump amount: not for this map
+                          Tag(0x1234, {Filled(2)}),  // unknown: skipped
+                          Float(0xA355, 9),          // so are unknown tags among the map's
+                          Float(0xA36F, 9),         Float(0xA370, 9),
+                          FloatPercent(0.2f)})},  // the later amount wins
+            r);
   EXPECT_FALSE(ErrorPending);
   const MapRecord& m = r->texture1;
   EXPECT_STREQ(m.fileName, "OAK.GIF");

@@ -62,6 +62,7 @@ class FindingWriter {
       prefix_ += ": material ";
       prefixBlocks_ = prefix_;
       prefixBlocks_.resize((prefix_.size() + kBlock - 1) / kBlock * kBlock);
+      prefixSize_ = prefix_.size();
       return;
     }
     json_.BeginObject();
@@ -153,10 +154,12 @@ class FindingWriter {
                              kFieldRoom + kAfter.size();
     if (size > OutputBuffer::kMaxReserve) return false;
     char* at = out_.Reserve(size);
-    for (std::size_t i = 0; i < prefixBlocks_.size(); i += kBlock) {
-      std::memcpy(at + i, prefixBlocks_.data() + i, kBlock);
-    }
-    at += prefix_.size();
+    // Locals, as the stores through `at` could otherwise change the
+    // string's size and data for all the compiler knows.
+    const char* from = prefixBlocks_.data();
+    const std::size_t blocks = prefixBlocks_.size();
+    for (std::size_t i = 0; i < blocks; i += kBlock) std::memcpy(at + i, from + i, kBlock);
+    at += prefixSize_;
     std::memcpy(at, start_, sizeof start_);
     at += startSize_;
     std::memcpy(at, kPaddedMapNames[slot].data(), kFieldRoom);
@@ -202,6 +205,7 @@ class FindingWriter {
   // The prefix in whole blocks, zero-padded, for copies of a fixed size.
   static constexpr std::size_t kBlock = 16;
   std::string prefixBlocks_;
+  std::size_t prefixSize_ = 0;
   std::string message_;  // reused for each missing map in JSON
   // "N "NAME": " of one material, copied whole into each of its lines.
   char start_[kIntegerTextRoom + kMaterialNameSize + 5] = {};

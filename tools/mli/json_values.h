@@ -2,10 +2,15 @@
 // form of tags, for the commands' text output and messages.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 #include "writer/output_buffer.h"
 #include "writer/text_utf8.h"  // TextToUtf8
@@ -22,8 +27,26 @@ struct FieldScan {
 // bit 32: a word comes back in a register, where the struct came back
 // through memory and was read again at once.
 uint64_t ScanFieldTextPacked(const char* field, std::size_t size);
+// A field of exactly 16 bytes (a map's file name) is scanned here, in one
+// step and without a call: a check scans every named map of every material.
+inline uint64_t ScanFieldTextInline(const char* field, std::size_t size) {
+#if defined(__SSE2__) || defined(_M_X64)
+  if (size == 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field));
+    const auto ends =
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+    const auto unplain = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F)))));
+    // A bit past the field stands for its end when no terminator is in it.
+    const auto length = static_cast<uint32_t>(std::countr_zero(ends | 0x10000u));
+    const bool plain = (unplain & ((1u << length) - 1)) == 0;
+    return length | uint64_t(plain) << 32;
+  }
+#endif
+  return ScanFieldTextPacked(field, size);
+}
 inline FieldScan ScanFieldText(const char* field, std::size_t size) {
-  const uint64_t scan = ScanFieldTextPacked(field, size);
+  const uint64_t scan = ScanFieldTextInline(field, size);
   return {std::string_view(field, static_cast<std::size_t>(scan & 0xFFFFFFFFu)), (scan >> 32) != 0};
 }
 // For terminals: control characters become \xNN, the rest stays as it is.
