@@ -1,26 +1,30 @@
-// `mli preview FILE... -o SHEET.png|FOLDER [--size PX] [--columns N]
+// `mli preview FILE... [-o SHEET.png|FOLDER|-] [--size PX] [--columns N]
 //  [--maps DIR] [--select CHOICE] [--one-sheet] [--threads N]` and
 // `mli preview FILE --html DIR`: swatches of what the host received from
 // the import, on the many-files framework: a PNG sheet per input (named
-// after it in the -o folder when there are several), one sheet for all
+// after it in the -o folder when there are several, NAME.png in the
+// current folder without -o), one sheet for all
 // with --one-sheet, or a static library page.
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "output/output_file.h"
 #include "preview/html_page.h"
 #include "preview/sheet.h"
 #include "textures/texture_image.h"
-#include "tools/mli/atomic_output.h"
 #include "tools/mli/batch.h"
 #include "tools/mli/commands.h"
 #include "tools/mli/inputs.h"
 #include "tools/mli/json_values.h"
 #include "tools/mli/library_reader.h"
+#include "tools/mli/output_plan.h"
 #include "tools/mli/plugin_path.h"
 #include "tools/mli/preview_library.h"
+#include "tools/mli/process.h"
 
 namespace {
 
@@ -106,17 +110,20 @@ FileResult PreviewOneFile(const FileJob& job, OutputBuffer& out, const PreviewSe
 }
 
 bool WriteAtomically(const fs::path& target, std::string_view bytes) {
-  AtomicOutput file;
   std::string error;
-  bool ok = file.Open(target.string(), error);
-  if (ok && std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size()) {
-    error = "the disk took only part of it";
-    ok = false;
-  }
-  ok = ok && file.Commit(error);
-  if (!ok)
-    std::cerr << "mli: cannot write " << PrintableText(target.string()) << ": " << error << '\n';
-  return ok;
+  if (WriteOutputFile(target.string(), bytes, error)) return true;
+  std::cerr << "mli: cannot write " << PrintableText(target.string()) << ": " << error << '\n';
+  return false;
+}
+
+// The one sheet goes to standard output for `-o -`, else by the output rule.
+bool WriteSheet(const std::string& target, std::string_view bytes) {
+  if (target != "-") return WriteAtomically(FollowNamedLinks(target), bytes);
+  OutputBuffer out(stdout);
+  out.Write(bytes);
+  if (out.Flush()) return true;
+  std::cerr << "mli: cannot write output: " << std::strerror(out.Error()) << '\n';
+  return false;
 }
 
 std::string_view Bytes(const std::vector<uint8_t>& bytes) {
@@ -150,7 +157,7 @@ bool WriteOneSheet(const std::vector<SheetSection>& sections, const PreviewSetti
     std::cerr << "mli: " << PrintableText(target) << ": " << error << '\n';
     return false;
   }
-  return WriteAtomically(target, Bytes(png));
+  return WriteSheet(target, Bytes(png));
 }
 
 std::string UsageProblem(const BatchOptions& batch, const PreviewOptions& options) {
@@ -158,8 +165,17 @@ std::string UsageProblem(const BatchOptions& batch, const PreviewOptions& option
     return "--size " + std::to_string(options.size) + " is outside " +
            std::to_string(kMinSwatchSize) + " to " + std::to_string(kMaxSwatchSize) + " pixels";
   }
-  if (batch.output.empty() == options.html.empty()) {
+  if (!batch.output.empty() && !options.html.empty()) {
     return "give either -o (a PNG file, or a folder for several inputs) or --html DIR";
+  }
+  if (options.oneSheet && batch.output.empty()) return "--one-sheet needs -o SHEET.png (or -)";
+  if (options.oneSheet && batch.output != "-") {
+    std::string problem = OutputAmongArgs(batch.output, batch.inputs);
+    if (problem.empty()) problem = ExtensionProblem(batch.output, {".png"});
+    if (!problem.empty()) return problem;
+  }
+  if (options.oneSheet && batch.output == "-" && IsTerminal(stdout)) {
+    return "will not write binary data to a terminal: redirect it, or give -o FILE";
   }
   if (!options.html.empty() && batch.inputs.size() != 1) return "--html takes one library";
   if ((options.oneSheet || !options.html.empty()) && batch.jobs > 1) {
@@ -188,11 +204,14 @@ int RunPreviewCommand(const BatchOptions& batch, const PreviewOptions& options) 
   const bool gather = options.oneSheet || !options.html.empty();
   std::vector<SheetSection> gathered;
   if (gather) settings.gathered = &gathered;
-  const FileCommand command{".png", [&settings](const FileJob& job, OutputBuffer& out) {
-                              return PreviewOneFile(job, out, settings);
-                            }};
+  FileCommand command{".png", [&settings](const FileJob& job, OutputBuffer& out) {
+                        return PreviewOneFile(job, out, settings);
+                      }};
+  command.acceptedExtensions = {".png"};
+  command.binaryOutput = command.filesByDefault = !gather;
   BatchOptions run = batch;
-  if (gather) run.output.clear();  // nothing per input: the whole goes out below
+  // Gathering writes nothing per input: the whole goes out below.
+  if (gather) run.output = "-";
   int status = RunBatch(run, command);
   if (!gather) return status;
   bool written = false;
