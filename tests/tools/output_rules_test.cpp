@@ -258,6 +258,18 @@ std::vector<pid_t> ChildrenOf(pid_t parent) {
   return children;
 }
 
+// The workers of `parent`, once its first output is in `out`.
+std::vector<pid_t> WorkersAtWork(pid_t parent, const std::string& out) {
+  std::vector<pid_t> workers;
+  for (int i = 0; i < 1000; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    workers = ChildrenOf(parent);
+    std::error_code ignored;
+    if (workers.size() == 2 && !fs::is_empty(out, ignored)) break;
+  }
+  return workers;
+}
+
 bool Gone(pid_t pid) {
   for (int i = 0; i < 100; ++i) {
     const std::string stat = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
@@ -271,20 +283,15 @@ bool Gone(pid_t pid) {
 // no temporary stays, and the status is the signal's.
 TEST_F(OutputRules, SignalsEndTheRunAndLeaveNoTemporaries) {
   fs::create_directory(Path("in"));
-  for (int i = 0; i < 40; ++i)
+  for (int i = 0; i < 120; ++i)
     fs::copy_file(Path("lib.mli"), Path("in/" + std::to_string(i) + ".mli"));
   for (const int signal : {SIGINT, SIGTERM}) {
     const std::string out = Path("out" + std::to_string(signal));
     const pid_t pid = Spawn({"export", "-j", "2", Path("in"), "-o", out, "--format", "gltf"},
                             Path("stdout"), Path("stderr"));
     ASSERT_GT(pid, 0);
-    std::vector<pid_t> workers;
-    for (int i = 0; i < 500 && workers.size() < 2; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      workers = ChildrenOf(pid);
-    }
+    const std::vector<pid_t> workers = WorkersAtWork(pid, out);
     ASSERT_EQ(workers.size(), 2u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     kill(pid, signal);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -292,6 +299,30 @@ TEST_F(OutputRules, SignalsEndTheRunAndLeaveNoTemporaries) {
     for (const pid_t worker : workers) EXPECT_TRUE(Gone(worker)) << worker;
     EXPECT_EQ(DotFiles(out), std::vector<std::string>{});
   }
+  // A worker killed outright costs only the files it held; the pool goes on.
+  const std::string out = Path("killed");
+  const pid_t pid = Spawn({"export", "-j", "2", Path("in"), "-o", out, "--format", "gltf"},
+                          Path("stdout"), Path("stderr"));
+  const std::vector<pid_t> workers = WorkersAtWork(pid, out);
+  ASSERT_FALSE(workers.empty());
+  kill(workers[0], SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  const std::string told = ReadWholeFile(Path("stderr"));
+  EXPECT_NE(told.find("a worker process ended without a result"), std::string::npos) << told;
+  EXPECT_NE(told.find("120 files read"), std::string::npos);
+  EXPECT_EQ(DotFiles(out), std::vector<std::string>{});
+  std::size_t written = 0;
+  for (const auto& entry : fs::directory_iterator(out))
+    written += entry.path().extension() == ".gltf";
+  std::size_t lost = 0;
+  for (std::size_t at = 0; (at = told.find("ended without a result", at)) != std::string::npos;
+       ++at)
+    ++lost;
+  EXPECT_GE(lost, 1u);
+  // A worker may die after its file was renamed into place, before telling.
+  EXPECT_GE(written + lost, 120u) << "every other file is written";
 }
 
 // The private copy of standard input: 0600 while it exists, gone after a
@@ -299,8 +330,9 @@ TEST_F(OutputRules, SignalsEndTheRunAndLeaveNoTemporaries) {
 TEST_F(OutputRules, TheCopyOfStandardInputIsPrivateAndRemovedOnASignal) {
   fs::create_directory(Path("tmp"));
   const std::string command =
-      "(cat " + ShellQuoted(Path("lib.mli")) + "; sleep 5) | TMPDIR=" + ShellQuoted(Path("tmp")) +
-      " " + ShellQuoted(MLI_EXECUTABLE) + " materials - >/dev/null 2>&1 & echo $!";
+      "(cat " + ShellQuoted(Path("lib.mli")) +
+      "; sleep 5) </dev/null 2>/dev/null | TMPDIR=" + ShellQuoted(Path("tmp")) + " " +
+      ShellQuoted(MLI_EXECUTABLE) + " materials - >/dev/null 2>&1 & echo $!";
   std::FILE* shell = popen(command.c_str(), "r");
   ASSERT_NE(shell, nullptr);
   int pid = 0;

@@ -81,16 +81,21 @@ std::FILE* OpenAnonymousFile() {
 
 namespace {
 
+// Tasks are handed out in groups of consecutive ones, so that many small
+// files cost few messages: about this many groups a worker over the run
+// (fewer, larger groups would leave workers idle at the end), and groups
+// no larger than kLargestGroup.
+constexpr std::size_t kGroupsPerWorker = 16;
+constexpr std::size_t kLargestGroup = 32;
 // Tasks may finish out of order; their outputs wait in the parent until
-// their turn. At most this many tasks a worker are started ahead of the
+// their turn. At most this many groups a worker are started ahead of the
 // next delivery, which bounds the open files and the memory held.
 constexpr std::size_t kLookAheadPerWorker = 4;
-// Two tasks in hand, so that a worker never waits for the parent between
-// small files.
-constexpr std::size_t kTasksInHand = 2;
+// Two groups in hand, so that a worker never waits for the parent.
+constexpr std::size_t kGroupsInHand = 2;
 // A task's output up to this size travels over the socket; beyond it, in
 // a file whose descriptor is passed.
-constexpr std::size_t kInlineOutput = 64 * 1024;
+constexpr std::size_t kInlineOutput = 1024 * 1024;
 constexpr int kLargestPool = 256;  // the -j limit
 
 // What the signal hook sees: plain process ids in a fixed array.
@@ -206,8 +211,34 @@ struct SpillingOutput {
   }
 };
 
-// One task in a worker: run it, then send its header, result and output.
-bool RunTask(int fd, uint64_t index, const WorkerTask& task) {
+// What a worker has to send, gathered so that a group of small tasks goes
+// in one write; a passed descriptor goes with its own header.
+class Outbox {
+ public:
+  explicit Outbox(int fd) : fd_(fd) {}
+  bool Add(const Header& header, int passed, const std::string& result, const std::string& bytes) {
+    if (passed >= 0) {
+      if (!Flush() || !SendHeader(fd_, header, passed)) return false;
+    } else {
+      text_.append(reinterpret_cast<const char*>(&header), sizeof header);
+    }
+    text_ += result;
+    text_ += bytes;
+    return text_.size() < kInlineOutput || Flush();
+  }
+  bool Flush() {
+    const bool sent = SendAll(fd_, text_.data(), text_.size());
+    text_.clear();
+    return sent;
+  }
+
+ private:
+  int fd_;
+  std::string text_;
+};
+
+// One task in a worker: run it, then queue its header, result and output.
+bool RunTask(Outbox& outbox, uint64_t index, const WorkerTask& task) {
   SpillingOutput spill;
   cookie_io_functions_t calls{};
   calls.write = &SpillingOutput::Write;
@@ -221,16 +252,22 @@ bool RunTask(int fd, uint64_t index, const WorkerTask& task) {
   kept = kept && (spill.file == nullptr || std::fflush(spill.file) == 0);
   const Header header{index, result.size(), spill.bytes.size(), kept ? 1u : 0u};
   const int passed = kept && spill.file != nullptr ? fileno(spill.file) : -1;
-  const bool sent = SendHeader(fd, header, passed) && SendAll(fd, result.data(), result.size()) &&
-                    SendAll(fd, spill.bytes.data(), spill.bytes.size());
+  const bool queued = outbox.Add(header, passed, result, spill.bytes);
   if (spill.file != nullptr) std::fclose(spill.file);
-  return sent;
+  return queued;
 }
 
+// A worker takes groups of tasks, [first, first + count), until its socket
+// closes.
 [[noreturn]] void WorkerMain(int fd, const WorkerTask& task) {
   BecomeWorkerProcess();
-  for (uint64_t index = 0; ReceiveAll(fd, &index, sizeof index);) {
-    if (!RunTask(fd, index, task)) break;
+  Outbox outbox(fd);
+  for (uint64_t group[2] = {}; ReceiveAll(fd, group, sizeof group);) {
+    bool sent = true;
+    for (uint64_t index = group[0]; sent && index < group[0] + group[1]; ++index) {
+      sent = RunTask(outbox, index, task);
+    }
+    if (!sent || !outbox.Flush()) break;
   }
   _exit(0);
 }
@@ -238,14 +275,19 @@ bool RunTask(int fd, uint64_t index, const WorkerTask& task) {
 struct Worker {
   pid_t pid = -1;
   int fd = -1;
-  int slot = 0;  // in poolProcesses
-  std::deque<std::size_t> inHand;
+  int slot = 0;                         // in poolProcesses
+  std::deque<std::size_t> inHand;       // the tasks given and not yet answered
+  std::deque<std::size_t> lastOfGroup;  // the groups they belong to, by their last task
 };
 
 class Pool {
  public:
   Pool(std::size_t count, int jobs, const WorkerTask& task, const WorkerDelivery& deliver)
-      : count_(count), task_(task), deliver_(deliver), workers_(static_cast<std::size_t>(jobs)) {
+      : count_(count),
+        group_(std::clamp<std::size_t>(count / (jobs * kGroupsPerWorker), 1, kLargestGroup)),
+        task_(task),
+        deliver_(deliver),
+        workers_(static_cast<std::size_t>(jobs)) {
     for (std::size_t i = 0; i < workers_.size(); ++i) workers_[i].slot = static_cast<int>(i);
   }
   ~Pool() {
@@ -305,21 +347,23 @@ class Pool {
     worker.fd = -1;
   }
 
-  // Gives every worker tasks up to its share, within the look-ahead.
+  // Gives every worker groups up to its share, within the look-ahead.
   void Hand() {
-    const std::size_t ahead = workers_.size() * kLookAheadPerWorker;
+    const std::size_t ahead = workers_.size() * kLookAheadPerWorker * group_;
     for (bool given = true; given && !stop_;) {
       given = false;
       for (Worker& worker : workers_) {
         if (next_ >= count_ || next_ - delivered_ >= ahead) return;
         if (worker.pid <= 0) Start(worker);
-        if (worker.pid <= 0 || worker.inHand.size() >= kTasksInHand) continue;
-        const uint64_t index = next_++;
-        if (!SendAll(worker.fd, &index, sizeof index)) {
-          ready_[index] = WorkerOutput{};
+        if (worker.pid <= 0 || worker.lastOfGroup.size() >= kGroupsInHand) continue;
+        const uint64_t group[2] = {next_, std::min(group_, count_ - next_)};
+        next_ += group[1];
+        if (!SendAll(worker.fd, group, sizeof group)) {
+          for (uint64_t i = 0; i < group[1]; ++i) ready_[group[0] + i] = WorkerOutput{};
           continue;
         }
-        worker.inHand.push_back(index);
+        for (uint64_t i = 0; i < group[1]; ++i) worker.inHand.push_back(group[0] + i);
+        worker.lastOfGroup.push_back(group[0] + group[1] - 1);
         given = true;
       }
     }
@@ -383,6 +427,10 @@ class Pool {
     if (!whole) return Lost(worker, output);
     output.ran = header.ran == 1;
     worker.inHand.pop_front();
+    // The last of a group answered: room for the next group.
+    if (!worker.lastOfGroup.empty() && worker.lastOfGroup.front() == header.index) {
+      worker.lastOfGroup.pop_front();
+    }
     ready_[header.index] = std::move(output);
   }
 
@@ -392,10 +440,12 @@ class Pool {
     if (partial.rest != nullptr) std::fclose(partial.rest);
     for (const std::size_t index : worker.inHand) ready_[index] = WorkerOutput{};
     worker.inHand.clear();
+    worker.lastOfGroup.clear();
     End(worker, true);
   }
 
   std::size_t count_;
+  std::size_t group_;  // tasks a group
   const WorkerTask& task_;
   const WorkerDelivery& deliver_;
   std::vector<Worker> workers_;
