@@ -13,7 +13,10 @@
 #include "toolkit/chunk.h"
 #include "toolkit/codec/codec.h"
 #include "toolkit/codec/records.h"
+#include "toolkit/codec/registry.h"
 #include "toolkit/file_table.h"
+#include "toolkit/readers.h"
+#include "toolkit/tags.h"
 
 // Where the values of one entry (or map block) are read: its bytes, read
 // once, and room for the record being looked at.
@@ -37,9 +40,9 @@ struct ValueSource {
 };
 
 // The characters the records of a material's name and of a map's file name
-// admit (the registry's bounds for 0xA000 and 0xA300).
-constexpr uint32_t kNameChars = 16;
-constexpr uint32_t kMapNameChars = 16;
+// admit.
+constexpr uint32_t kNameChars = TextLimitOf(MATERIAL_NAME);
+constexpr uint32_t kMapNameChars = TextLimitOf(MAP_FILE_NAME);
 
 constexpr uint16_t kNoServedSlot = 0x100;  // above every uint8_t slot
 
@@ -81,9 +84,8 @@ const Record* ValueOf(Chunk* chunk, ValueSource& values) {
   return static_cast<const Record*>(InspectChunkDataIn(chunk, &values.scratch, &values.image));
 }
 
-// The `size` data bytes of a chunk of numbers that the image holds, as
-// ImageNumberBytes finds them, with the file's move owed; null when it
-// does not qualify.
+// The `size` data bytes of a chunk of numbers that the image holds, with
+// the file's move owed; null when it does not qualify.
 inline const uint8_t* OwedNumberBytes(const Chunk& chunk, ValueSource& values, uint32_t size) {
   // Wraps for a chunk in front of the image. Aiming keeps the image's end
   // within what the file table can seek, so a value inside it is too.
@@ -108,13 +110,11 @@ inline const char* OwedText(const Chunk& chunk, ValueSource& values, uint32_t ma
   }
   const FileImage& image = values.image;
   const uint64_t at = image.start + data;
-  const uint64_t left = at < image.fileSize ? image.fileSize - at : 0;
-  const uint64_t size = std::min<uint64_t>(uint64_t{maxChars} + 1, left + 1);
-  const uint64_t look = std::min<uint64_t>(size, values.heldEnd - data);
+  const uint64_t size = BoundedTextSize(maxChars, at, image.fileSize);
+  const int64_t found = HeldTextLength(image.bytes + data, values.heldEnd - data, size);
+  if (found < 0) return nullptr;
   const char* text = reinterpret_cast<const char*>(image.bytes + data);
-  const void* zero = std::memchr(text, 0, static_cast<std::size_t>(look));
-  if (zero == nullptr) return nullptr;
-  *length = static_cast<std::size_t>(static_cast<const char*>(zero) - text);
+  *length = static_cast<std::size_t>(found);
   values.owedPosition = static_cast<int32_t>(at + *length + 1);
   return text;
 }

@@ -318,10 +318,9 @@ bool IsExtendedValueTag(uint32_t tag) {
 // the `count` bytes held; false for the general path and other kinds.
 bool StringEnd(const FixedData& fixed, const uint8_t* held, std::size_t count, uint64_t* end) {
   if (fixed.kind != FixedKind::String) return false;
-  const std::size_t searched = std::min<std::size_t>(fixed.bound, count);
-  const void* zero = searched != 0 ? std::memchr(held, 0, searched) : nullptr;
-  if (zero == nullptr) return false;
-  *end += static_cast<uint64_t>(static_cast<const uint8_t*>(zero) - held) + 1 + fixed.bytes;
+  const int64_t length = HeldTextLength(held, count, fixed.bound);
+  if (length < 0) return false;
+  *end += static_cast<uint64_t>(length) + 1 + fixed.bytes;
   return true;
 }
 

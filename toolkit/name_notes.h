@@ -14,13 +14,15 @@
 #include <cstdint>
 
 #include "toolkit/chunk.h"
+#include "toolkit/codec/registry.h"
+#include "toolkit/tags.h"
 
 struct NameNotes;
 struct RecordSupply;
 
 // A name of at most this many characters, its zero byte within the file's
 // recorded size: what decoding reads whole, in one read.
-constexpr uint32_t kNotedNameChars = 16;
+constexpr uint32_t kNotedNameChars = TextLimitOf(MATERIAL_NAME);
 
 // Notes the text of `chunk` (a MATERIAL_NAME chunk of the file in `slot`,
 // of `fileSize` bytes, its `length` characters behind the header); *notes

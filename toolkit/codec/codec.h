@@ -76,22 +76,3 @@ const void* InspectChunkDataIn(Chunk* chunk, RecordScratch* scratch, FileImage* 
 // Reads the image's bytes from its file; the first value taken from an image
 // does it.
 void LoadFileImage(FileImage* image);
-
-// The `size` data bytes of a chunk whose tag the caller knows to have a
-// record of exactly `size` bytes, numbers only, where the image holds them
-// and InspectChunkDataIn would take them from it. The current file is then
-// left where reading them would leave it. Null when the chunk does not
-// qualify; nothing has been read or recorded then.
-inline const uint8_t* ImageNumberBytes(const Chunk& chunk, FileImage* image, uint32_t size) {
-  if (image->slot == NO_FILE_SLOT || chunk.readSlot != image->slot || chunk.data != nullptr ||
-      chunk.position < image->start ||
-      chunk.position > static_cast<uint32_t>(INT32_MAX) - CHUNK_HEADER_SIZE - size) {
-    return nullptr;
-  }
-  if (!image->loaded) LoadFileImage(image);
-  const uint32_t data = chunk.position + CHUNK_HEADER_SIZE;
-  if (uint64_t{data} + size > uint64_t{image->start} + image->held) return nullptr;
-  SelectFileSlot(chunk.readSlot);
-  SeekCurrentFile(static_cast<int32_t>(data + size));
-  return image->bytes + (data - image->start);
-}

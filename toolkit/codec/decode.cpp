@@ -131,17 +131,6 @@ void ReadScalars(void* record, const FieldLayout& field) {
 // most are read here rather than into a heap block of their own.
 constexpr uint32_t kShortTextBytes = 64;
 
-// Bytes a text of at most maxChars characters may need here, as the string
-// readers size it: never more than the file has left, and one byte more.
-uint32_t TextWorkSize(uint32_t maxChars) {
-  const int32_t here = TellCurrentFile();
-  const uint32_t size = CurrentFileSize();
-  const uint32_t left =
-      here < 0 || static_cast<uint32_t>(here) >= size ? 0 : size - static_cast<uint32_t>(here);
-  const uint64_t wanted = uint64_t{maxChars} + 1;
-  return static_cast<uint32_t>(std::min<uint64_t>(wanted, uint64_t{left} + 1));
-}
-
 // The characters a text field may hold: str(N) holds N, fixstr(W) W - 1.
 uint32_t TextMaxChars(const Chunk& chunk, const TagEntry& entry, const FieldLayout& field) {
   uint32_t limit = field.limit != 0 ? field.limit : entry.textLimit;
@@ -159,9 +148,9 @@ bool ReadWholeText(FieldType type, char* work, uint32_t size) {
   const auto here = static_cast<uint32_t>(start);
   const uint32_t left = here < fileSize ? fileSize - here : 0;
   const std::size_t got = ReadCurrentFile(work, std::min(size, left));
-  const void* zero = std::memchr(work, 0, got);
-  if (zero != nullptr) {
-    const auto length = static_cast<int32_t>(static_cast<const char*>(zero) - work);
+  const int64_t found = HeldTextLength(reinterpret_cast<const uint8_t*>(work), got, size);
+  if (found >= 0) {
+    const auto length = static_cast<int32_t>(found);
     if (type != FieldType::FixedText) {
       SeekCurrentFile(start + length + 1);
       return true;
@@ -187,7 +176,7 @@ bool ReadTextInto(FieldType type, char* work, uint32_t size) {
 
 // An owned copy of the next text, or null when its read failed.
 char* ReadOwnedText(FieldType type, uint32_t maxChars) {
-  const uint32_t size = TextWorkSize(maxChars);
+  const uint32_t size = BoundedTextSizeHere(maxChars);
   char* text = nullptr;
   if (size > kShortTextBytes) {
     if (type == FieldType::FixedText) {
@@ -217,7 +206,7 @@ struct TextSpace {
 
 // The next text inside the scratch space, which FitsScratch has sized.
 char* ReadScratchText(FieldType type, uint32_t maxChars, TextSpace* space) {
-  const uint32_t size = TextWorkSize(maxChars);
+  const uint32_t size = BoundedTextSizeHere(maxChars);
   char* text = space->next;
   if (size > space->left || !ReadTextInto(type, text, size)) return nullptr;
   const std::size_t length = std::strlen(text) + 1;
@@ -278,8 +267,6 @@ void ReadElement(ElementType element, void* slot) {
   }
 }
 
-bool bulkListReads = true;
-
 // Whether an element's bytes in the file are those of its record layout,
 // field for field, so that a whole list can be read straight into its array.
 bool HasFileLayout(ElementType element) {
@@ -312,7 +299,7 @@ void ToHostOrder(ElementType element, void* array, uint32_t count) {
 // back and the elements are read one by one, which records as ever.
 bool ReadListInBulk(ElementType element, void* array, uint32_t count) {
   const int32_t start = TellCurrentFile();
-  if (!bulkListReads || start < 0 || !HasFileLayout(element)) return false;
+  if (start < 0 || !HasFileLayout(element)) return false;
   const std::size_t bytes = std::size_t{count} * ElementSize(element);
   if (ReadCurrentFile(array, bytes) != bytes) {
     SeekCurrentFile(start);
@@ -452,7 +439,7 @@ bool IsShortTextRecord(const Chunk& chunk, const TagEntry& entry, uint32_t* size
       kind.fields[0].repeat != 1) {
     return false;
   }
-  *size = TextWorkSize(TextMaxChars(chunk, entry, kind.fields[0]));
+  *size = BoundedTextSizeHere(TextMaxChars(chunk, entry, kind.fields[0]));
   return *size <= kShortTextBytes;
 }
 
@@ -576,12 +563,10 @@ bool TakeImageScalars(ImageCursor& cursor, void* record, const FieldLayout& fiel
 // fixed-width field, its padding) within its bound and within the image.
 bool TakeImageText(ImageCursor& cursor, FieldType type, uint32_t maxChars, TextSpace* space,
                    char** text) {
-  const uint64_t left = cursor.at < cursor.fileSize ? cursor.fileSize - cursor.at : 0;
-  const uint64_t size = std::min<uint64_t>(uint64_t{maxChars} + 1, left + 1);
-  const uint64_t look = std::min<uint64_t>(size, cursor.end - cursor.at);
-  const void* zero = std::memchr(cursor.Here(), 0, static_cast<std::size_t>(look));
-  if (zero == nullptr) return false;
-  const auto length = static_cast<std::size_t>(static_cast<const uint8_t*>(zero) - cursor.Here());
+  const uint64_t size = BoundedTextSize(maxChars, cursor.at, cursor.fileSize);
+  const int64_t found = HeldTextLength(cursor.Here(), cursor.end - cursor.at, size);
+  if (found < 0) return false;
+  const auto length = static_cast<std::size_t>(found);
   if (length + 1 > space->left) return false;
   if (type == FieldType::FixedText && cursor.at + size > cursor.end) return false;
   std::memcpy(space->next, cursor.Here(), length + 1);
@@ -680,8 +665,8 @@ const TagEntry* HeldTextEntry(const Chunk* chunk, uint32_t length) {
   const uint32_t here = chunk->position + CHUNK_HEADER_SIZE;
   if (here >= file->size) return nullptr;
   const uint32_t left = file->size - here;
-  const uint64_t size = std::min<uint64_t>(
-      uint64_t{TextMaxChars(*chunk, *entry, kind.fields[0])} + 1, uint64_t{left} + 1);
+  const uint64_t size =
+      BoundedTextSize(TextMaxChars(*chunk, *entry, kind.fields[0]), here, file->size);
   const bool whole = uint64_t{length} + 1 <= std::min<uint64_t>(size, left);
   return size <= kShortTextBytes && whole ? entry : nullptr;
 }
@@ -693,9 +678,8 @@ void* DecodeHeldText(Chunk* chunk, const TagEntry& entry, const char* text, uint
                      RecordSupply* supply) {
   SelectFileSlot(chunk->readSlot);
   const uint32_t here = chunk->position + CHUNK_HEADER_SIZE;
-  const uint32_t left = CurrentFileSize() - here;
-  const auto size = static_cast<uint32_t>(std::min<uint64_t>(
-      uint64_t{TextMaxChars(*chunk, entry, entry.kind->fields[0])} + 1, uint64_t{left} + 1));
+  const auto size = static_cast<uint32_t>(
+      BoundedTextSize(TextMaxChars(*chunk, entry, entry.kind->fields[0]), here, CurrentFileSize()));
   char* copy = AttachShortTextRecord(chunk, entry, size, supply);
   if (copy == nullptr) {
     SeekCurrentFile(static_cast<int32_t>(here));
@@ -708,10 +692,6 @@ void* DecodeHeldText(Chunk* chunk, const TagEntry& entry, const char* text, uint
 }
 
 }  // namespace
-
-void SetBulkListReads(bool on) {
-  bulkListReads = on;
-}
 
 void* DecodeChunkRecord(Chunk* chunk, bool* complete) {
   return DecodeAtData(chunk, complete, [chunk](TagClass tagClass) {
