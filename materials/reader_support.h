@@ -74,14 +74,14 @@ inline void SettleValueSource(ValueSource& values) {
   values.owedPosition = -1;
 }
 
-// The record of `chunk` for reading its values (InspectChunkDataIn); null
+// The record of `chunk` for reading its values (InspectChunkData); null
 // when it has none.
 template <typename Record>
 const Record* ValueOf(Chunk* chunk, ValueSource& values) {
   // An attached record is what inspecting gives, with nothing read.
   if (chunk->data != nullptr) return static_cast<const Record*>(chunk->data);
   SettleValueSource(values);
-  return static_cast<const Record*>(InspectChunkDataIn(chunk, &values.scratch, &values.image));
+  return static_cast<const Record*>(InspectChunkData(chunk, &values.scratch, &values.image));
 }
 
 // The `size` data bytes of a chunk of numbers that the image holds, with
@@ -98,7 +98,7 @@ inline const uint8_t* OwedNumberBytes(const Chunk& chunk, ValueSource& values, u
 }
 
 // The text of a record of one text of at most `maxChars` characters (a
-// name, a map's file name), where the image holds it as InspectChunkDataIn
+// name, a map's file name), where the image holds it as InspectChunkData
 // takes it: its zero byte within the bound, the file's end and the image,
 // with the file's move owed. Null when it does not qualify; nothing has been
 // read or recorded then, and the general inspection gives the record.
@@ -130,7 +130,7 @@ inline const Word16Data* ValueOf<Word16Data>(Chunk* chunk, ValueSource& values) 
     return &values.word;
   }
   SettleValueSource(values);
-  return static_cast<const Word16Data*>(InspectChunkDataIn(chunk, &values.scratch, &values.image));
+  return static_cast<const Word16Data*>(InspectChunkData(chunk, &values.scratch, &values.image));
 }
 
 template <>
@@ -143,7 +143,7 @@ inline const FloatData* ValueOf<FloatData>(Chunk* chunk, ValueSource& values) {
     return &values.real;
   }
   SettleValueSource(values);
-  return static_cast<const FloatData*>(InspectChunkDataIn(chunk, &values.scratch, &values.image));
+  return static_cast<const FloatData*>(InspectChunkData(chunk, &values.scratch, &values.image));
 }
 
 template <>
@@ -154,7 +154,7 @@ inline const ByteTripleData* ValueOf<ByteTripleData>(Chunk* chunk, ValueSource& 
   }
   SettleValueSource(values);
   return static_cast<const ByteTripleData*>(
-      InspectChunkDataIn(chunk, &values.scratch, &values.image));
+      InspectChunkData(chunk, &values.scratch, &values.image));
 }
 
 // Ends the reading of one child of an entry or a map block. The child is

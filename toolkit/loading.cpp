@@ -17,7 +17,6 @@
 #include "toolkit/file_table.h"
 #include "toolkit/limits.h"
 #include "toolkit/loading_steps.h"
-#include "toolkit/name_notes.h"
 #include "toolkit/node_names.h"
 #include "toolkit/readers.h"
 #include "toolkit/tags.h"
@@ -227,7 +226,6 @@ bool IsSoundChunk(const Chunk* chunk, int depth) {
 struct LoadState {
   ChunkSupply supply;
   uint8_t met;
-  NameNotes** names;
 };
 LoadState* activeLoad = nullptr;
 
@@ -577,9 +575,6 @@ class TreeLoader {
       tail.StoreInto(child);
       *top->link = child;
       top->link = &child->next;
-      if (step == kOtherStep && tag == MATERIAL_NAME) {
-        NoteName(child, bytes + CHUNK_HEADER_SIZE, pos + CHUNK_HEADER_SIZE, behind);
-      }
       pos = behind;
       if (pos < end) {
         *++top = Level{&child->firstChild, end};
@@ -686,9 +681,6 @@ class TreeLoader {
     uint32_t behind = 0;
     if (FixedDataEnd(head.tag, head.length, row, static_cast<uint64_t>(position_), window_ + offset,
                      held, &behind)) {
-      if ((row & kRareTag) != 0 && head.tag == MATERIAL_NAME) {
-        NoteName(child, window_ + offset, static_cast<uint32_t>(position_), behind);
-      }
       position_ = behind;
       return true;
     }
@@ -696,14 +688,6 @@ class TreeLoader {
     SkipFixedData(child);
     Enter();
     return !ErrorPending;
-  }
-
-  // A name at `at` whose zero byte lies within the file's recorded size is read
-  // whole by decoding: its text is noted for the material index.
-  void NoteName(const Chunk* child, const uint8_t* text, uint32_t at, uint32_t behind) {
-    if (behind > fileSize_) return;
-    const uint32_t length = behind - at - 1;
-    NoteNameText(activeLoad->names, child, slot_, fileSize_, text, length);
   }
 
   // The file's position as TellCurrentFile gives it, taken as unsigned.
@@ -720,7 +704,6 @@ class TreeLoader {
     windowLength_ = file->windowLength;
     position_ = file->position;
     slot_ = file->slot;
-    fileSize_ = file->size;
     const ChunkSupply& supply = activeLoad->supply;
     first_ = supply.first;
     next_ = supply.next;
@@ -737,7 +720,6 @@ class TreeLoader {
   uint32_t windowLength_ = 0;
   int64_t position_ = 0;
   uint8_t slot_ = NO_FILE_SLOT;
-  uint32_t fileSize_ = 0;
   Chunk* first_ = nullptr;
   Chunk* next_ = nullptr;
   Chunk* end_ = nullptr;
@@ -790,9 +772,7 @@ void LoadChunkDatabase(ChunkFile* file, ChunkDatabase* database) {
     PushError(ERR_CREATING_DATABASE);
     return;
   }
-  FreeNameNotes(&database->nameNotes);
-  LoadState load = {ChunkSupply{&database->chunkBlocks, nullptr, nullptr, nullptr, nullptr}, 0,
-                    &database->nameNotes};
+  LoadState load = {ChunkSupply{&database->chunkBlocks, nullptr, nullptr, nullptr, nullptr}, 0};
   activeLoad = &load;
   SkipFixedData(root);
   if (ErrorPending) {

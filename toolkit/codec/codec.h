@@ -14,13 +14,6 @@ struct RecordSupply;
 
 void* AllocChunkData(Chunk* chunk);
 void* DecodeChunkData(Chunk* chunk);
-// DecodeChunkDataFrom, given the text that the chunk's file holds behind its
-// header (`length` characters, then a zero byte) as read from it before: a
-// record of one short text that the file's one read would take whole is
-// made from it, with the same block, value and file position; any other is
-// read from the file. The caller vouches for the text.
-void* DecodeChunkDataWithText(Chunk* chunk, const char* text, uint32_t length,
-                              RecordSupply* supply);
 // DecodeChunkData, taking a record of one short text from `supply`
 // (record_blocks.h) instead of a heap block of its own.
 void* DecodeChunkDataFrom(Chunk* chunk, RecordSupply* supply);
@@ -39,14 +32,6 @@ struct RecordScratch {
   alignas(std::max_align_t) unsigned char record[kScratchRecordBytes];
   char texts[kScratchTextBytes];
 };
-
-// The chunk's record, for reading its values. An attached record is
-// returned as it is. Otherwise a record of numbers and short texts is
-// decoded into the scratch, with the same reads, recorded errors and file
-// position as DecodeChunkData, and attached to nothing: it lives until the
-// scratch is used again and needs no release. Any other record is decoded
-// and attached by DecodeChunkData, and is released as usual.
-const void* InspectChunkData(Chunk* chunk, RecordScratch* scratch);
 
 constexpr std::size_t kFileImageBytes = 2048;
 
@@ -68,10 +53,16 @@ struct FileImage {
 // file gives an image that serves nothing.
 void AimFileImage(FileImage* image, const Chunk& chunk);
 
-// InspectChunkData, taking the values from the image where it holds them.
-// What is read, recorded and left as the current file and its position is
-// as InspectChunkData leaves it.
-const void* InspectChunkDataIn(Chunk* chunk, RecordScratch* scratch, FileImage* image);
+// The chunk's record, for reading its values. An attached record is
+// returned as it is. Otherwise a record of numbers and short texts is
+// decoded into the scratch, with the same reads, recorded errors and file
+// position as DecodeChunkData, and attached to nothing: it lives until the
+// scratch is used again and needs no release. Any other record is decoded
+// and attached by DecodeChunkData, and is released as usual. With an
+// `image` (may be null) the values are taken from it where it holds them;
+// what is read, recorded and left as the current file and its position is
+// the same either way.
+const void* InspectChunkData(Chunk* chunk, RecordScratch* scratch, FileImage* image);
 
 // Reads the image's bytes from its file; the first value taken from an image
 // does it.

@@ -468,28 +468,6 @@ void DecodeShortText(Chunk* chunk, const TagEntry& entry, uint32_t size, RecordS
   }
 }
 
-// Whether a text of `length` characters and its zero byte at the current
-// position lie within the `size` bytes that ReadWholeText reads there, so
-// that it would take them in its one read.
-bool IsWholeText(uint32_t length, uint32_t size) {
-  const int32_t here = TellCurrentFile();
-  const uint32_t fileSize = CurrentFileSize();
-  if (here < 0 || static_cast<uint32_t>(here) >= fileSize) return false;
-  return uint64_t{length} + 1 <= std::min(size, fileSize - static_cast<uint32_t>(here));
-}
-
-// DecodeShortText when the caller holds the text the file has here: the
-// same block, the same text, the file left where the read would leave it.
-void DecodeShortTextFrom(Chunk* chunk, const TagEntry& entry, uint32_t size, const char* text,
-                         uint32_t length, RecordSupply* supply) {
-  const int32_t start = TellCurrentFile();
-  char* copy = AttachShortTextRecord(chunk, entry, size, supply);
-  if (copy == nullptr) return;
-  std::memcpy(copy, text, length);
-  StorePointer(chunk->data, entry.kind->fields[0].offset, copy);
-  SeekCurrentFile(start + static_cast<int32_t>(length) + 1);
-}
-
 void DecodeRaw(Chunk* chunk) {
   if (chunk->length <= CHUNK_HEADER_SIZE) return;
   uint32_t size = chunk->length - CHUNK_HEADER_SIZE;
@@ -644,51 +622,18 @@ void* DecodeAtData(Chunk* chunk, bool* complete, Decode decode) {
   return chunk->data;
 }
 
-// The record of one short text whose characters the caller holds, when the
-// general path would stand at its data, find it whole within its bound and
-// take it from the caller: decided from the file's recorded size and the
-// chunk alone, without the rounds of asking the file. Null otherwise.
-const TagEntry* HeldTextEntry(const Chunk* chunk, uint32_t length) {
-  if (chunk == nullptr || chunk->data != nullptr || chunk->tag == PARENT_REFERENCE ||
-      chunk->readSlot == NO_FILE_SLOT ||
-      chunk->position > static_cast<uint32_t>(INT32_MAX) - CHUNK_HEADER_SIZE) {
-    return nullptr;
-  }
-  const ChunkFile* file = FileInSlot(chunk->readSlot);
+// The record for reading its values, read from the file.
+const void* InspectFromFile(Chunk* chunk, RecordScratch* scratch) {
+  if (chunk == nullptr || chunk->data != nullptr) return DecodeChunkData(chunk);
   const TagEntry* entry = FindTagEntry(chunk->tag);
-  if (file == nullptr || file->stream == nullptr || entry == nullptr) return nullptr;
-  const RecordLayout& kind = *entry->kind;
-  if (kind.fieldCount != 1 || kind.fields[0].type != FieldType::Text ||
-      kind.fields[0].repeat != 1) {
-    return nullptr;
-  }
-  const uint32_t here = chunk->position + CHUNK_HEADER_SIZE;
-  if (here >= file->size) return nullptr;
-  const uint32_t left = file->size - here;
-  const uint64_t size =
-      BoundedTextSize(TextMaxChars(*chunk, *entry, kind.fields[0]), here, file->size);
-  const bool whole = uint64_t{length} + 1 <= std::min<uint64_t>(size, left);
-  return size <= kShortTextBytes && whole ? entry : nullptr;
-}
-
-// What StandAtData and DecodeShortTextFrom do for such a record: the file
-// made current and left behind the text, or at the data when the record's
-// block could not be had.
-void* DecodeHeldText(Chunk* chunk, const TagEntry& entry, const char* text, uint32_t length,
-                     RecordSupply* supply) {
-  SelectFileSlot(chunk->readSlot);
-  const uint32_t here = chunk->position + CHUNK_HEADER_SIZE;
-  const auto size = static_cast<uint32_t>(
-      BoundedTextSize(TextMaxChars(*chunk, entry, entry.kind->fields[0]), here, CurrentFileSize()));
-  char* copy = AttachShortTextRecord(chunk, entry, size, supply);
-  if (copy == nullptr) {
-    SeekCurrentFile(static_cast<int32_t>(here));
-    return nullptr;
-  }
-  std::memcpy(copy, text, length);
-  StorePointer(chunk->data, entry.kind->fields[0].offset, copy);
-  SeekCurrentFile(static_cast<int32_t>(here + length + 1));
-  return chunk->data;
+  if (entry == nullptr || !FitsScratch(*entry)) return DecodeChunkData(chunk);
+  bool complete = false;
+  if (!StandAtData(*chunk, TagClass::Record, &complete)) return nullptr;
+  if (ReadPackedScalars(*entry, scratch->record)) return scratch->record;
+  std::memset(scratch->record, 0, entry->kind->size);
+  TextSpace space{scratch->texts, sizeof scratch->texts};
+  ReadWithOwnFlag(&complete, [&] { ReadFields(*chunk, *entry, scratch->record, &space); });
+  return scratch->record;
 }
 
 }  // namespace
@@ -706,40 +651,9 @@ void* DecodeChunkDataFrom(Chunk* chunk, RecordSupply* supply) {
   });
 }
 
-void* DecodeChunkDataWithText(Chunk* chunk, const char* text, uint32_t length,
-                              RecordSupply* supply) {
-  if (const TagEntry* entry = HeldTextEntry(chunk, length)) {
-    return DecodeHeldText(chunk, *entry, text, length, supply);
-  }
-  bool complete = false;
-  return DecodeAtData(chunk, &complete, [&](TagClass tagClass) {
-    uint32_t textSize = 0;
-    const TagEntry* entry = tagClass == TagClass::Record ? FindTagEntry(chunk->tag) : nullptr;
-    if (entry != nullptr && IsShortTextRecord(*chunk, *entry, &textSize) &&
-        IsWholeText(length, textSize)) {
-      DecodeShortTextFrom(chunk, *entry, textSize, text, length, supply);
-    } else {
-      DecodeStandingAtData(chunk, tagClass, supply);
-    }
-  });
-}
-
 void* DecodeChunkData(Chunk* chunk) {
   bool complete = false;
   return DecodeChunkRecord(chunk, &complete);
-}
-
-const void* InspectChunkData(Chunk* chunk, RecordScratch* scratch) {
-  if (chunk == nullptr || chunk->data != nullptr) return DecodeChunkData(chunk);
-  const TagEntry* entry = FindTagEntry(chunk->tag);
-  if (entry == nullptr || !FitsScratch(*entry)) return DecodeChunkData(chunk);
-  bool complete = false;
-  if (!StandAtData(*chunk, TagClass::Record, &complete)) return nullptr;
-  if (ReadPackedScalars(*entry, scratch->record)) return scratch->record;
-  std::memset(scratch->record, 0, entry->kind->size);
-  TextSpace space{scratch->texts, sizeof scratch->texts};
-  ReadWithOwnFlag(&complete, [&] { ReadFields(*chunk, *entry, scratch->record, &space); });
-  return scratch->record;
 }
 
 void LoadFileImage(FileImage* image) {
@@ -784,17 +698,17 @@ bool IsSoleText(const RecordLayout& kind) {
          (kind.fields[0].type == FieldType::Text || kind.fields[0].type == FieldType::FixedText);
 }
 
-const void* InspectChunkDataIn(Chunk* chunk, RecordScratch* scratch, FileImage* image) {
-  const TagEntry* entry = chunk != nullptr ? ImageEntry(*chunk, *image) : nullptr;
-  if (entry == nullptr) return InspectChunkData(chunk, scratch);
+const void* InspectChunkData(Chunk* chunk, RecordScratch* scratch, FileImage* image) {
+  const TagEntry* entry =
+      chunk != nullptr && image != nullptr ? ImageEntry(*chunk, *image) : nullptr;
+  if (entry == nullptr) return InspectFromFile(chunk, scratch);
   if (!image->loaded) LoadFileImage(image);
   const uint64_t data = uint64_t{chunk->position} + CHUNK_HEADER_SIZE;
   const uint64_t end = uint64_t{image->start} + image->held;
-  if (data > end) return InspectChunkData(chunk, scratch);
+  if (data > end) return InspectFromFile(chunk, scratch);
   ImageCursor cursor{*image, image->fileSize, data, end};
   if (IsSoleText(*entry->kind)) {
-    if (!TakeImageSoleText(*chunk, *entry, cursor, scratch))
-      return InspectChunkData(chunk, scratch);
+    if (!TakeImageSoleText(*chunk, *entry, cursor, scratch)) return InspectFromFile(chunk, scratch);
   } else {
     // A record of numbers only has each of its bytes written.
     if (entry->scalarBytes != entry->kind->size) {
@@ -802,7 +716,7 @@ const void* InspectChunkDataIn(Chunk* chunk, RecordScratch* scratch, FileImage* 
     }
     TextSpace space{scratch->texts, sizeof scratch->texts};
     if (!TakeImageFields(*chunk, *entry, cursor, scratch->record, &space)) {
-      return InspectChunkData(chunk, scratch);
+      return InspectFromFile(chunk, scratch);
     }
   }
   // The file stands where reading these values from it would have left it.
