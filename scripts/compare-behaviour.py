@@ -11,8 +11,9 @@ where each of BEFORE and AFTER is an mli executable or a build folder (its
 bin/mli is used; the plug-in module must sit beside it, as a build leaves
 it). The inputs are a generated library of 10,000 materials (genlib.py from
 the folder given with --perf), a generated scene of 1,000,000 triangles
-(bench/genscene.py), every file of examples/ and of the fuzz corpus. Both
-builds read the same copies, so that file paths in the output agree.
+(bench/genscene.py), every file of examples/, of the fuzz corpus and of the
+folders given with --inputs. Both builds read the same copies, so that file
+paths in the output agree.
 
 Exit status: 0 when nothing differs, 1 when a form differs, 2 on bad usage.
 """
@@ -58,7 +59,7 @@ def mli_of(path):
     return os.path.abspath(path)
 
 
-def make_inputs(work, perf, materials, triangles):
+def make_inputs(work, perf, materials, triangles, extra):
     """Copies or generates every input into work/ once; returns their paths."""
     inputs = []
     if materials > 0:
@@ -75,12 +76,12 @@ def make_inputs(work, perf, materials, triangles):
             subprocess.run([sys.executable, os.path.join(REPO, "bench", "genscene.py"),
                             str(triangles), scene], check=True)
         inputs.append(scene)
-    for folder in ("examples", os.path.join("fuzz", "corpus")):
-        top = os.path.join(REPO, folder)
+    folders = [os.path.join(REPO, "examples"), os.path.join(REPO, "fuzz", "corpus")]
+    for number, top in enumerate(folders + [os.path.abspath(folder) for folder in extra]):
         for root, _, names in sorted(os.walk(top)):
             for name in sorted(names):
                 source = os.path.join(root, name)
-                copy = os.path.join(work, "inputs", os.path.relpath(source, REPO))
+                copy = os.path.join(work, "inputs", str(number), os.path.relpath(source, top))
                 os.makedirs(os.path.dirname(copy), exist_ok=True)
                 shutil.copyfile(source, copy)
                 inputs.append(copy)
@@ -133,11 +134,14 @@ def main():
                         help="triangles of the generated scene (0: none)")
     parser.add_argument("--work", help="folder for inputs and scratch (kept, so reruns reuse it)")
     parser.add_argument("--jobs", type=int, default=4)
+    parser.add_argument("--inputs", nargs="*", default=[], metavar="DIR",
+                        help="more folders whose every file is an input")
     options = parser.parse_args()
     before, after = mli_of(options.before), mli_of(options.after)
     work = options.work or tempfile.mkdtemp(prefix="mli-behaviour.")
     os.makedirs(work, exist_ok=True)
-    inputs = make_inputs(work, options.perf, options.materials, options.triangles)
+    inputs = make_inputs(work, options.perf, options.materials, options.triangles,
+                         options.inputs)
     scratch = os.path.join(work, "scratch")
     os.makedirs(scratch, exist_ok=True)
     work_items = [(form, path) for path in inputs for form in FORMS]
