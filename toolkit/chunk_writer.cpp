@@ -17,6 +17,7 @@ constexpr uint64_t kWritableEnd = kMaxFileOffset;
 void Fail(ChunkWriter* writer, int32_t code) {
   if (writer->failed) return;
   writer->failed = true;
+  writer->failure = code;
   PushError(code);
 }
 

@@ -32,6 +32,7 @@ struct ChunkWriter {
   int depth;                            // open chunks
   uint64_t starts[kMaxChunkDepth + 1];  // stream offsets of their headers
   bool failed;
+  int32_t failure;  // the code recorded for it, kept for callers that clear the list
 };
 
 // Prepares a writer for a stream open for binary writing, positioned where
