@@ -12,6 +12,10 @@
 #include <limits>
 #include <string_view>
 
+// White space is skipped 16 bytes at a time where the target has SSE2.
+#if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
+#define RAPIDJSON_SSE2
+#endif
 #include <rapidjson/error/en.h>
 #include <rapidjson/filereadstream.h>
 #include <rapidjson/reader.h>
@@ -25,6 +29,9 @@ namespace {
 constexpr std::string_view kFormat = "mli-materials/2";
 // Past this many problems the rest of a document is not worth reading.
 constexpr std::size_t kMaxProblems = 100;
+// The parser recurses once a level: a value nested deeper than any document
+// needs is refused before it can exhaust the stack.
+constexpr uint32_t kMaxSkippedDepth = 32;
 
 enum class Kind : uint8_t {
   Ignored,  // top-level members kept as they are: file, count, recovered
@@ -252,6 +259,11 @@ class DocumentHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, D
     }
   }
   bool SkipValue(const Value& value);
+  bool Deeper(Frame& f) {
+    if (++f.depth <= kMaxSkippedDepth) return true;
+    Problem(true, Path(), "nested deeper than any document of materials");
+    return false;
+  }
 
   DocumentReadResult& result_;
   const std::function<bool(const MaterialRecord&)>& onMaterial_;
@@ -328,10 +340,7 @@ bool DocumentHandler::SkipValue(const Value& value) {
 
 bool DocumentHandler::StartObject() {
   Frame& f = Top();
-  if (f.level == Level::Skip) {
-    ++f.depth;
-    return true;
-  }
+  if (f.level == Level::Skip) return Deeper(f);
   if (f.level == Level::Root) {
     Frame top{Level::Top, kTopMembers, std::size(kTopMembers)};
     stack_.push_back(top);
@@ -376,10 +385,7 @@ bool DocumentHandler::EndObject(rapidjson::SizeType) {
 
 bool DocumentHandler::StartArray() {
   Frame& f = Top();
-  if (f.level == Level::Skip) {
-    ++f.depth;
-    return true;
-  }
+  if (f.level == Level::Skip) return Deeper(f);
   const Kind kind = f.member >= 0 ? f.table[f.member].kind : Kind::Ignored;
   if (f.level == Level::Top && kind == Kind::Materials) {
     stack_.push_back(Frame{Level::Materials});
@@ -567,6 +573,10 @@ bool DocumentHandler::StoreText(const Member& member, std::string_view text, cha
   if (member.kind == Kind::ExtraData) {
     return StoreExtraData(text, *reinterpret_cast<MapRecord*>(Top().base));
   }
+  if (!IsValidUtf8(text)) {
+    Expect("a text in UTF-8");
+    return false;
+  }
   const std::string bytes = TextFromUtf8(text);
   const bool name = member.kind == Kind::Name;
   const std::size_t limit = name ? kMaterialNameSize - 1 : kWritableMapNameChars;
@@ -709,16 +719,17 @@ void DocumentHandler::ResetRecord() {
 
 }  // namespace
 
-DocumentReadResult ReadMaterialDocument(
-    std::FILE* stream, const std::function<bool(const MaterialRecord&)>& onMaterial) {
-  DocumentReadResult result;
-  DocumentHandler handler(result, onMaterial);
-  char buffer[64 * 1024];
-  rapidjson::FileReadStream in(stream, buffer, sizeof buffer);
+namespace {
+
+// Texts are checked where they are used (names); nesting is bounded by the
+// handler, so the recursive parser is safe.
+constexpr unsigned kFlags =
+    rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag;
+
+// Every document of the stream, one after another (JSON Lines).
+template <unsigned Flags, typename Stream>
+void ParseDocuments(Stream& in, DocumentHandler& handler, DocumentReadResult& result) {
   rapidjson::Reader reader;
-  constexpr unsigned kFlags =
-      rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag |
-      rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseValidateEncodingFlag;
   for (uint64_t n = 1;; ++n) {
     while (in.Peek() == ' ' || in.Peek() == '\n' || in.Peek() == '\r' || in.Peek() == '\t') {
       in.Take();
@@ -726,7 +737,7 @@ DocumentReadResult ReadMaterialDocument(
     if (in.Peek() == '\0') break;
     result.documents = n;
     handler.StartDocument(n);
-    const rapidjson::ParseResult parsed = reader.Parse<kFlags>(in, handler);
+    const rapidjson::ParseResult parsed = reader.Parse<Flags>(in, handler);
     if (!parsed.IsError()) continue;
     if (parsed.Code() != rapidjson::kParseErrorTermination) {
       handler.Problem(true, handler.Path(),
@@ -735,19 +746,48 @@ DocumentReadResult ReadMaterialDocument(
     } else if (result.problems.size() >= kMaxProblems) {
       result.problems.push_back({true, "", "too many problems: the rest was not read"});
     }
-    break;
+    return;
   }
-  if (result.documents == 0) {
+}
+
+// A document the size of a file held whole is parsed in place, its texts
+// not copied and its white space skipped many bytes at a time: the same
+// parser and handler, three times faster than through a stream buffer (the
+// `build` row of bench/build_speed.sh). Larger inputs and pipes stream.
+constexpr uint64_t kWholeDocumentLimit = uint64_t{512} << 20;
+
+bool ReadWhole(std::FILE* stream, uint64_t size, std::vector<char>& text) {
+  if (size == 0 || size > kWholeDocumentLimit) return false;
+  text.resize(static_cast<std::size_t>(size) + 1);
+  const std::size_t got = std::fread(text.data(), 1, text.size(), stream);
+  text.resize(got);
+  text.push_back('\0');
+  return true;
+}
+
+}  // namespace
+
+DocumentReadResult ReadMaterialDocument(
+    std::FILE* stream, uint64_t sizeHint,
+    const std::function<bool(const MaterialRecord&)>& onMaterial) {
+  DocumentReadResult result;
+  DocumentHandler handler(result, onMaterial);
+  std::vector<char> text;
+  bool ended = true;
+  if (ReadWhole(stream, sizeHint, text)) {
+    // Files grow; what was there when read is the document.
+    rapidjson::InsituStringStream in(text.data());
+    ParseDocuments<kFlags | rapidjson::kParseInsituFlag>(in, handler, result);
+    ended = in.Tell() + 1 >= text.size() || !result.problems.empty();
+  } else {
+    std::vector<char> buffer(1 << 20);
+    rapidjson::FileReadStream in(stream, buffer.data(), buffer.size());
+    ParseDocuments<kFlags>(in, handler, result);
+    ended = std::feof(stream) || !result.problems.empty();
+  }
+  if (!ended) handler.Problem(true, "", "a NUL byte: not a JSON document");
+  if (result.documents == 0 && result.problems.empty()) {
     handler.Problem(true, "", "expected an mli-materials document, found no JSON");
   }
   return result;
-}
-
-bool LooksLikeJson(const char* bytes, std::size_t count) {
-  std::size_t i = 0;
-  while (i < count &&
-         (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n')) {
-    ++i;
-  }
-  return i < count && bytes[i] == '{';
 }

@@ -30,10 +30,8 @@ struct DocumentReadResult {
 
 // Calls `onMaterial` for each material in document order while no error has
 // been found (after the first error the rest is only checked); a false
-// return stops the handing over.
+// return stops the handing over. `sizeHint`: the size of the regular file
+// the stream reads, else 0.
 DocumentReadResult ReadMaterialDocument(
-    std::FILE* stream, const std::function<bool(const MaterialRecord&)>& onMaterial);
-
-// Whether `bytes` (the first of an input) look like a JSON document rather
-// than a plain-text material file.
-bool LooksLikeJson(const char* bytes, std::size_t count);
+    std::FILE* stream, uint64_t sizeHint,
+    const std::function<bool(const MaterialRecord&)>& onMaterial);
