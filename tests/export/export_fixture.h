@@ -123,9 +123,10 @@ class ExportTest : public ::testing::Test {
   }
 
   ReadGltf Export(const std::filesystem::path& input, const std::string& output,
-                  ExportInto into = ExportInto::Scene,
-                  std::vector<std::filesystem::path> maps = {}) {
+                  ExportInto into = ExportInto::Scene, std::vector<std::filesystem::path> maps = {},
+                  bool animate = true) {
     ExportRequest request{input, dir_ / output, into, std::move(maps)};
+    request.animate = animate;
     result_ = ExportToGltf(request, *module_);
     EXPECT_TRUE(result_.written) << result_.error;
     if (!result_.written) return {};
