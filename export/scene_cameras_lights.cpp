@@ -104,10 +104,10 @@ int AddLight(const PlacedNode& node, const SceneOutput& output) {
     out["type"] = "point";
   }
   if (!extras.empty()) out["extras"] = extras;
+  output.builder.UseExtension(kLights);  // first: it moves the document's members
   GltfJson& lights = output.builder.Json()["extensions"][kLights]["lights"];
   if (!lights.is_array()) lights = GltfJson::array();
   lights.push_back(std::move(out));
-  output.builder.UseExtension(kLights);
   return static_cast<int>(lights.size() - 1);
 }
 
