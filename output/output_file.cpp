@@ -155,12 +155,14 @@ OutputFile::~OutputFile() {
   Abandon();
 }
 
-bool OutputFile::Open(const std::string& target, std::string& error) {
+bool OutputFile::Open(const std::string& target, std::string& error, bool seeks) {
   Abandon();
   target_ = target;
   errno = 0;
+  copyThrough_ = false;
   if (WrittenThrough(target)) {
-    stream_ = OpenThrough(target);
+    copyThrough_ = seeks;
+    stream_ = seeks ? std::tmpfile() : OpenThrough(target);
   } else {
     mode_ = ModeFor(target);
     const fs::path path(target);
@@ -177,6 +179,7 @@ bool OutputFile::Commit(std::string& error) {
     return false;
   }
   errno = 0;
+  if (copyThrough_) return CopyThrough(error);
   bool done = std::fflush(stream_) == 0 && (temporary_.empty() || SetMode(stream_, mode_));
   done = std::fclose(stream_) == 0 && done;
   stream_ = nullptr;
@@ -199,6 +202,22 @@ bool OutputFile::Commit(std::string& error) {
   }
   temporary_.clear();
   return true;
+}
+
+bool OutputFile::CopyThrough(std::string& error) {
+  std::FILE* target = OpenThrough(target_);
+  bool done =
+      target != nullptr && std::fflush(stream_) == 0 && std::fseek(stream_, 0, SEEK_SET) == 0;
+  char buffer[64 * 1024];
+  for (std::size_t got; done && (got = std::fread(buffer, 1, sizeof buffer, stream_)) > 0;) {
+    done = std::fwrite(buffer, 1, got, target) == got;
+  }
+  done = done && std::ferror(stream_) == 0;
+  if (target != nullptr) done = std::fclose(target) == 0 && done;
+  if (!done) error = Reason(errno);
+  std::fclose(stream_);
+  stream_ = nullptr;
+  return done;
 }
 
 void OutputFile::Abandon() {

@@ -27,8 +27,10 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   // Opens the temporary beside `target`, or the target itself when it is
-  // written through; false with `error` set to the system's reason.
-  bool Open(const std::string& target, std::string& error);
+  // written through; false with `error` set to the system's reason. A
+  // writer that seeks (`seeks`) writes a target that cannot seek through
+  // an anonymous file, copied to it whole by Commit.
+  bool Open(const std::string& target, std::string& error, bool seeks = false);
   std::FILE* Stream() const { return stream_; }
   // Closes and renames into place; false with `error` set when that failed
   // (the temporary file is then removed).
@@ -36,9 +38,12 @@ class OutputFile {
   void Abandon();
 
  private:
+  bool CopyThrough(std::string& error);
+
   std::string target_;
   std::string temporary_;  // empty when written through
   std::FILE* stream_ = nullptr;
+  bool copyThrough_ = false;  // stream_ is anonymous, copied to the target
   unsigned mode_ = 0;
 };
 
