@@ -70,6 +70,17 @@ TEST_F(OutputRules, NonRegularTargetsAreWrittenThroughNeverReplaced) {
   EXPECT_TRUE(fs::is_fifo(Path("fifo")));
   EXPECT_NE(ReadWholeFile(Path("read.txt")).find("material 0"), std::string::npos);
 
+  // A writer that patches lengths goes through a file of its own first.
+  const MliRun repaired =
+      RunMli({"repair", "-q", Path("lib.mli"), "-o", Path("fifo")},
+             "cat " + ShellQuoted(Path("fifo")) + " >" + ShellQuoted(Path("repaired.mli")) + " & ");
+  EXPECT_EQ(repaired.status, 0) << repaired.err;
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const std::string copy = RunMli({"materials", Path("repaired.mli")}).out;
+  const std::string original = RunMli({"materials", Path("lib.mli")}).out;
+  EXPECT_EQ(copy.substr(copy.find('\n')), original.substr(original.find('\n')))
+      << "the same materials below the heading";
+
   if (mknod(Path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
     const MliRun device = RunMli({"materials", Path("lib.mli"), "-o", Path("null")});
     EXPECT_EQ(device.status, 0) << device.err;
@@ -299,7 +310,7 @@ TEST_F(OutputRules, SignalsEndTheRunAndLeaveNoTemporaries) {
     for (const pid_t worker : workers) EXPECT_TRUE(Gone(worker)) << worker;
     EXPECT_EQ(DotFiles(out), std::vector<std::string>{});
   }
-  // A worker killed outright costs only the files it held; the pool goes on.
+  // A worker killed outright costs only the file it was on; the pool goes on.
   const std::string out = Path("killed");
   const pid_t pid = Spawn({"export", "-j", "2", Path("in"), "-o", out, "--format", "gltf"},
                           Path("stdout"), Path("stderr"));
@@ -320,7 +331,7 @@ TEST_F(OutputRules, SignalsEndTheRunAndLeaveNoTemporaries) {
   for (std::size_t at = 0; (at = told.find("ended without a result", at)) != std::string::npos;
        ++at)
     ++lost;
-  EXPECT_GE(lost, 1u);
+  EXPECT_EQ(lost, 1u) << told.substr(told.size() - 200);
   // A worker may die after its file was renamed into place, before telling.
   EXPECT_GE(written + lost, 120u) << "every other file is written";
 }

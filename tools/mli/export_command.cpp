@@ -132,7 +132,8 @@ void AddExportCommand(CLI::App& app, int& exitCode) {
   AddBatchOptions(*command, *batch);
   command->get_option("-o")->description(
       "Output file for one input, .gltf (JSON with its buffer and images beside it) or .glb (one "
-      "binary file); for several, a folder that receives one output per input (see --format)");
+      "binary file), - for a .glb on standard output; for several, a folder that receives one "
+      "output per input (see --format); without it, NAME.glb in the current folder");
   command
       ->add_option("--into", options->into,
                    "scene: the dummy and its wedges (a scene file: its geometry); editor: the "

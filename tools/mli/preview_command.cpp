@@ -327,8 +327,9 @@ void AddPreviewCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<PreviewOptions>();
   AddBatchOptions(*command, *batch);
   command->get_option("-o")->description(
-      "The sheet (PNG) for one input; for several, a folder that receives NAME.png for each, or "
-      "with --one-sheet the one sheet");
+      "The sheet (PNG) for one input, - for standard output; for several, a folder that receives "
+      "NAME.png for each, or with --one-sheet the one sheet; without it, NAME.png in the current "
+      "folder");
   command->add_option("--html", options->html,
                       "Write a library page (index.html and the swatch images) into this folder, a "
                       "section per library");

@@ -117,28 +117,31 @@ struct Header {
   uint64_t ran;  // 1, or 0 when the task's output could not be kept
 };
 
-bool SendAll(int fd, const void* data, std::size_t size) {
-  const char* at = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t sent = send(fd, at, size, MSG_NOSIGNAL);
-    if (sent < 0 && errno == EINTR) continue;
-    if (sent <= 0) return false;
-    at += sent;
-    size -= static_cast<std::size_t>(sent);
+// Moves `size` bytes by repeated calls of `move` (send or recv), which
+// may move fewer at a time or be interrupted.
+template <class Move>
+bool MoveAll(std::size_t size, Move move) {
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t moved = move(done, size - done);
+    if (moved < 0 && errno == EINTR) continue;
+    if (moved <= 0) return false;
+    done += static_cast<std::size_t>(moved);
   }
   return true;
 }
 
+bool SendAll(int fd, const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const char*>(data);
+  return MoveAll(size, [&](std::size_t done, std::size_t left) {
+    return send(fd, bytes + done, left, MSG_NOSIGNAL);
+  });
+}
+
 bool ReceiveAll(int fd, void* data, std::size_t size) {
-  char* at = static_cast<char*>(data);
-  while (size > 0) {
-    const ssize_t got = recv(fd, at, size, MSG_WAITALL);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    at += got;
-    size -= static_cast<std::size_t>(got);
-  }
-  return true;
+  auto* bytes = static_cast<char*>(data);
+  return MoveAll(size, [&](std::size_t done, std::size_t left) {
+    return recv(fd, bytes + done, left, MSG_WAITALL);
+  });
 }
 
 // The header, with the spilled output's descriptor attached when there is one.
@@ -310,6 +313,8 @@ class Pool {
 
  private:
   void Start(Worker& worker) {
+    // Workers that keep dying at once are not started for ever.
+    if (++starts_ > count_ + 2 * workers_.size()) return;
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
     std::fflush(nullptr);
@@ -347,19 +352,37 @@ class Pool {
     worker.fd = -1;
   }
 
-  // Gives every worker groups up to its share, within the look-ahead.
-  void Hand() {
+  // The next group to hand out: a task to try again alone, else the next
+  // consecutive ones within the look-ahead; false when there is none.
+  bool NextGroup(uint64_t group[2]) {
+    if (!retry_.empty()) {
+      group[0] = retry_.front();
+      group[1] = 1;
+      retry_.pop_front();
+      return true;
+    }
     const std::size_t ahead = workers_.size() * kLookAheadPerWorker * group_;
+    if (next_ >= count_ || next_ - delivered_ >= ahead) return false;
+    group[0] = next_;
+    group[1] = std::min(group_, count_ - next_);
+    next_ += group[1];
+    return true;
+  }
+
+  // Gives every worker groups up to its share.
+  void Hand() {
     for (bool given = true; given && !stop_;) {
       given = false;
       for (Worker& worker : workers_) {
-        if (next_ >= count_ || next_ - delivered_ >= ahead) return;
         if (worker.pid <= 0) Start(worker);
         if (worker.pid <= 0 || worker.lastOfGroup.size() >= kGroupsInHand) continue;
-        const uint64_t group[2] = {next_, std::min(group_, count_ - next_)};
-        next_ += group[1];
+        uint64_t group[2] = {};
+        if (!NextGroup(group)) return;
         if (!SendAll(worker.fd, group, sizeof group)) {
-          for (uint64_t i = 0; i < group[1]; ++i) ready_[group[0] + i] = WorkerOutput{};
+          // It died between groups: the group goes to the next worker.
+          for (uint64_t i = group[1]; i > 0; --i) retry_.push_front(group[0] + i - 1);
+          WorkerOutput none;
+          Lost(worker, none);
           continue;
         }
         for (uint64_t i = 0; i < group[1]; ++i) worker.inHand.push_back(group[0] + i);
@@ -369,7 +392,9 @@ class Pool {
     }
     // No worker could be started: what is left is delivered as not run.
     if (!AnyWorker()) {
-      while (next_ < count_ && next_ - delivered_ < ahead) ready_[next_++] = WorkerOutput{};
+      for (uint64_t group[2] = {}; NextGroup(group);) {
+        for (uint64_t i = 0; i < group[1]; ++i) ready_[group[0] + i] = WorkerOutput{};
+      }
     }
   }
 
@@ -434,11 +459,14 @@ class Pool {
     ready_[header.index] = std::move(output);
   }
 
-  // The worker died (or spoke nonsense): its tasks are delivered as not
-  // run, and a new worker takes its place at the next hand-out.
+  // The worker died (or spoke nonsense) in the first task it held: that
+  // one is delivered as not run, the others it held are tried again one by
+  // one, so that a file that ends its worker costs only itself. A new
+  // worker takes its place at the next hand-out.
   void Lost(Worker& worker, WorkerOutput& partial) {
     if (partial.rest != nullptr) std::fclose(partial.rest);
-    for (const std::size_t index : worker.inHand) ready_[index] = WorkerOutput{};
+    if (!worker.inHand.empty()) ready_[worker.inHand.front()] = WorkerOutput{};
+    for (std::size_t i = 1; i < worker.inHand.size(); ++i) retry_.push_back(worker.inHand[i]);
     worker.inHand.clear();
     worker.lastOfGroup.clear();
     End(worker, true);
@@ -450,6 +478,8 @@ class Pool {
   const WorkerDelivery& deliver_;
   std::vector<Worker> workers_;
   std::map<std::size_t, WorkerOutput> ready_;
+  std::deque<std::size_t> retry_;
+  std::size_t starts_ = 0;
   std::size_t next_ = 0;
   std::size_t delivered_ = 0;
   bool stop_ = false;
