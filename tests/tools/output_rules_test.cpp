@@ -235,6 +235,19 @@ TEST_F(OutputRules, StandardInputAndOutputStandInForFiles) {
   EXPECT_EQ(listed.Json()["file"], "-");
   EXPECT_EQ(RunMli({"materials", "--json", Path("lib.mli")}).Json()["count"],
             listed.Json()["count"]);
+  const MliRun imported = RunMli({"import", "--json", "--into", "editor"}, cat);
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(imported.Json()["file"], "-");
+
+  // On a terminal there is no input to take: a usage error.
+  for (const char* command : {"materials", "import"}) {
+    const std::string line =
+        "script -qec " +
+        ShellQuoted(ShellQuoted(MLI_EXECUTABLE) + " " + command + " >/dev/null 2>&1") +
+        " /dev/null >/dev/null 2>&1";
+    const int status = std::system(line.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << command << " " << status;
+  }
 }
 
 pid_t Spawn(const std::vector<std::string>& args, const std::string& out, const std::string& err) {
