@@ -91,6 +91,16 @@ TEST_F(OutputRules, NonRegularTargetsAreWrittenThroughNeverReplaced) {
   EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
 
+  // /dev/stdout is the descriptor the shell set up: a pipe, or a file
+  // opened for appending.
+  const MliRun piped = RunMli({"materials", Path("lib.mli"), "-o", "/dev/stdout"}, "", "| cat");
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_NE(piped.out.find("material 0"), std::string::npos);
+  WriteText(Path("appended.txt"), "first\n");
+  RunMli({"materials", Path("lib.mli"), "-o", "/dev/stdout"}, "",
+         ">>" + ShellQuoted(Path("appended.txt")));
+  EXPECT_EQ(ReadWholeFile(Path("appended.txt")).rfind("first\n" + Path("lib.mli") + ": ", 0), 0u);
+
   WriteText(Path("target.txt"), "old");
   fs::create_symlink("target.txt", Path("link.txt"));
   fs::create_symlink("new.txt", Path("dangling.txt"));
