@@ -455,7 +455,11 @@ bool DocumentHandler::Scalar(const Value& value) {
   }
   if (f.member < 0) return SkipValue(value);  // the value of an unknown member
   const Member& member = f.table[f.member];
-  if (!Store(member, value)) return SkipValue(value);
+  const bool stored = Store(member, value);
+  // An object or array where a plain value belongs is stepped over whole.
+  if (!stored || value.type == ValueType::Object || value.type == ValueType::Array) {
+    return SkipValue(value);
+  }
   ValueDone();
   return Continue();
 }
@@ -755,13 +759,15 @@ void ParseDocuments(Stream& in, DocumentHandler& handler, DocumentReadResult& re
 // parser and handler, three times faster than through a stream buffer (the
 // `build` row of bench/build_speed.sh). Larger inputs and pipes stream.
 constexpr uint64_t kWholeDocumentLimit = uint64_t{512} << 20;
+constexpr std::size_t kReadPastEnd = 16;
 
 bool ReadWhole(std::FILE* stream, uint64_t size, std::vector<char>& text) {
   if (size == 0 || size > kWholeDocumentLimit) return false;
   text.resize(static_cast<std::size_t>(size) + 1);
   const std::size_t got = std::fread(text.data(), 1, text.size(), stream);
-  text.resize(got);
-  text.push_back('\0');
+  // The terminator, and room for the parser's 16-byte reads of the last
+  // bytes, which may reach past it.
+  text.resize(got + 1 + kReadPastEnd, '\0');
   return true;
 }
 
@@ -778,7 +784,7 @@ DocumentReadResult ReadMaterialDocument(
     // Files grow; what was there when read is the document.
     rapidjson::InsituStringStream in(text.data());
     ParseDocuments<kFlags | rapidjson::kParseInsituFlag>(in, handler, result);
-    ended = in.Tell() + 1 >= text.size() || !result.problems.empty();
+    ended = in.Tell() + 1 + kReadPastEnd >= text.size() || !result.problems.empty();
   } else {
     std::vector<char> buffer(1 << 20);
     rapidjson::FileReadStream in(stream, buffer.data(), buffer.size());
