@@ -61,10 +61,7 @@ uint64_t ReadOneInput(const std::string& name, std::FILE* stream, const BuildOpt
   const uint64_t lines = SkipLeadingSpace(stream, first);
   const auto add = [&library](const MaterialRecord& record) { return library.Add(record); };
   if (first == '{') {
-    std::error_code ignored;
-    const bool regular = name != "-" && std::filesystem::is_regular_file(name, ignored);
-    const uint64_t size = regular ? std::filesystem::file_size(name, ignored) : 0;
-    DocumentReadResult read = ReadMaterialDocument(stream, ignored ? 0 : size, add);
+    DocumentReadResult read = ReadMaterialDocument(stream, add);
     AddDocumentProblems(name, read.problems, report);
     return read.materials;
   }

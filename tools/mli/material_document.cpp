@@ -12,10 +12,6 @@
 #include <limits>
 #include <string_view>
 
-// White space is skipped 16 bytes at a time where the target has SSE2.
-#if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
-#define RAPIDJSON_SSE2
-#endif
 #include <rapidjson/error/en.h>
 #include <rapidjson/filereadstream.h>
 #include <rapidjson/reader.h>
@@ -754,43 +750,16 @@ void ParseDocuments(Stream& in, DocumentHandler& handler, DocumentReadResult& re
   }
 }
 
-// A document the size of a file held whole is parsed in place, its texts
-// not copied and its white space skipped many bytes at a time: the same
-// parser and handler, three times faster than through a stream buffer (the
-// `build` row of bench/build_speed.sh). Larger inputs and pipes stream.
-constexpr uint64_t kWholeDocumentLimit = uint64_t{512} << 20;
-constexpr std::size_t kReadPastEnd = 16;
-
-bool ReadWhole(std::FILE* stream, uint64_t size, std::vector<char>& text) {
-  if (size == 0 || size > kWholeDocumentLimit) return false;
-  text.resize(static_cast<std::size_t>(size) + 1);
-  const std::size_t got = std::fread(text.data(), 1, text.size(), stream);
-  // The terminator, and room for the parser's 16-byte reads of the last
-  // bytes, which may reach past it.
-  text.resize(got + 1 + kReadPastEnd, '\0');
-  return true;
-}
-
 }  // namespace
 
 DocumentReadResult ReadMaterialDocument(
-    std::FILE* stream, uint64_t sizeHint,
-    const std::function<bool(const MaterialRecord&)>& onMaterial) {
+    std::FILE* stream, const std::function<bool(const MaterialRecord&)>& onMaterial) {
   DocumentReadResult result;
   DocumentHandler handler(result, onMaterial);
-  std::vector<char> text;
-  bool ended = true;
-  if (ReadWhole(stream, sizeHint, text)) {
-    // Files grow; what was there when read is the document.
-    rapidjson::InsituStringStream in(text.data());
-    ParseDocuments<kFlags | rapidjson::kParseInsituFlag>(in, handler, result);
-    ended = in.Tell() + 1 + kReadPastEnd >= text.size() || !result.problems.empty();
-  } else {
-    std::vector<char> buffer(1 << 20);
-    rapidjson::FileReadStream in(stream, buffer.data(), buffer.size());
-    ParseDocuments<kFlags>(in, handler, result);
-    ended = std::feof(stream) || !result.problems.empty();
-  }
+  std::vector<char> buffer(1 << 20);
+  rapidjson::FileReadStream in(stream, buffer.data(), buffer.size());
+  ParseDocuments<kFlags>(in, handler, result);
+  const bool ended = std::feof(stream) || !result.problems.empty();
   if (!ended) handler.Problem(true, "", "a NUL byte: not a JSON document");
   if (result.documents == 0 && result.problems.empty()) {
     handler.Problem(true, "", "expected an mli-materials document, found no JSON");
