@@ -106,10 +106,18 @@ struct Records {
   }
 };
 
+// One scratch stream for every write: made once, as making a file costs
+// more than the rest of a run. Only the bytes written this time are read.
+std::FILE* Scratch() {
+  static std::FILE* stream = std::tmpfile();
+  return stream;
+}
+
 std::vector<uint8_t> WriteLibrary(const std::vector<MaterialRecord*>& records) {
   std::vector<uint8_t> bytes;
-  std::FILE* stream = std::tmpfile();
+  std::FILE* stream = Scratch();
   if (stream == nullptr) return bytes;
+  std::rewind(stream);
   ClearErrorList();
   ChunkWriter w;
   InitChunkWriter(&w, stream);
@@ -119,11 +127,9 @@ std::vector<uint8_t> WriteLibrary(const std::vector<MaterialRecord*>& records) {
   FinishChunkWriter(&w);
   ReleaseChunkWriter(&w);
   if (w.failed) std::abort();  // a record must never make the writer fail
+  bytes.resize(ChunkWriterOffset(&w));
   std::rewind(stream);
-  for (int c = std::fgetc(stream); c != EOF; c = std::fgetc(stream)) {
-    bytes.push_back(static_cast<uint8_t>(c));
-  }
-  std::fclose(stream);
+  if (std::fread(bytes.data(), 1, bytes.size(), stream) != bytes.size()) std::abort();
   return bytes;
 }
 
