@@ -156,6 +156,7 @@ void ReadBack(const std::vector<uint8_t>& bytes, std::size_t expected, Records& 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  if (Scratch() == nullptr) return 0;  // no temporary file to be had
   Bytes in(data, size);
   Records made;
   while (!in.Empty() && made.list.size() < 8) {

@@ -109,11 +109,12 @@ TEST(BuildCommand, RoundTripKeepsEveryFieldOfEveryCleanFile) {
   }
   ASSERT_GE(clean.size(), 4u) << listed.err;
 
+  // The documents of every clean file, one a line, built into one library.
   const std::string dir = generated.dir();
-  std::string files;
-  for (const std::string& f : clean) files += " " + ShellQuoted(f);
-  const MliRun built = RunMli({"build", "-", "-o", dir + "/y.mli"},
-                              ShellQuoted(MLI_EXECUTABLE) + " materials --json" + files + " |");
+  std::vector<std::string> documents = {"materials", "--json"};
+  documents.insert(documents.end(), clean.begin(), clean.end());
+  std::ofstream(dir + "/x.jsonl") << RunMli(documents).out;
+  const MliRun built = RunMli({"build", dir + "/x.jsonl", "-o", dir + "/y.mli"});
   ASSERT_EQ(built.status, 0) << built.err;
 
   std::vector<std::string> all = {"materials", "--json", "--all-fields"};
@@ -128,12 +129,25 @@ TEST(BuildCommand, RoundTripKeepsEveryFieldOfEveryCleanFile) {
     ASSERT_EQ(got[i], expected[i]) << "material " << i;
   }
 
-  const MliRun again = RunMli(
-      {"build", "-", "-o", dir + "/z.mli", "-q"},
-      ShellQuoted(MLI_EXECUTABLE) + " materials --json " + ShellQuoted(dir + "/y.mli") + " |");
+  std::ofstream(dir + "/y.json") << RunMli({"materials", "--json", dir + "/y.mli"}).out;
+  const MliRun again = RunMli({"build", dir + "/y.json", "-o", dir + "/z.mli", "-q"});
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(ReadWholeFile(dir + "/y.mli"), ReadWholeFile(dir + "/z.mli"));
 }
+
+#if !defined(_WIN32)
+// The pipeline of the manual: a library's document through standard input.
+TEST(BuildCommand, ReadsADocumentFromStandardInput) {
+  const std::string sample = SourceFile("examples/sample.mli");
+  const TempFile out(Bytes{}, "unused");
+  const MliRun run =
+      RunMli({"build", "-", "-o", out.dir() + "/copy.mli", "-q"},
+             ShellQuoted(MLI_EXECUTABLE) + " materials --json " + ShellQuoted(sample) + " |");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(MaterialsOf(RunMli({"materials", "--json", out.dir() + "/copy.mli"}).out),
+            MaterialsOf(RunMli({"materials", "--json", sample}).out));
+}
+#endif
 
 // A document of one material, to be spoilt by each case.
 Json OneMaterialDocument() {
