@@ -5,6 +5,7 @@
 // the target as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
@@ -17,6 +18,27 @@ namespace {
 
 std::string SourceFile(const std::string& relative) {
   return std::string(MLI_SOURCE_DIR) + "/" + relative;
+}
+
+// The materials arrays of compact documents, one a line, as one text
+// without the indexes (a library built of them numbers them anew).
+std::string MaterialTexts(const std::string& lines) {
+  std::string out;
+  std::istringstream in(lines);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t start = line.find("\"materials\":[");
+    const std::size_t end = line.rfind("],\"errors\":");
+    if (start == std::string::npos || end == std::string::npos) continue;
+    const std::string_view materials(line.data() + start + 13, end - start - 13);
+    if (!out.empty() && !materials.empty()) out += ',';
+    std::size_t from = 0;
+    for (std::size_t at; (at = materials.find("{\"index\":", from)) != std::string::npos;) {
+      out.append(materials.substr(from, at + 1 - from));
+      from = materials.find(',', at) + 1;
+    }
+    out.append(materials.substr(from));
+  }
+  return out;
 }
 
 // Materials of every document of a JSON Lines text, without their index
@@ -101,11 +123,13 @@ TEST(BuildCommand, RoundTripKeepsEveryFieldOfEveryCleanFile) {
   const MliRun listed = RunMli(args);
   std::vector<std::string> clean;
   std::istringstream lines(listed.out);
+  // Compact lines: read as text, as parsing megabytes costs seconds here.
   for (std::string line; std::getline(lines, line);) {
-    const Json doc = Json::parse(line);
-    if (doc["errors"].empty() && doc.contains("count") && doc["count"] > 0 && !doc["recovered"]) {
-      clean.push_back(doc["file"]);
-    }
+    const bool readsCleanly = line.find("\"recovered\":false") != std::string::npos &&
+                              line.find("\"count\":0,") == std::string::npos &&
+                              line.ends_with("\"errors\":[],\"warnings\":[]}");
+    if (readsCleanly)
+      clean.push_back(Json::parse(line.substr(0, line.find(",\"count\"")) + "}")["file"]);
   }
   ASSERT_GE(clean.size(), 4u) << listed.err;
 
@@ -119,15 +143,20 @@ TEST(BuildCommand, RoundTripKeepsEveryFieldOfEveryCleanFile) {
 
   std::vector<std::string> all = {"materials", "--json", "--all-fields"};
   all.insert(all.end(), clean.begin(), clean.end());
-  const std::vector<Json> expected = MaterialsOf(RunMli(all).out);
-  const MliRun back = RunMli({"materials", "--json", "--all-fields", dir + "/y.mli"});
+  const std::string expected = MaterialTexts(RunMli(all).out);
+  ASSERT_GT(expected.size(), 100000u);
+  // Twice, for a compact line like the others.
+  const MliRun back =
+      RunMli({"materials", "--json", "--all-fields", dir + "/y.mli", dir + "/y.mli"});
   ASSERT_EQ(back.status, 0) << back.err;
-  EXPECT_TRUE(Json::parse(back.out)["warnings"].empty());
-  const std::vector<Json> got = MaterialsOf(back.out);
-  ASSERT_EQ(got.size(), expected.size());
-  for (std::size_t i = 0; i < got.size(); ++i) {
-    ASSERT_EQ(got[i], expected[i]) << "material " << i;
-  }
+  const std::string first = back.out.substr(0, back.out.find('\n'));
+  EXPECT_TRUE(first.ends_with("\"errors\":[],\"warnings\":[]}"))
+      << first.substr(first.size() - 200);
+  const std::string got = MaterialTexts(first);
+  EXPECT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(got == expected) << "first difference at byte "
+                               << std::mismatch(got.begin(), got.end(), expected.begin()).first -
+                                      got.begin();
 
   std::ofstream(dir + "/y.json") << RunMli({"materials", "--json", dir + "/y.mli"}).out;
   const MliRun again = RunMli({"build", dir + "/y.json", "-o", dir + "/z.mli", "-q"});

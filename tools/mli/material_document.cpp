@@ -255,6 +255,14 @@ class DocumentHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, D
     }
   }
   bool SkipValue(const Value& value);
+  // The end of a level of a skipped value; of the value itself at its last.
+  bool Shallower(Frame& f) {
+    if (--f.depth == 0) {
+      stack_.pop_back();
+      ValueDone();
+    }
+    return true;
+  }
   bool Deeper(Frame& f) {
     if (++f.depth <= kMaxSkippedDepth) return true;
     Problem(true, Path(), "nested deeper than any document of materials");
@@ -360,13 +368,7 @@ bool DocumentHandler::StartObject() {
 
 bool DocumentHandler::EndObject(rapidjson::SizeType) {
   Frame& f = Top();
-  if (f.level == Level::Skip) {
-    if (--f.depth == 0) {
-      stack_.pop_back();
-      ValueDone();
-    }
-    return true;
-  }
+  if (f.level == Level::Skip) return Shallower(f);
   if (f.level == Level::Top) {
     Missing(f, kTopRequired);
   } else if (f.level == Level::Material) {
@@ -398,13 +400,7 @@ bool DocumentHandler::StartArray() {
 
 bool DocumentHandler::EndArray(rapidjson::SizeType) {
   Frame& f = Top();
-  if (f.level == Level::Skip) {
-    if (--f.depth == 0) {
-      stack_.pop_back();
-      ValueDone();
-    }
-    return true;
-  }
+  if (f.level == Level::Skip) return Shallower(f);
   if (f.level == Level::Colour) {
     const uint32_t items = f.items;
     auto& colour = *reinterpret_cast<float(*)[3]>(f.base);
