@@ -431,18 +431,13 @@ bool DocumentHandler::Scalar(const Value& value) {
     return SkipValue(value);
   }
   if (f.level == Level::Colour) {
-    if (f.items >= 3) {
-      ++f.items;
-      return Continue();
-    }
-    float* component = reinterpret_cast<float*>(f.base) + f.items;
-    if (value.type == ValueType::Number) {
-      Member m{"", Kind::Float, 0};
-      StoreNumber(m, value.text, reinterpret_cast<char*>(component));
-    } else {
-      Expect("a number");
-    }
-    ++f.items;
+    const bool number = value.type == ValueType::Number;
+    if (!number && f.items < 3) Expect("a number");
+    // Counted as an element when it ends, a nested value once stepped over.
+    if (!number || f.items >= 3) return SkipValue(value);
+    const Member component{"", Kind::Float, 0};
+    StoreNumber(component, value.text, f.base + f.items * sizeof(float));
+    ValueDone();
     return Continue();
   }
   if (f.member < 0) return SkipValue(value);  // the value of an unknown member
