@@ -202,6 +202,8 @@ TEST(BuildCommand, RefusesWhatDoesNotFitWithItsPath) {
       {"/materials/0/name", "\"SEVENTEEN BYTES!!\"", "materials[0].name", "at most 16 bytes"},
       {"/materials/0/ambient", "[0.5, 0]", "materials[0].ambient", "an array of 3 numbers"},
       {"/materials/0/diffuse", "[2, 0, 0]", "materials[0].diffuse", "from 0 to 1"},
+      {"/materials/0/specular", "[{\"a\": [1]}, 0, 0]", "materials[0].specular[0]",
+       "expected a number"},
       {"/materials/0/shading", "70000", "materials[0].shading", "from -32768 to 32767"},
       {"/materials/0/wireFrame", "true", "materials[0].wireFrame", "expected false"},
       {"/materials/0/autoReflectionSize", "50", "materials[0].autoReflectionSize",
