@@ -127,7 +127,7 @@ std::vector<uint8_t> WriteLibrary(const std::vector<MaterialRecord*>& records) {
   FinishChunkWriter(&w);
   ReleaseChunkWriter(&w);
   if (w.failed) std::abort();  // a record must never make the writer fail
-  bytes.resize(ChunkWriterOffset(&w));
+  bytes.resize(static_cast<std::size_t>(ChunkWriterOffset(&w)));
   std::rewind(stream);
   if (std::fread(bytes.data(), 1, bytes.size(), stream) != bytes.size()) std::abort();
   return bytes;

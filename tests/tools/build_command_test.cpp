@@ -41,30 +41,6 @@ std::string MaterialTexts(const std::string& lines) {
   return out;
 }
 
-// Materials of every document of a JSON Lines text, without their index
-// (a merged library numbers them anew).
-std::vector<Json> MaterialsOf(const std::string& lines) {
-  std::vector<Json> materials;
-  if (Json::accept(lines)) {
-    const Json doc = Json::parse(lines);
-    for (Json m : doc["materials"]) {
-      m.erase("index");
-      materials.push_back(m);
-    }
-    return materials;
-  }
-  std::istringstream in(lines);
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty()) continue;
-    const Json doc = Json::parse(line);
-    for (Json m : doc["materials"]) {
-      m.erase("index");
-      materials.push_back(m);
-    }
-  }
-  return materials;
-}
-
 Bytes Pct(uint16_t block, Bytes percent) {
   return ChunkBytes(block, {percent});
 }
@@ -165,6 +141,30 @@ TEST(BuildCommand, RoundTripKeepsEveryFieldOfEveryCleanFile) {
 }
 
 #if !defined(_WIN32)
+// Materials of every document of a JSON Lines text, without their index
+// (a merged library numbers them anew).
+std::vector<Json> MaterialsOf(const std::string& lines) {
+  std::vector<Json> materials;
+  if (Json::accept(lines)) {
+    const Json doc = Json::parse(lines);
+    for (Json m : doc["materials"]) {
+      m.erase("index");
+      materials.push_back(m);
+    }
+    return materials;
+  }
+  std::istringstream in(lines);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty()) continue;
+    const Json doc = Json::parse(line);
+    for (Json m : doc["materials"]) {
+      m.erase("index");
+      materials.push_back(m);
+    }
+  }
+  return materials;
+}
+
 // The pipeline of the manual: a library's document through standard input.
 TEST(BuildCommand, ReadsADocumentFromStandardInput) {
   const std::string sample = SourceFile("examples/sample.mli");
