@@ -1,5 +1,6 @@
 // `mli export FILE... -o OUT.gltf|OUT.glb|FOLDER [--into scene|editor]
-//  [--maps DIR ...] [--select X ...] [--format glb|gltf] [--plugin PATH]`:
+//  [--maps DIR ...] [--select X ...] [--format glb|gltf] [--plugin PATH]
+//  [--no-animation]`:
 // imports each file through the host and the plug-in module and writes
 // what the host then holds as glTF 2.0 (for a scene or project file, its
 // geometry as well), on the many-files framework: one output per input,
@@ -94,6 +95,7 @@ struct ExportOptions {
   std::vector<std::string> select;
   std::string format = "glb";
   std::string plugin;
+  bool noAnimation = false;
 };
 
 int RunExportCommand(const BatchOptions& batch, const ExportOptions& options) {
@@ -106,6 +108,7 @@ int RunExportCommand(const BatchOptions& batch, const ExportOptions& options) {
   ExportSettings settings{{}, *module};
   settings.warningLines = batch.quiet ? WarningLines::kCountsOnly : WarningLines::kFolded;
   settings.request.into = options.into == "editor" ? ExportInto::Editor : ExportInto::Scene;
+  settings.request.animate = !options.noAnimation;
   for (const std::string& folder : options.maps) settings.request.mapFolders.emplace_back(folder);
   if (!options.select.empty()) {
     auto selection = std::make_shared<MaterialSelection>(options.select);
@@ -142,5 +145,8 @@ void AddExportCommand(CLI::App& app, int& exitCode) {
       ->check(CLI::IsMember({"glb", "gltf"}));
   command->add_option("--plugin", options->plugin,
                       "Plug-in module to load (default: the one beside mli)");
+  command->add_flag("--no-animation", options->noAnimation,
+                    "A scene file's objects as they lie in the file: no hierarchy, pivots, "
+                    "animation, cameras or lights");
   command->callback([&exitCode, batch, options] { exitCode = RunExportCommand(*batch, *options); });
 }
