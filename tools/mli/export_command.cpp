@@ -23,12 +23,6 @@
 
 namespace {
 
-std::vector<Warning> AsWarnings(const std::vector<std::string>& texts) {
-  std::vector<Warning> out;
-  for (const std::string& text : texts) out.push_back({"EXPORT", PrintableText(text), {}, {}});
-  return out;
-}
-
 // Problems of the geometry's own chunks; loading problems are told once,
 // by the library check.
 std::vector<Diagnostic> GeometryErrors(const std::vector<SceneReadProblem>& problems) {
@@ -86,8 +80,10 @@ FileResult ExportOneFile(const FileJob& job, OutputBuffer& out, const ExportSett
   for (Diagnostic& geometry : GeometryErrors(exported.readErrors)) errors.push_back(geometry);
   result.failed = !errors.empty();
   AppendErrorLines(result.messages, job.input.name, errors);
-  AppendWarningLines(result.messages, job.input.name, read.warnings);
-  AppendWarningLines(result.messages, job.input.name, AsWarnings(exported.warnings));
+  std::vector<Warning> warnings = read.warnings;
+  for (Warning& warning : WarningsOfTexts(exported.warnings, "EXPORT"))
+    warnings.push_back(std::move(warning));
+  AppendWarningLines(result.messages, job.input.name, warnings, settings.warningLines);
   return result;
 }
 
@@ -110,6 +106,7 @@ int RunExportCommand(const BatchOptions& batch, const ExportOptions& options) {
   std::unique_ptr<PluginModule> module = LoadPluginOrTell(options.plugin);
   if (module == nullptr) return kExitReadFailed;
   ExportSettings settings{{}, *module};
+  settings.warningLines = batch.quiet ? WarningLines::kCountsOnly : WarningLines::kFolded;
   settings.request.into = options.into == "editor" ? ExportInto::Editor : ExportInto::Scene;
   settings.request.animate = !options.noAnimation;
   for (const std::string& folder : options.maps) settings.request.mapFolders.emplace_back(folder);
