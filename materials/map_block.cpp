@@ -114,16 +114,11 @@ void ApplyMapChild(Chunk* child, MapRecord* map, ValueSource& values) {
 
 // Ending a single chunk's read releases only its own record; a chunk with
 // children takes the whole walk.
-bool ReadMapBlockChildren(Chunk* block, MapRecord* map, ValueSource& values) {
-  bool plain = true;
+void ReadMapBlockChildren(Chunk* block, MapRecord* map, ValueSource& values) {
   for (Chunk* child = block->firstChild; child != nullptr; child = child->next) {
     ApplyMapChild(child, map, values);
-    if (child->data != nullptr || child->firstChild != nullptr) {
-      ReleaseReadRecords(child);
-      plain = false;
-    }
+    if (child->data != nullptr || child->firstChild != nullptr) ReleaseReadRecords(child);
   }
-  return plain;
 }
 
 void ReadMapBlock(Chunk* block, MapRecord* map) {

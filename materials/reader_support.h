@@ -261,10 +261,8 @@ inline void ReadTextField(Chunk* chunk, ValueSource& values, uint32_t maxChars, 
   }
 }
 
-// The bodies of ReadMapBlock and ReadPercentage. ReadMapBlockChildren
-// tells whether every child was a single chunk holding no record after its
-// read, so that ending the block's read has nothing to release below it.
-bool ReadMapBlockChildren(Chunk* block, MapRecord* map, ValueSource& values);
+// The bodies of ReadMapBlock and ReadPercentage.
+void ReadMapBlockChildren(Chunk* block, MapRecord* map, ValueSource& values);
 float ReadPercentageSearched(Chunk* block, ValueSource& values);
 
 // The value of a percentage block's one value chunk, by its tag.
