@@ -132,7 +132,7 @@ Next TakeBytes(const Chunk& chunk, BlobData* d, uint8_t** bytes) {
 
 // The map record owns the buffer from here on.
 Next TakeProceduralData(Chunk* chunk, MapRecord& map, ValueSource& values) {
-  SettleValueSource(values);
+  SyncValueSourceFile(values);
   auto* d = static_cast<BlobData*>(DecodeChunkData(chunk));
   if (d == nullptr) return Next::Continue;
   uint8_t* bytes = nullptr;
@@ -299,13 +299,13 @@ Next ReadEntryChild(Chunk* child, MaterialRecord* r, ValueSource& values, uint16
 uint16_t ReadEntryChildren(Chunk* entry, MaterialRecord* record) {
   uint16_t mapsWritten = 0;
   ValueSource values;
-  AimValueSource(values, *entry);
+  StartValueSource(values, *entry);
   for (Chunk* child = entry->firstChild; child != nullptr; child = child->next) {
     const Next next = ReadEntryChild(child, record, values, mapsWritten);
     EndChildRead(child);
     if (next == Next::Stop) break;
   }
-  SettleValueSource(values);
+  SyncValueSourceFile(values);
   return mapsWritten;
 }
 

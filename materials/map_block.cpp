@@ -127,17 +127,17 @@ void ReadMapBlock(Chunk* block, MapRecord* map) {
     return;
   }
   ValueSource values;
-  AimValueSource(values, *block);
+  StartValueSource(values, *block);
   ReadMapBlockChildren(block, map, values);
-  SettleValueSource(values);
+  SyncValueSourceFile(values);
 }
 
 float ReadPercentage(Chunk* block) {
   if (block == nullptr) return 0.0f;
   ValueSource values;
-  AimValueSource(values, *block);
+  StartValueSource(values, *block);
   const float value = ReadPercentageFrom(block, values);
-  SettleValueSource(values);
+  SyncValueSourceFile(values);
   return value;
 }
 
