@@ -141,7 +141,7 @@ TEST_F(PreviewCommand, RefusesWhatItCannotDoWithAClearError) {
   } cases[] = {
       {{"--size", "100000", "-o", "x.png"}, 2, "--size 100000 is outside 16 to 1024 pixels"},
       {{"--size", "4", "-o", "x.png"}, 2, "--size 4 is outside"},
-      {{}, 2, "give either -o (a PNG file, or a folder for several inputs) or --html DIR"},
+      {{"--one-sheet"}, 2, "--one-sheet needs -o SHEET.png (or -)"},
       {{"-o", "x.png", "--html", "dir"}, 2, "give either"},
   };
   for (const auto& c : cases) {
