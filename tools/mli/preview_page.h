@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "preview/sheet.h"
 #include "output/output_file.h"
+#include "preview/sheet.h"
 #include "tools/mli/preview_library.h"
 
 class PageOutput {
