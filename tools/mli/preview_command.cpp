@@ -114,13 +114,13 @@ bool DrawLibrary(const FileJob& job, const fs::path& beside, const LibraryReadRe
                  std::string& problem) {
   const std::string heading = HeadingOf(job);
   if (settings.gathered != nullptr) {
-    // A refused library keeps its count, so that the one sheet is refused.
-    problem = library.refusal;
+    // Past the limit nothing more is described; the counts go on, so that
+    // the one sheet is refused once, at the end, for all of them.
     std::vector<SwatchMaterial> materials;
-    if (problem.empty()) materials = library.DescribeAll();
+    if (library.refusal.empty()) materials = library.DescribeAll();
     settings.gathered->push_back(
         {{heading, std::move(materials)}, job.input.name, beside, library.chosen.size()});
-    return problem.empty();
+    return true;
   }
   problem = library.refusal;
   if (!problem.empty()) return false;
