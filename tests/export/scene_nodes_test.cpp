@@ -158,18 +158,20 @@ TEST_F(ExportTest, TracksBecomeOneAnimationOverTheFilesFrames) {
   EXPECT_EQ(animation["extras"]["lastFrame"], 20);
   ASSERT_EQ(animation["channels"].size(), 2u);  // the still scale gives no channel
   const GltfJson& samplers = animation["samplers"];
-  const std::vector<float> times = gltf.Floats(samplers[0]["input"]);
-  ASSERT_EQ(times.size(), 21u);
-  EXPECT_FLOAT_EQ(times.back(), 20.0f / 30);
   for (const GltfJson& channel : animation["channels"]) {
-    const std::vector<float> values =
-        gltf.Floats(samplers[channel["sampler"].get<int>()]["output"]);
+    const GltfJson& sampler = samplers[channel["sampler"].get<int>()];
+    const std::vector<float> times = gltf.Floats(sampler["input"]);
+    const std::vector<float> values = gltf.Floats(sampler["output"]);
+    EXPECT_FLOAT_EQ(times.back(), 20.0f / 30);
     if (channel["target"]["path"] == "translation") {
-      EXPECT_FLOAT_EQ(values[3 * 5 + 2], 5);    // halfway up at frame 5
-      EXPECT_FLOAT_EQ(values[3 * 15 + 2], 10);  // and held after the last key
+      // A straight track keeps its keys, and the range's last frame.
+      EXPECT_EQ(times, (std::vector<float>{0, 10.0f / 30, 20.0f / 30}));
+      EXPECT_EQ(values, (std::vector<float>{5, 0, 0, 5, 0, 10, 5, 0, 10}));
     } else {
       EXPECT_EQ(channel["target"]["path"], "rotation");
-      // Half a turn clockwise about z at frame 10: (0, 0, -1, 0) or its negative.
+      // Half a turn is no shortest way: sampled at every frame; at frame 10
+      // half a turn clockwise about z, (0, 0, -1, 0) or its negative.
+      ASSERT_EQ(times.size(), 21u);
       EXPECT_NEAR(std::abs(values[4 * 10 + 2]), 1, 1e-6);
     }
   }
