@@ -108,8 +108,8 @@ std::vector<float> Sampled(const std::vector<PlacedNode>& nodes, const Channel& 
     }
   }
   if (!std::all_of(out.begin(), out.end(), [](float v) { return std::isfinite(v); })) {
-    warnings.push_back("keyframe node " + TextToUtf8(nodes[channel.node].name) +
-                       ": its motion leaves the finite numbers; unanimated");
+    warnings.push_back(
+        NodeWarning(nodes[channel.node].name, "its motion leaves the finite numbers; unanimated"));
     return {};
   }
   const std::size_t width = channel.path == Path::Rotation ? 4 : 3;
