@@ -18,7 +18,7 @@ _mli_options() {
     dump) echo "$batch --json --data --depth --tag" ;;
     import) echo "-h --help --into --cancel --press-help --plugin --help-dir --json" ;;
     check) echo "$batch --maps --json" ;;
-    export) echo "$batch --into --maps --select --format --plugin" ;;
+    export) echo "$batch --into --maps --select --format --plugin --no-animation" ;;
     preview)
       echo "$batch --html --size --columns --maps --select --one-sheet --threads --plugin"
       ;;
