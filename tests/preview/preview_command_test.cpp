@@ -49,10 +49,15 @@ double DifferingShare(const TextureImage& a, const TextureImage& b) {
 void WriteMissingMapsLibrary(const fs::path& file, int count) {
   std::vector<chunkwriter::Bytes> entries;
   for (int i = 0; i < count; ++i) {
+    // Appended piece by piece: GCC 12 at -O3 misreports `"..." + std::string`.
+    std::string name = "M";
+    name += std::to_string(i);
+    std::string map = "GONE";
+    map += std::to_string(i);
+    map += ".GIF";
     entries.push_back(materialtest::Entry(
-        {materialtest::Name("M" + std::to_string(i)),
-         materialtest::Tag(0xA200, {materialtest::IntPercent(50),
-                                    materialtest::MapName("GONE" + std::to_string(i) + ".GIF")})}));
+        {materialtest::Name(name),
+         materialtest::Tag(0xA200, {materialtest::IntPercent(50), materialtest::MapName(map)})}));
   }
   const chunkwriter::Bytes bytes = materialtest::Library(entries);
   std::ofstream(file, std::ios::binary)
