@@ -158,6 +158,14 @@ TEST_F(OutputRules, FolderOutputsAreNamedLexicallyAndNeverCollide) {
   EXPECT_TRUE(fs::is_regular_file(Path("elsewhere/lib.json")));
   EXPECT_EQ(ReadWholeFile(Path("elsewhere/package.json")), victim);
 
+  // A link planted as a subfolder of the output folder sends nothing out.
+  fs::create_directories(Path("planted"));
+  fs::create_symlink(Path("elsewhere"), Path("planted/a"));
+  const MliRun planted = RunMli({"materials", "a/x.mli", "b/x.mli", "-o", "planted"}, In());
+  EXPECT_EQ(planted.status, 1);
+  EXPECT_NE(planted.err.find("planted/a is a symbolic link"), std::string::npos) << planted.err;
+  EXPECT_FALSE(fs::exists(Path("elsewhere/x.txt")));
+
   fs::copy_file(Path("lib.mli"), Path("a/x.MLI"));
   const std::vector<std::vector<std::string>> colliding = {
       {"materials", "a", "-o", "same"},
