@@ -178,7 +178,8 @@ TEST(Batch, ProgressShowsOnATerminalForManyFiles) {
 TEST(Batch, WorkersKeepTheOrderOfTheArguments) {
   LibraryFolder folder;
   std::vector<std::string> args = {"materials", "--json"};
-  for (int i = 0; i < 6; ++i) {
+  // Enough files that most go to the workers, after the first few read here.
+  for (int i = 0; i < 60; ++i) {
     for (const char* name : {"c.mli", "a.mli", "b.mli"}) args.push_back(folder.File(name));
   }
   const MliRun one = RunMli(args);
@@ -187,7 +188,8 @@ TEST(Batch, WorkersKeepTheOrderOfTheArguments) {
   EXPECT_EQ(four.status, 1);
   EXPECT_EQ(four.out, one.out);
   EXPECT_EQ(four.err, one.err);
-  EXPECT_NE(four.err.find("18 files read, 18 materials, 6 files with errors"), std::string::npos);
+  EXPECT_NE(four.err.find("180 files read, 180 materials, 60 files with errors"),
+            std::string::npos);
 }
 
 TEST(Batch, OutputIsAFileForOneInputAndAFolderForSeveral) {
@@ -229,7 +231,7 @@ TEST(Batch, OutputThatCannotBeWrittenIsAnErrorButAReaderStoppingIsNot) {
   const fs::path missing = fs::path(file.dir()) / "no" / "such";
   const MliRun nowhere = RunMli({"materials", file.path(), "-o", "/proc/none/x.txt"});
   EXPECT_EQ(nowhere.status, 1);
-  EXPECT_NE(nowhere.err.find("mli: cannot write /proc/none/x.txt: "), std::string::npos)
+  EXPECT_NE(nowhere.err.find("mli: cannot make the folder /proc/none: "), std::string::npos)
       << nowhere.err;
 }
 
