@@ -99,7 +99,7 @@ void AddBuildCommand(CLI::App& app, int& exitCode) {
                       "Copy the map images of material files into DIR under their short names");
   command->callback([&exitCode, options] {
     exitCode = RunWriteCommand(
-        "build", options->write,
+        "build", options->write, options->inputs,
         [&](LibraryOutput& library, WriteReport& report) { RunBuild(*options, library, report); });
   });
 }
