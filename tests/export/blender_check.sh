@@ -25,4 +25,5 @@ done
 python3 "$MLI_SOURCE_DIR/bench/genscene.py" 0 "$out/keyframes.3ds" --keyframes
 "$MLI" export "$out/keyframes.3ds" -o "$out/keyframes.glb"
 "$MLI_SOURCE_DIR/scripts/check-in-blender.sh" --animation "$out/keyframes.glb" || status=1
+"$MLI_SOURCE_DIR/scripts/check-in-blender.sh" --animation "$out/scene.glb" || status=1
 exit "$status"

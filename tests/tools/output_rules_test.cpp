@@ -204,6 +204,7 @@ TEST_F(OutputRules, ExportAndPreviewNameTheirOutputsAndCheckTheirExtensions) {
       {{"export", "lib.mli"}, 1, "lib.glb exists: give -o lib.glb to replace it"},
       {{"preview", "lib.mli"}, 0, ""},
       {{"export", "lib.mli", "-o", "folder/"}, 0, ""},
+      {{"export", "lib.mli", "lib.mli", "-o", "-"}, 2, "-o - takes one input"},
   };
   for (const Case& c : cases) {
     const MliRun run = RunMli(c.args, In());

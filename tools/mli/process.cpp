@@ -16,6 +16,7 @@
 
 #if defined(_WIN32)
 #include <io.h>
+#include <windows.h>
 #else
 #include <poll.h>
 #include <signal.h>
@@ -49,8 +50,16 @@ bool IsTerminal(std::FILE* stream) {
   return _isatty(_fileno(stream)) != 0;
 }
 void IgnoreBrokenPipe() {}
+// The C runtime reports a write to a pipe whose reader has gone as EINVAL;
+// the pipe itself tells, as it refuses an empty write.
 bool IsBrokenPipe(int error) {
-  return error == EPIPE;
+  if (error == EPIPE) return true;
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (error != EINVAL || GetFileType(out) != FILE_TYPE_PIPE) return false;
+  DWORD written = 0;
+  if (WriteFile(out, "", 0, &written, nullptr)) return false;
+  const DWORD reason = GetLastError();
+  return reason == ERROR_NO_DATA || reason == ERROR_BROKEN_PIPE;
 }
 
 std::FILE* OpenAnonymousFile() {
