@@ -82,6 +82,7 @@ void RunBuild(const BuildOptions& options, LibraryOutput& library, WriteReport& 
     }
     const uint64_t taken = ReadOneInput(name, input.stream, options, state, library, report);
     if (std::ferror(input.stream)) report.problems.push_back({true, name, "", "read error"});
+    if (taken == 0) report.problems.push_back({false, name, "", "no materials in this input"});
     report.inputs.push_back({name, taken});
   }
 }
