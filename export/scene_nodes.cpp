@@ -13,8 +13,9 @@
 
 namespace {
 
+// Node containers; 0xB005, an omni light, needs no handling of its own.
 constexpr uint32_t kObjectNode = 0xB002, kCameraNode = 0xB003, kCameraTarget = 0xB004,
-                   kOmniNode = 0xB005, kSpotTarget = 0xB006, kSpotNode = 0xB007;
+                   kSpotTarget = 0xB006, kSpotNode = 0xB007;
 constexpr uint16_t kNoParent = 0xFFFF;
 constexpr int16_t kHiddenFlag = 0x0800;     // in the header's first word
 const char* const kDummyName = "$$$DUMMY";  // an object node that stands for a dummy
@@ -28,7 +29,7 @@ struct Context {
 };
 
 void Warn(const Context& context, const std::string& node, const std::string& what) {
-  context.output.warnings.push_back("keyframe node " + TextToUtf8(node) + ": " + what);
+  context.output.warnings.push_back(NodeWarning(node, what));
 }
 
 Vector3d ToVec(const Point3& p) {
@@ -356,6 +357,10 @@ GltfJson RestOfKeyframes(const SceneFile& scene) {
 }
 
 }  // namespace
+
+std::string NodeWarning(const std::string& node, const std::string& what) {
+  return "keyframe node " + TextToUtf8(node) + ": " + what;
+}
 
 bool IsAimed(const PlacedNode& node) {
   if (!node.object) return false;

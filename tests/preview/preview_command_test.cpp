@@ -49,13 +49,10 @@ double DifferingShare(const TextureImage& a, const TextureImage& b) {
 void WriteMissingMapsLibrary(const fs::path& file, int count) {
   std::vector<chunkwriter::Bytes> entries;
   for (int i = 0; i < count; ++i) {
-    // Appended rather than concatenated: GCC 12 at -O2 warns falsely on
-    // `"M" + std::to_string(i)` (stringop-overflow).
-    const std::string number = std::to_string(i);
-    std::string name = "M";
-    name += number;
-    std::string map = "GONE";
-    map += number;
+    // Appended piece by piece: GCC 12 at -O3 misreports `"M" + std::string`.
+    std::string name = "M", map = "GONE";
+    name += std::to_string(i);
+    map += std::to_string(i);
     map += ".GIF";
     entries.push_back(materialtest::Entry(
         {materialtest::Name(name),
@@ -144,7 +141,7 @@ TEST_F(PreviewCommand, RefusesWhatItCannotDoWithAClearError) {
   } cases[] = {
       {{"--size", "100000", "-o", "x.png"}, 2, "--size 100000 is outside 16 to 1024 pixels"},
       {{"--size", "4", "-o", "x.png"}, 2, "--size 4 is outside"},
-      {{}, 2, "give either -o (a PNG file, or a folder for several inputs) or --html DIR"},
+      {{"--one-sheet"}, 2, "--one-sheet needs -o SHEET.png (or -)"},
       {{"-o", "x.png", "--html", "dir"}, 2, "give either"},
   };
   for (const auto& c : cases) {
@@ -209,6 +206,16 @@ TEST_F(PreviewCommand, SheetTooLargeIsRefusedBeforeAnyTextureWithAHintThatFits) 
   EXPECT_NE(run.err.find("--html"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("not found"), std::string::npos) << "textures were looked up: " << run.err;
   EXPECT_FALSE(fs::exists(Out("big.png")));
+  // Libraries that fit alone but not together: the one sheet is refused once.
+  WriteMissingMapsLibrary(Out("half.mli"), 50);
+  const MliRun both = RunMli({"preview", Out("half.mli").string(), Out("half.mli").string(),
+                              "--one-sheet", "-o", Out("both.png").string(), "--size", "1024"});
+  EXPECT_EQ(both.status, 1);
+  EXPECT_EQ(Count(both.err, "larger than allowed"), 1u) << both.err;
+  EXPECT_NE(both.err.find("both.png: a sheet of"), std::string::npos) << both.err;
+  EXPECT_NE(both.err.find("give fewer files per sheet"), std::string::npos) << both.err;
+  EXPECT_EQ(both.err.find("not found"), std::string::npos) << both.err;
+  EXPECT_FALSE(fs::exists(Out("both.png")));
 }
 
 TEST_F(PreviewCommand, PageOfSeveralLibrariesHasASectionEachAndSaysWhichWasDamaged) {

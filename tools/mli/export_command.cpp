@@ -1,10 +1,11 @@
-// `mli export FILE... -o OUT.gltf|OUT.glb|FOLDER [--into scene|editor]
+// `mli export FILE... [-o OUT.gltf|OUT.glb|FOLDER|-] [--into scene|editor]
 //  [--maps DIR ...] [--select X ...] [--format glb|gltf] [--plugin PATH]
 //  [--no-animation]`:
 // imports each file through the host and the plug-in module and writes
 // what the host then holds as glTF 2.0 (for a scene or project file, its
 // geometry as well), on the many-files framework: one output per input,
-// named after it in the -o folder when there are several.
+// named after it in the -o folder when there are several, and without -o
+// NAME.glb in the current folder.
 #include "tools/mli/export_command.h"
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 
 #include "tools/mli/batch.h"
 #include "tools/mli/commands.h"
+#include "tools/mli/file_progress.h"
 #include "tools/mli/inputs.h"
 #include "tools/mli/json_values.h"
 #include "tools/mli/library_reader.h"
@@ -57,8 +59,9 @@ FileResult ExportOneFile(const FileJob& job, OutputBuffer& out, const ExportSett
     AppendErrorLines(result.messages, job.input.name, {*problem});
     return result;
   }
-  const std::optional<GltfKind> kind = GltfKindOf(job.target);
-  if (!kind) return Refused(job, "the output must end in .gltf or .glb: " + job.target);
+  // Standard output, a device or a FIFO gets the one-file kind.
+  const std::optional<GltfKind> kind =
+      job.target.empty() ? GltfKind::Binary : GltfKindOf(job.target).value_or(GltfKind::Binary);
   ExportRequest request = settings.request;
   request.input = ready.Path();
   if (job.input.path.empty()) {
@@ -69,8 +72,16 @@ FileResult ExportOneFile(const FileJob& job, OutputBuffer& out, const ExportSett
   ExportResult exported;
   std::vector<uint8_t> bytes;
   std::string error;
+  std::optional<FileProgress> progress;
+  if (settings.progress) {
+    request.onMaterialMapped = [&](std::size_t mapped, std::size_t total) {
+      if (!progress) progress.emplace(job.input.name, total, "materials exported", true);
+      progress->Show(mapped);
+    };
+  }
   if (!BuildGltf(request, settings.module, builder, exported)) return Refused(job, exported.error);
   if (!builder.Serialize(job.target, *kind, bytes, error)) return Refused(job, error);
+  progress.reset();
   out.Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 
   FileResult result;
@@ -99,14 +110,11 @@ struct ExportOptions {
 };
 
 int RunExportCommand(const BatchOptions& batch, const ExportOptions& options) {
-  if (batch.output.empty()) {
-    std::cerr << "mli: export needs -o: an output file, or a folder for several inputs\n";
-    return kExitUsage;
-  }
   std::unique_ptr<PluginModule> module = LoadPluginOrTell(options.plugin);
   if (module == nullptr) return kExitReadFailed;
   ExportSettings settings{{}, *module};
   settings.warningLines = batch.quiet ? WarningLines::kCountsOnly : WarningLines::kFolded;
+  settings.progress = !batch.quiet && batch.jobs <= 1;
   settings.request.into = options.into == "editor" ? ExportInto::Editor : ExportInto::Scene;
   settings.request.animate = !options.noAnimation;
   for (const std::string& folder : options.maps) settings.request.mapFolders.emplace_back(folder);
@@ -116,10 +124,11 @@ int RunExportCommand(const BatchOptions& batch, const ExportOptions& options) {
       return selection->Chooses(index, name);
     };
   }
-  const FileCommand command{"." + options.format,
-                            [&settings](const FileJob& job, OutputBuffer& out) {
-                              return ExportOneFile(job, out, settings);
-                            }};
+  FileCommand command{"." + options.format, [&settings](const FileJob& job, OutputBuffer& out) {
+                        return ExportOneFile(job, out, settings);
+                      }};
+  command.acceptedExtensions = {".gltf", ".glb"};
+  command.binaryOutput = command.filesByDefault = true;
   return RunBatch(batch, command);
 }
 
@@ -133,7 +142,8 @@ void AddExportCommand(CLI::App& app, int& exitCode) {
   AddBatchOptions(*command, *batch);
   command->get_option("-o")->description(
       "Output file for one input, .gltf (JSON with its buffer and images beside it) or .glb (one "
-      "binary file); for several, a folder that receives one output per input (see --format)");
+      "binary file), - for a .glb on standard output; for several, a folder that receives one "
+      "output per input (see --format); without it, NAME.glb in the current folder");
   command
       ->add_option("--into", options->into,
                    "scene: the dummy and its wedges (a scene file: its geometry); editor: the "

@@ -27,6 +27,7 @@
 #include "tools/mli/json_values.h"
 #include "tools/mli/library_reader.h"
 #include "tools/mli/plugin_path.h"
+#include "tools/mli/process.h"
 #include "writer/json_writer.h"
 
 #include "platform/win32/standin.h"
@@ -92,6 +93,33 @@ bool ScriptDialog(const ImportOptions& options) {
 const char* Destination(Host& host, const ImportRunResult& run) {
   if (run.result != 1) return nullptr;
   return host.SceneRoot().Children().empty() ? "editor" : "scene";
+}
+
+// The flags that script the dialog. When the system shows no dialog (a
+// session without a desktop) the plug-in goes on with its kept choice, as
+// it should; the tool must not pass that off as the choice it was given.
+std::string ScriptedFlags(const ImportOptions& options) {
+  std::string flags;
+  const auto add = [&flags](const std::string& flag) {
+    if (!flags.empty()) flags += ", ";
+    flags += flag;
+  };
+  if (!options.into.empty()) add("--into " + options.into);
+  if (options.cancel) add("--cancel");
+  if (options.pressHelp) add("--press-help");
+  return flags;
+}
+
+std::string UnplayedScriptMessage(const ImportOptions& options, Host& host,
+                                  const ImportRunResult& run) {
+  const char* destination = Destination(host, run);
+  std::string message = "mli: " + PrintableText(options.file) +
+                        ": no options dialog appeared, so " + ScriptedFlags(options) +
+                        " could not be played; ";
+  if (destination == nullptr) return message + "nothing was imported\n";
+  const bool scene = std::strcmp(destination, "scene") == 0;
+  return message + "the import went on and the materials went into the " +
+         (scene ? "scene" : "material editor") + "\n";
 }
 
 constexpr const char* kImportFormat = "mli-import/1";
@@ -192,8 +220,10 @@ int RunImportCommand(const ImportOptions& options) {
   // the dialog's answer is known it runs first, so that the memory it used
   // is free again before the host fills up.
   std::optional<LibraryReadResult> check;
+  const std::size_t dialogsBefore = DialogReports().size();
   if (ScriptDialog(options)) check = ReadLibrary(ready.Path(), ready.Size(), LibraryVisitor{});
   const ImportRunResult run = RunImportWithModule(host, *module, ready.Path(), options.file);
+  const bool unplayed = !ScriptedFlags(options).empty() && DialogReports().size() == dialogsBefore;
   if (!run.ran) return Refuse(options, ToolError(run.error));
   if (run.result != 1) check.reset();
   if (run.result == 1 && !check) check = ReadLibrary(ready.Path(), ready.Size(), LibraryVisitor{});
@@ -217,6 +247,10 @@ int RunImportCommand(const ImportOptions& options) {
   AppendErrorLines(lines, options.file, read.errors);
   AppendWarningLines(lines, options.file, read.warnings);
   std::cerr << lines;
+  if (unplayed) {
+    std::cerr << UnplayedScriptMessage(options, host, run);
+    return kExitReadFailed;
+  }
   if (run.result != 1) return kExitCancelled;
   return read.errors.empty() ? kExitSuccess : kExitReadFailed;
 }
@@ -227,7 +261,9 @@ void AddImportCommand(CLI::App& app, int& exitCode) {
   CLI::App* command =
       app.add_subcommand("import", "Import a library through the host and the plug-in module");
   auto options = std::make_shared<ImportOptions>();
-  command->add_option("FILE", options->file, "Material library (.mli)")->required();
+  command->add_option("FILE", options->file,
+                      "Material library (.mli); - or none is standard input when it is not a "
+                      "terminal");
   CLI::Option* into =
       command
           ->add_option("--into", options->into,
@@ -244,5 +280,13 @@ void AddImportCommand(CLI::App& app, int& exitCode) {
                    "A directory the host names for the help search (repeatable)")
       ->allow_extra_args(false);
   command->add_flag("--json", options->json, "Print one JSON object instead of text");
-  command->callback([&exitCode, options] { exitCode = RunImportCommand(*options); });
+  command->callback([&exitCode, options] {
+    if (options->file.empty() && IsTerminal(stdin)) {
+      std::cerr << "mli: FILE is required (or the input on standard input)\n";
+      exitCode = kExitUsage;
+      return;
+    }
+    if (options->file.empty()) options->file = "-";
+    exitCode = RunImportCommand(*options);
+  });
 }
