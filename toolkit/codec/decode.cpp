@@ -13,6 +13,7 @@
 #include "toolkit/codec/codec.h"
 #include "toolkit/codec/codec_internal.h"
 #include "toolkit/codec/field_access.h"
+#include "toolkit/codec/record_blocks.h"
 #include "toolkit/codec/records.h"
 #include "toolkit/codec/registry.h"
 #include "toolkit/errors.h"
@@ -442,11 +443,13 @@ bool IsShortTextRecord(const Chunk& chunk, const TagEntry& entry, uint32_t* size
   return *size <= kShortTextBytes;
 }
 
-// As AllocChunkData would: the record's block, attached; null (recorded)
-// without memory. Its text goes right behind the record.
-char* AttachShortTextRecord(Chunk* chunk, const TagEntry& entry, uint32_t size) {
+// As AllocChunkData would: the record's block (from the fill, where one
+// is given), attached; null (recorded) without memory. Its text goes right
+// behind the record.
+char* AttachShortTextRecord(Chunk* chunk, const TagEntry& entry, uint32_t size,
+                            RecordBlockFill* fill) {
   const RecordLayout& kind = *entry.kind;
-  void* block = ToolkitAllocZeroed(1, kind.size + size);
+  void* block = TakeRecordFromBlocks(fill, kind.size + size);
   if (block == nullptr) {
     PushError(ERR_NO_MEM);
     return nullptr;
@@ -458,8 +461,8 @@ char* AttachShortTextRecord(Chunk* chunk, const TagEntry& entry, uint32_t size) 
 
 // As AllocChunkData and ReadFields would: the record first, attached, then
 // its text, which stays null when its read fails.
-void DecodeShortText(Chunk* chunk, const TagEntry& entry, uint32_t size) {
-  char* text = AttachShortTextRecord(chunk, entry, size);
+void DecodeShortText(Chunk* chunk, const TagEntry& entry, uint32_t size, RecordBlockFill* fill) {
+  char* text = AttachShortTextRecord(chunk, entry, size, fill);
   if (text != nullptr && ReadTextInto(FieldType::Text, text, size)) {
     StorePointer(chunk->data, entry.kind->fields[0].offset, text);
   }
@@ -587,12 +590,12 @@ const TagEntry* ImageEntry(const Chunk& chunk, const FileImage& image) {
 }
 
 // The record read from the file, which stands at the chunk's data bytes.
-void DecodeStandingAtData(Chunk* chunk, TagClass tagClass) {
+void DecodeStandingAtData(Chunk* chunk, TagClass tagClass, RecordBlockFill* fill) {
   uint32_t textSize = 0;
   if (tagClass == TagClass::Raw) {
     DecodeRaw(chunk);
   } else if (IsShortTextRecord(*chunk, *FindTagEntry(chunk->tag), &textSize)) {
-    DecodeShortText(chunk, *FindTagEntry(chunk->tag), textSize);
+    DecodeShortText(chunk, *FindTagEntry(chunk->tag), textSize, fill);
   } else if (void* record = AllocChunkData(chunk)) {
     const TagEntry& entry = *FindTagEntry(chunk->tag);
     if (!ReadPackedScalars(entry, record)) ReadFields(*chunk, entry, record, nullptr);
@@ -636,8 +639,16 @@ const void* InspectFromFile(Chunk* chunk, RecordScratch* scratch) {
 }  // namespace
 
 void* DecodeChunkRecord(Chunk* chunk, bool* complete) {
-  return DecodeAtData(chunk, complete,
-                      [chunk](TagClass tagClass) { DecodeStandingAtData(chunk, tagClass); });
+  return DecodeAtData(chunk, complete, [chunk](TagClass tagClass) {
+    DecodeStandingAtData(chunk, tagClass, nullptr);
+  });
+}
+
+void* DecodeChunkDataFrom(Chunk* chunk, RecordBlockFill* fill) {
+  bool complete = false;
+  return DecodeAtData(chunk, &complete, [chunk, fill](TagClass tagClass) {
+    DecodeStandingAtData(chunk, tagClass, fill);
+  });
 }
 
 void* DecodeChunkData(Chunk* chunk) {

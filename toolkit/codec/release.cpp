@@ -4,6 +4,7 @@
 #include "toolkit/codec/codec.h"
 #include "toolkit/codec/codec_internal.h"
 #include "toolkit/codec/field_access.h"
+#include "toolkit/codec/record_blocks.h"
 #include "toolkit/codec/records.h"
 #include "toolkit/codec/registry.h"
 #include "toolkit/file_table.h"
@@ -55,7 +56,7 @@ void ReleaseOwnedFields(void* record, const RecordLayout& kind) {
 void ReleaseRecord(uint32_t tag, void* record) {
   if (record == nullptr) return;
   if (const TagEntry* entry = FindTagEntry(tag)) ReleaseOwnedFields(record, *entry->kind);
-  ToolkitFree(record);
+  if (!ReleaseSuppliedRecord(record)) ToolkitFree(record);
 }
 
 void ReleaseChunkData(Chunk* chunk) {
