@@ -106,6 +106,7 @@ TEST(PlainMaterials, WarnsOfWhatHasNoPlaceAndKeepsGoing) {
       {"newmtl A\nillum 7\n", "illum 7: has no place"},
       {"newmtl A\nmap_Kd -s 1 1 2 a.gif\n", "-s: the third scale has no place"},
       {"newmtl\n", "newmtl without a name"},
+      {"\xEF\xBB\xBFnewmtl A\nNi 1.5\n", "Ni has no place"},  // a byte order mark
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
