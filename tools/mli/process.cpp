@@ -104,8 +104,10 @@ constexpr std::size_t kLookAheadPerWorker = 4;
 // Two groups in hand, so that a worker never waits for the parent.
 constexpr std::size_t kGroupsInHand = 2;
 // A task's output up to this size travels over the socket; beyond it, in
-// a file whose descriptor is passed.
-constexpr std::size_t kInlineOutput = 1024 * 1024;
+// a file whose descriptor is passed: a worker then never waits for the
+// parent to drain a socket (bench/jobs.sh, "a line a map"), and outputs
+// waiting for their turn are held on disk, not in the parent's memory.
+constexpr std::size_t kInlineOutput = 64 * 1024;
 constexpr int kLargestPool = 256;  // the -j limit
 
 // What the signal hook sees: plain process ids in a fixed array.
