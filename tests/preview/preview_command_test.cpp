@@ -26,9 +26,12 @@ class PreviewCommand : public testing::Test {
 };
 
 TextureImage LoadPng(const fs::path& file) {
-  const TextureLoad load = LoadTextureImage(file);
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+  TextureLoad load = DecodeTextureImage(bytes);
   EXPECT_TRUE(load.ok) << file << ": " << load.error;
-  return load.image;
+  return std::move(load.image);
 }
 
 // The share of pixels whose channels differ by more than two levels.
@@ -65,8 +68,8 @@ TEST_F(PreviewCommand, MissingTexturesAreWarningsOfTheChosenMaterials) {
   const MliRun run = RunMli({"preview", Out("alone.mli").string(), "--select", "0", "--select",
                              "*GLASS", "-o", Out("chosen.png").string(), "--size", "32"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("alone.mli: warning: material 2 \"STAINED GLASS\": opacity map file "
-                         "LEADING.GIF not found"),
+  EXPECT_NE(run.err.find("alone.mli: warning: material 2 \"STAINED GLASS\": opacityMap: map file "
+                         "\"LEADING.GIF\" not found"),
             std::string::npos)
       << run.err;
   EXPECT_EQ(run.err.find("OAK FLOOR"), std::string::npos) << run.err;

@@ -19,6 +19,7 @@
 #include "tools/mli/inputs.h"
 #include "tools/mli/json_values.h"
 #include "tools/mli/library_reader.h"
+#include "tools/mli/map_options.h"
 #include "tools/mli/plugin_path.h"
 #include "tools/mli/preview_library.h"
 
@@ -30,7 +31,7 @@ struct PreviewOptions {
   std::string html;
   int size = 128;
   int columns = 0;
-  std::vector<std::string> maps;
+  MapOptions maps;
   std::vector<std::string> select;
   bool oneSheet = false;
   unsigned threads = 0;
@@ -181,10 +182,9 @@ int RunPreviewCommand(const BatchOptions& batch, const PreviewOptions& options) 
     std::cerr << "mli: " << error << '\n';
     return kExitReadFailed;
   }
-  PreviewSettings settings{
-      *module,
-      {{options.maps.begin(), options.maps.end()}, MaterialSelection(options.select)},
-      {options.size, options.columns, options.threads}};
+  PreviewSettings settings{*module,
+                           {options.maps.Search(), MaterialSelection(options.select)},
+                           {options.size, options.columns, options.threads}};
   const bool gather = options.oneSheet || !options.html.empty();
   std::vector<SheetSection> gathered;
   if (gather) settings.gathered = &gathered;
@@ -219,7 +219,7 @@ void AddPreviewCommand(CLI::App& app, int& exitCode) {
                       "Write a library page (index.html and the swatch images) into this folder");
   command->add_option("--size", options->size, "Swatch size in pixels (16 to 1024, default 128)");
   command->add_option("--columns", options->columns, "Swatches per row (default: from the count)");
-  AddMapsOption(*command, options->maps);
+  AddMapOptions(*command, options->maps);
   AddSelectOption(*command, options->select);
   command->add_flag("--one-sheet", options->oneSheet,
                     "One sheet for every file, a heading per file");

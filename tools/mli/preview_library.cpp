@@ -3,27 +3,20 @@
 
 #include "host/host.h"
 #include "host/import_run.h"
-#include "preview/texture_files.h"
+#include "preview/swatch_textures.h"
 #include "tools/mli/json_values.h"
 
 namespace {
 
-void TakeMaterials(const Host& host, const PreviewRequest& request, TextureCache& textures,
+void TakeMaterials(const Host& host, const PreviewRequest& request, MapImages& textures,
                    PreviewedLibrary& out) {
   for (const Mtl* material : host.MaterialEditorContents()) {
     std::optional<SwatchMaterial> swatch = DescribeHostMaterial(host, *material);
     if (!swatch) continue;
     if (!request.selection.Chooses(static_cast<uint32_t>(swatch->index), swatch->name)) continue;
-    swatch->warnings = textures.Resolve(*swatch);
-    for (const std::string& warning : swatch->warnings) {
-      std::string line = "material ";
-      line += std::to_string(swatch->index);
-      line += ' ';
-      line += QuotedText(swatch->name);
-      line += ": ";
-      line += PrintableText(warning);
-      out.warnings.push_back(std::move(line));
-    }
+    swatch->warnings = ResolveSwatchTextures(*swatch, textures);
+    for (const std::string& warning : swatch->warnings)
+      out.warnings.push_back(PrintableText(warning));
     out.materials.push_back(std::move(*swatch));
   }
 }
@@ -42,8 +35,7 @@ PreviewedLibrary PreviewLibrary(const PluginModule& module, const std::string& f
     return out;
   }
   out.delivered = true;
-  const TextureLookup lookup(besideFile, request.mapFolders);
-  TextureCache textures(lookup);
+  MapImages textures(besideFile, request.maps);
   TakeMaterials(host, request, textures, out);
   return out;
 }

@@ -10,10 +10,11 @@
 
 #include "host/module_loader.h"
 #include "preview/swatch_material.h"
+#include "textures/texture_lookup.h"
 #include "tools/mli/select.h"
 
 struct PreviewRequest {
-  std::vector<std::filesystem::path> mapFolders;
+  MapSearch maps;
   MaterialSelection selection;
 };
 
