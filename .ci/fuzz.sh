@@ -10,6 +10,7 @@ cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-60}"
 cmake --preset fuzz >/dev/null
 targets=(fuzz_materials fuzz_records)
+targets+=(fuzz_textures)
 # The import target exists once the host and the plug-in are in the build.
 available="$(cmake --build --preset fuzz --target help)"
 if grep -qw fuzz_import <<<"$available"; then

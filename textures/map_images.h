@@ -5,6 +5,7 @@
 // decoded and embedded once however many maps name it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <list>
@@ -17,9 +18,10 @@
 #include "textures/texture_image.h"
 #include "textures/texture_lookup.h"
 
-// Decoded images held at once by one cache; the least recently used go
-// first when a new one would pass it (an image still drawn stays alive
-// with its user).
+// Decoded images alive at once from one cache, whether the cache or a user
+// (a swatch still to be drawn) holds them: the least recently used that
+// only the cache holds go first, and an image that would pass the budget
+// even then is refused as too costly.
 inline constexpr uint64_t kMaxDecodedImagesBytes = 512ull * 1024 * 1024;
 
 struct MapImage {
@@ -57,6 +59,8 @@ class MapImages {
 
   // Bytes of decoded images the cache holds.
   uint64_t HeldBytes() const { return held_; }
+  // Bytes of decoded images from this cache still alive anywhere.
+  uint64_t AliveBytes() const { return *alive_; }
 
  private:
   struct Entry {
@@ -69,14 +73,18 @@ class MapImages {
   enum class Need { kCheck, kDecode, kEmbed };
 
   MapImage Resolve(std::string_view mapFileName, Need need, EmbeddableImage* out);
-  void Load(Entry& entry, const std::string& key, const std::filesystem::path& file, Need need,
-            EmbeddableImage* out);
-  void Hold(Entry& entry, const std::string& key, std::shared_ptr<const TextureImage> image);
+  std::string Load(Entry& entry, const std::string& key, const std::filesystem::path& file,
+                   Need need, EmbeddableImage* out);
+  bool MakeRoom(uint64_t size);
+  void Hold(Entry& entry, const std::string& key, TextureImage image);
   void Touch(Entry& entry);
 
   TextureLookup lookup_;
   uint64_t budget_;
   uint64_t held_ = 0;
+  // Shared with each image's deleter, as images may outlive the cache and
+  // be released on the threads that draw them.
+  std::shared_ptr<std::atomic<uint64_t>> alive_ = std::make_shared<std::atomic<uint64_t>>(0);
   std::map<std::string, Entry> entries_;  // by MapFileKey of the file found
   std::list<std::string> recent_;         // keys with a held image, most recent first
 };

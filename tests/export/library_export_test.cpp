@@ -190,7 +190,7 @@ TEST_F(ExportTest, OneTextureNamedManyWaysIsEmbeddedOnce) {
   Bytes materials;
   for (int i = 0; i < 6; ++i) {
     const Bytes entry =
-        ChunkBytes(0xAFFF, {ChunkBytes(0xA000, {Str("M" + std::to_string(i))}),
+        ChunkBytes(0xAFFF, {ChunkBytes(0xA000, {Str(std::string("M").append(std::to_string(i)))}),
                             ChunkBytes(0xA200, {ChunkBytes(0x0030, {U16(100)}),
                                                 ChunkBytes(0xA300, {Str(spellings[i])})})});
     materials.insert(materials.end(), entry.begin(), entry.end());

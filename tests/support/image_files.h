@@ -9,6 +9,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,13 @@ inline void Big16(Bytes& out, uint32_t v) {
 inline void Little16(Bytes& out, uint32_t v) {
   out.push_back(static_cast<uint8_t>(v));
   out.push_back(static_cast<uint8_t>(v >> 8));
+}
+// Byte by byte: GCC 12 sees false overflows in inserts into a small vector.
+inline void Put(Bytes& out, std::initializer_list<uint8_t> bytes) {
+  for (uint8_t byte : bytes) out.push_back(byte);
+}
+inline void Repeat(Bytes& out, std::size_t count, uint8_t byte) {
+  for (std::size_t i = 0; i < count; ++i) out.push_back(byte);
 }
 inline void Append(Bytes& out, std::string_view text) {
   out.insert(out.end(), text.begin(), text.end());
@@ -101,7 +109,7 @@ inline Bytes Png(uint32_t width, uint32_t height, uint8_t depth = 8, uint8_t col
   Bytes header;
   Big32(header, width);
   Big32(header, height);
-  header.insert(header.end(), {depth, colourType, 0, 0, 0});
+  Put(header, {depth, colourType, 0, 0, 0});
   PngChunk(out, "IHDR", header);
   if (colourType == 3) PngChunk(out, "PLTE", {0, 0, 0, 255, 255, 255});
   Bytes raw;
@@ -143,24 +151,24 @@ inline Bytes RunLengthHdr(uint32_t width, uint32_t height, uint32_t rows = UINT3
 // and then empty refinement scans, each of one byte of data.
 inline Bytes ProgressiveJpeg(uint32_t width, uint32_t height, uint32_t scans) {
   Bytes out = {0xFF, 0xD8};
-  out.insert(out.end(), {0xFF, 0xDB, 0x00, 0x43, 0x00});  // one quantisation table of ones
-  out.insert(out.end(), 64, 1);
-  out.insert(out.end(), {0xFF, 0xC2, 0x00, 0x0B, 0x08});  // SOF2, 8 bits
+  Put(out, {0xFF, 0xDB, 0x00, 0x43, 0x00});  // one quantisation table of ones
+  Repeat(out, 64, 1);
+  Put(out, {0xFF, 0xC2, 0x00, 0x0B, 0x08});  // SOF2, 8 bits
   Big16(out, height);
   Big16(out, width);
-  out.insert(out.end(), {0x01, 0x01, 0x11, 0x00});
+  Put(out, {0x01, 0x01, 0x11, 0x00});
   // One DC table and one AC table, each of a single code of length 1.
   for (uint8_t table : {uint8_t(0x00), uint8_t(0x10)}) {
-    out.insert(out.end(), {0xFF, 0xC4, 0x00, 0x14, table, 1});
-    out.insert(out.end(), 15, 0);
+    Put(out, {0xFF, 0xC4, 0x00, 0x14, table, 1});
+    Repeat(out, 15, 0);
     out.push_back(0);
   }
   for (uint32_t scan = 0; scan < scans; ++scan) {
     const uint8_t ah = scan == 0 ? 0 : 1;
-    out.insert(out.end(), {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x00,
-                           static_cast<uint8_t>(ah << 4), 0x00});
+    Put(out, {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x00, static_cast<uint8_t>(ah << 4),
+              0x00});
   }
-  out.insert(out.end(), {0xFF, 0xD9});
+  Put(out, {0xFF, 0xD9});
   return out;
 }
 
@@ -170,11 +178,11 @@ inline Bytes RunLengthTga(uint16_t width, uint16_t height, uint64_t pixels = UIN
   Bytes out = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   Little16(out, width);
   Little16(out, height);
-  out.insert(out.end(), {32, 0x28});
+  Put(out, {32, 0x28});
   for (uint64_t left = std::min(pixels, uint64_t(width) * height); left > 0;) {
     const uint64_t run = std::min<uint64_t>(left, 128);
     out.push_back(static_cast<uint8_t>(0x80 | (run - 1)));
-    out.insert(out.end(), {0, 0, 0, 255});
+    Put(out, {0, 0, 0, 255});
     left -= run;
   }
   return out;

@@ -155,8 +155,10 @@ TEST_F(MapImagesTest, ConvertsOtherFormatsAndRefusesDamagedFiles) {
 
 // Decoded images beyond the budget go least recently used first.
 TEST_F(MapImagesTest, HoldsDecodedImagesWithinItsBudget) {
+  // Appended, not added: GCC 12 sees a false overflow in "I" + std::string.
   for (int i = 0; i < 4; ++i)
-    Write(root_ / "lib" / ("I" + std::to_string(i) + ".PNG"), imagefiles::Png(64, 64));
+    Write(root_ / "lib" / std::string("I").append(std::to_string(i)).append(".PNG"),
+          imagefiles::Png(64, 64));
   const uint64_t one = 64 * 64 * 4;
   MapImages images(Library(), {}, 2 * one);
   ASSERT_NE(images.Decoded("I0.PNG").image, nullptr);
@@ -169,6 +171,27 @@ TEST_F(MapImagesTest, HoldsDecodedImagesWithinItsBudget) {
   EXPECT_NE(images.Decoded("I1.PNG").image, nullptr);
   EXPECT_LE(images.HeldBytes(), 2 * one);
   EXPECT_NE(i0, nullptr);
+}
+
+// Images a user still holds count against the budget: one more than it
+// allows is refused for now, and decoded once the user lets go.
+TEST_F(MapImagesTest, ImagesInUseCountAgainstTheBudget) {
+  for (const char* name : {"A.PNG", "B.PNG", "C.PNG"})
+    Write(root_ / "lib" / name, imagefiles::Png(64, 64));
+  const uint64_t one = 64 * 64 * 4;
+  MapImages images(Library(), {}, 2 * one);
+  auto a = images.Decoded("A.PNG").image;
+  auto b = images.Decoded("B.PNG").image;
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  const MapImage c = images.Decoded("C.PNG");
+  EXPECT_EQ(c.state, MapImage::kRefused);
+  EXPECT_NE(c.refusal.find("alive at once"), std::string::npos) << c.refusal;
+  EXPECT_EQ(images.AliveBytes(), 2 * one);
+  a.reset();
+  b.reset();
+  EXPECT_NE(images.Decoded("C.PNG").image, nullptr);
+  EXPECT_LE(images.AliveBytes(), 2 * one);
 }
 
 #if !defined(_WIN32)
