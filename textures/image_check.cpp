@@ -33,18 +33,36 @@ struct JpegScans {
   uint32_t scans = 0;
   uint32_t components = 0;
   bool progressive = false;
+  const char* damage = nullptr;  // what the decoder must not be given
 };
+
+// A Huffman table segment whose tables fit in it, each of at most 256
+// codes: the decoder builds its tables without that check and writes past
+// them otherwise. Past the file's end it reads zeros, and so does this.
+bool HuffmanTablesFit(std::span<const uint8_t> b, std::size_t start, std::size_t end) {
+  const auto byte = [b](std::size_t at) -> uint32_t { return at < b.size() ? b[at] : 0; };
+  for (std::size_t at = start; at < end && at < b.size();) {
+    if (at + 17 > end) return false;
+    uint32_t codes = 0;
+    for (std::size_t i = 1; i <= 16; ++i) codes += byte(at + i);
+    if (codes > 256) return false;
+    at += 17 + codes;
+    if (at > end) return false;
+  }
+  return true;
+}
 
 // Walks the marker segments; a scan's entropy-coded data ends at the first
 // 0xFF that is neither a stuffed zero nor a restart marker. Linear in the
-// file, and stops at the first scan beyond the bound.
+// file, and stops at the first scan beyond the bound or the first damage.
 JpegScans CountJpegScans(std::span<const uint8_t> b) {
   JpegScans out;
   std::size_t at = 2;
   while (at + 4 <= b.size() && out.scans <= kMaxJpegScans) {
-    if (b[at] != 0xFF) break;
+    // Bytes between segments are passed over one by one, as the decoder
+    // does, so that every segment it will read is seen here too.
     const uint8_t marker = b[at + 1];
-    if (marker == 0xFF) {
+    if (b[at] != 0xFF || marker == 0xFF) {
       ++at;
       continue;
     }
@@ -59,6 +77,10 @@ JpegScans CountJpegScans(std::span<const uint8_t> b) {
     if (frame && at + 10 <= b.size()) {
       out.progressive = out.progressive || (marker & 0x03) == 0x02;
       out.components = b[at + 9];
+    }
+    if (marker == 0xC4 && !HuffmanTablesFit(b, at + 4, at + 2 + length)) {
+      out.damage = "damaged JPEG (a Huffman table that does not fit)";
+      return out;
     }
     at += 2 + length;
     if (marker != 0xDA) continue;
@@ -111,13 +133,28 @@ ImageCheck CheckImage(std::span<const uint8_t> bytes) {
     image.error = "file larger than " + std::to_string(kMaxTextureFileBytes >> 20) + " MiB";
     return image;
   }
+  // A JPEG's segments are walked before the decoder reads its header, as
+  // reading the header already builds the tables a damaged file overflows.
+  image.format = FormatOf(bytes);
+  JpegScans jpeg;
+  if (image.format == "jpeg") {
+    jpeg = CountJpegScans(bytes);
+    image.scans = jpeg.scans;
+    if (jpeg.damage != nullptr) {
+      image.error = jpeg.damage;
+      return image;
+    }
+    if (jpeg.scans > kMaxJpegScans) {
+      image.error = "JPEG of more than " + std::to_string(kMaxJpegScans) + " scans";
+      return image;
+    }
+  }
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
                              &channels)) {
     image.error = std::string("not an image the decoder knows (") + stbi_failure_reason() + ")";
     return image;
   }
-  image.format = FormatOf(bytes);
   if (width <= 0 || height <= 0 || static_cast<uint32_t>(width) > kMaxTextureSide ||
       static_cast<uint32_t>(height) > kMaxTextureSide ||
       uint64_t(width) * uint64_t(height) > kMaxTexturePixels) {
@@ -128,15 +165,6 @@ ImageCheck CheckImage(std::span<const uint8_t> bytes) {
   }
   image.width = static_cast<uint32_t>(width);
   image.height = static_cast<uint32_t>(height);
-  JpegScans jpeg;
-  if (image.format == "jpeg") {
-    jpeg = CountJpegScans(bytes);
-    image.scans = jpeg.scans;
-    if (jpeg.scans > kMaxJpegScans) {
-      image.error = "JPEG of more than " + std::to_string(kMaxJpegScans) + " scans";
-      return image;
-    }
-  }
   image.decodeBytes = DecodeBytes(image, bytes, channels, jpeg);
   if (image.decodeBytes > kMaxTextureDecodeBytes) {
     image.error =
