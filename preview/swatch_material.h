@@ -31,7 +31,7 @@ struct PreviewMap {
   bool invert = false;
   int32_t alphaSource = 0;
   int32_t reflectionFlag = 0;
-  // Found and decoded by TextureCache::Resolve; null while the file is
+  // Found and decoded by ResolveSwatchTextures; null while the file is
   // missing or refused (the map is then drawn as the placeholder).
   std::shared_ptr<const TextureImage> image;
 };
@@ -71,3 +71,6 @@ struct SwatchMaterial {
 
 // The values of one host material, or nothing for a material no host made.
 std::optional<SwatchMaterial> DescribeHostMaterial(const Host& host, const Mtl& material);
+// Its name alone (empty when none was set), or nothing as above: for
+// choosing materials before describing them.
+std::optional<std::string> HostMaterialName(const Host& host, const Mtl& material);

@@ -8,3 +8,7 @@
 
 bool IsValidUtf8(std::string_view text);
 std::string TextToUtf8(std::string_view text);
+// The inverse of TextToUtf8 for valid UTF-8: the bytes whose text it is.
+// A text of characters up to U+00FF whose Latin-1 bytes are not UTF-8 was
+// read as Latin-1 and goes back to those bytes; any other text is kept.
+std::string TextFromUtf8(std::string_view utf8);

@@ -1,5 +1,6 @@
 // `mli export FILE... -o OUT.gltf|OUT.glb|FOLDER [--into scene|editor]
-//  [--maps DIR ...] [--select X ...] [--format glb|gltf] [--plugin PATH]`:
+//  [--maps DIR ...] [--select X ...] [--format glb|gltf] [--plugin PATH]
+//  [--no-animation]`:
 // imports each file through the host and the plug-in module and writes
 // what the host then holds as glTF 2.0 (for a scene or project file, its
 // geometry as well), on the many-files framework: one output per input,
@@ -22,12 +23,6 @@
 #include "tools/mli/select.h"
 
 namespace {
-
-std::vector<Warning> AsWarnings(const std::vector<std::string>& texts) {
-  std::vector<Warning> out;
-  for (const std::string& text : texts) out.push_back({"EXPORT", PrintableText(text), {}, {}});
-  return out;
-}
 
 // Problems of the geometry's own chunks; loading problems are told once,
 // by the library check.
@@ -86,8 +81,10 @@ FileResult ExportOneFile(const FileJob& job, OutputBuffer& out, const ExportSett
   for (Diagnostic& geometry : GeometryErrors(exported.readErrors)) errors.push_back(geometry);
   result.failed = !errors.empty();
   AppendErrorLines(result.messages, job.input.name, errors);
-  AppendWarningLines(result.messages, job.input.name, read.warnings);
-  AppendWarningLines(result.messages, job.input.name, AsWarnings(exported.warnings));
+  std::vector<Warning> warnings = read.warnings;
+  for (Warning& warning : WarningsOfTexts(exported.warnings, "EXPORT"))
+    warnings.push_back(std::move(warning));
+  AppendWarningLines(result.messages, job.input.name, warnings, settings.warningLines);
   return result;
 }
 
@@ -99,6 +96,7 @@ struct ExportOptions {
   std::vector<std::string> select;
   std::string format = "glb";
   std::string plugin;
+  bool noAnimation = false;
 };
 
 int RunExportCommand(const BatchOptions& batch, const ExportOptions& options) {
@@ -109,7 +107,9 @@ int RunExportCommand(const BatchOptions& batch, const ExportOptions& options) {
   std::unique_ptr<PluginModule> module = LoadPluginOrTell(options.plugin);
   if (module == nullptr) return kExitReadFailed;
   ExportSettings settings{{}, *module};
+  settings.warningLines = batch.quiet ? WarningLines::kCountsOnly : WarningLines::kFolded;
   settings.request.into = options.into == "editor" ? ExportInto::Editor : ExportInto::Scene;
+  settings.request.animate = !options.noAnimation;
   settings.request.maps = options.maps.Search();
   if (!options.select.empty()) {
     auto selection = std::make_shared<MaterialSelection>(options.select);
@@ -146,5 +146,8 @@ void AddExportCommand(CLI::App& app, int& exitCode) {
       ->check(CLI::IsMember({"glb", "gltf"}));
   command->add_option("--plugin", options->plugin,
                       "Plug-in module to load (default: the one beside mli)");
+  command->add_flag("--no-animation", options->noAnimation,
+                    "A scene file's objects as they lie in the file: no hierarchy, pivots, "
+                    "animation, cameras or lights");
   command->callback([&exitCode, batch, options] { exitCode = RunExportCommand(*batch, *options); });
 }

@@ -5,10 +5,12 @@
 #include "export/export.h"
 #include "host/module_loader.h"
 #include "tools/mli/batch.h"
+#include "tools/mli/diagnostics.h"
 
 struct ExportSettings {
   ExportRequest request;  // what every input shares: destination, map folders, selection
   const PluginModule& module;
+  WarningLines warningLines = WarningLines::kFolded;  // -q: counts only
 };
 
 // Exports job.input to job.target: the document's own bytes go to `out`,

@@ -65,6 +65,10 @@ int main(int argc, char** argv) {
   AddCheckCommand(app, exitCode);
   AddExportCommand(app, exitCode);
   AddPreviewCommand(app, exitCode);
+  AddBuildCommand(app, exitCode);
+  AddRepairCommand(app, exitCode);
+  AddMergeCommand(app, exitCode);
+  AddExtractCommand(app, exitCode);
   for (CLI::App* command : app.get_subcommands({})) command->footer(kExitCodes);
 
   std::vector<std::string> args(argv + 1, argv + argc);

@@ -18,7 +18,7 @@ _mli_options() {
     dump) echo "$batch --json --data --depth --tag" ;;
     import) echo "-h --help --into --cancel --press-help --plugin --help-dir --json" ;;
     check) echo "$batch --maps --follow-links --json" ;;
-    export) echo "$batch --into --maps --follow-links --select --format --plugin" ;;
+    export) echo "$batch --into --maps --follow-links --select --format --plugin --no-animation" ;;
     preview)
       echo "$batch --html --size --columns --maps --follow-links --select --one-sheet --threads --plugin"
       ;;

@@ -1,4 +1,5 @@
-// Import into the material editor, then swatch values and texture files.
+// Import into the material editor, then swatch values; texture files on
+// request.
 #include "tools/mli/preview_library.h"
 
 #include "host/host.h"
@@ -6,26 +7,8 @@
 #include "preview/swatch_textures.h"
 #include "tools/mli/json_values.h"
 
-namespace {
-
-void TakeMaterials(const Host& host, const PreviewRequest& request, MapImages& textures,
-                   PreviewedLibrary& out) {
-  for (const Mtl* material : host.MaterialEditorContents()) {
-    std::optional<SwatchMaterial> swatch = DescribeHostMaterial(host, *material);
-    if (!swatch) continue;
-    if (!request.selection.Chooses(static_cast<uint32_t>(swatch->index), swatch->name)) continue;
-    swatch->warnings = ResolveSwatchTextures(*swatch, textures);
-    for (const std::string& warning : swatch->warnings)
-      out.warnings.push_back(PrintableText(warning));
-    out.materials.push_back(std::move(*swatch));
-  }
-}
-
-}  // namespace
-
 PreviewedLibrary PreviewLibrary(const PluginModule& module, const std::string& file,
-                                const std::filesystem::path& besideFile,
-                                const PreviewRequest& request) {
+                                const PreviewRequest& request, const PreviewAdmission& admit) {
   PreviewedLibrary out;
   Host host;
   ScriptOptionsDialog(OptionsChoice::ChooseMaterialEditor);
@@ -35,7 +18,25 @@ PreviewedLibrary PreviewLibrary(const PluginModule& module, const std::string& f
     return out;
   }
   out.delivered = true;
-  MapImages textures(besideFile, request.maps);
-  TakeMaterials(host, request, textures, out);
+  // Chosen by name first, so that the work can be weighed before any
+  // material is described.
+  std::vector<const Mtl*> chosen;
+  for (const Mtl* material : host.MaterialEditorContents()) {
+    const std::optional<std::string> name = HostMaterialName(host, *material);
+    const auto index = static_cast<uint32_t>(host.MaterialIndex(material));
+    if (name && request.selection.Chooses(index, *name)) chosen.push_back(material);
+  }
+  out.chosen = chosen.size();
+  if (admit) out.refusal = admit(chosen.size());
+  if (!out.refusal.empty()) return out;
+  for (const Mtl* material : chosen) {
+    if (std::optional<SwatchMaterial> swatch = DescribeHostMaterial(host, *material))
+      out.materials.push_back(std::move(*swatch));
+  }
   return out;
+}
+
+void LibraryTextures::Resolve(SwatchMaterial& material, std::vector<std::string>& warnings) {
+  material.warnings = ResolveSwatchTextures(material, images_);
+  for (const std::string& warning : material.warnings) warnings.push_back(PrintableText(warning));
 }
