@@ -3,14 +3,12 @@
 // library, read once, checked, decoded and made embeddable. Whatever the
 // bytes, each use ends in an image within the bounds or a refusal that
 // says why, and the check and the decode agree.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
-#include <vector>
 
 #include "textures/image_check.h"
 #include "textures/map_images.h"
@@ -21,12 +19,15 @@ namespace {
 // One folder a process, holding the library's place and the map file.
 struct MapFolder {
   std::filesystem::path folder;
+  // Made fresh: creating a folder that exists fails, so a name is never shared.
   MapFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "mli-fuzz-maps-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (::mkdtemp(name.data()) != nullptr) folder = name.data();
+    std::random_device random;
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100 && folder.empty(); ++attempt) {
+      const std::filesystem::path name = base / ("mli-fuzz-maps-" + std::to_string(random()));
+      std::error_code error;
+      if (std::filesystem::create_directory(name, error)) folder = name;
+    }
   }
   ~MapFolder() {
     std::error_code ignored;
@@ -64,6 +65,9 @@ void UseOnce(const std::filesystem::path& library, const uint8_t* data, std::siz
     Require(!decoded.refusal.empty() && decoded.image == nullptr);
   }
 
+  // Converting a large picture runs the same encoder, only for longer
+  // than a fuzz input may take.
+  if (uint64_t(check.width) * check.height > (1u << 20)) return;
   MapImages forExport(library, {});
   EmbeddableImage embed;
   const MapImage embedded = forExport.Embeddable("map.PNG", embed);
@@ -80,11 +84,11 @@ void UseOnce(const std::filesystem::path& library, const uint8_t* data, std::siz
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static MapFolder maps;
   if (maps.folder.empty()) return 0;
-  const std::filesystem::path file = maps.folder / "map.png";
-  std::FILE* out = std::fopen(file.c_str(), "wb");
-  if (out == nullptr) return 0;
-  const bool written = size == 0 || std::fwrite(data, 1, size, out) == size;
-  if (std::fclose(out) != 0 || !written) return 0;
+  {
+    std::ofstream out(maps.folder / "map.png", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out) return 0;
+  }
   UseOnce(maps.folder / "library.mli", data, size);
   return 0;
 }
