@@ -72,8 +72,6 @@ void CheckMap(const TextureLookup& lookup, const MapRecord& map, bool named) {
   const FieldScan file = ScanFieldText(map.fileName, sizeof map.fileName);
   Require(named == !file.text.empty(), "named map");
   if (file.text.empty()) return;
-  Require(TextureBaseNameInField(map.fileName, file.text.size()) == TextureBaseName(file.text),
-          "base name in field");
   Require(lookup.HasInField(map.fileName, file.text.size()) == lookup.Find(file.text).has_value(),
           "lookup in field");
   Require(lookup.Has(file.text) == lookup.Find(file.text).has_value(), "lookup");

@@ -4,14 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <system_error>
 #include <utility>
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define MLI_LOOKUP_SSE2 1
-#endif
 
 namespace {
 
@@ -189,22 +183,6 @@ MapLocation TextureLookup::Locate(std::string_view mapFileName) const {
   return {};
 }
 
-std::string_view TextureBaseNameInField(const char* field, std::size_t size) {
-#if defined(MLI_LOOKUP_SSE2)
-  static_assert(kMapNameField == 16);
-  if (size > kMapNameField) return TextureBaseName({field, size});
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field));
-  const __m128i separators = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')),
-                                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('/'))),
-                                          _mm_cmpeq_epi8(bytes, _mm_set1_epi8(':')));
-  const auto marks = static_cast<uint32_t>(_mm_movemask_epi8(separators)) & ((1u << size) - 1);
-  const std::size_t start = marks == 0 ? 0 : static_cast<std::size_t>(32 - std::countl_zero(marks));
-  return {field + start, size - start};
-#else
-  return TextureBaseName({field, size});
-#endif
-}
-
 // A folder listed whole that has no name of this shape is passed over here,
 // as it is for nearly every name of a library whose maps are elsewhere: the
 // name's shape is taken once, and the rest is out of line.
@@ -230,5 +208,5 @@ bool TextureLookup::Has(std::string_view mapFileName) const {
 }
 
 bool TextureLookup::HasInField(const char* field, std::size_t size) const {
-  return HasBaseName(TextureBaseNameInField(field, size));
+  return HasBaseName(TextureBaseName({field, size}));
 }

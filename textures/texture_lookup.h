@@ -23,11 +23,6 @@ std::string_view TextureBaseName(std::string_view mapFileName);
 // The bytes a map record keeps its file name in.
 inline constexpr std::size_t kMapNameField = 16;
 
-// TextureBaseName of the `size` bytes at the start of `field`, which holds
-// kMapNameField readable bytes (more for a longer name): the separators
-// are then found in one step.
-std::string_view TextureBaseNameInField(const char* field, std::size_t size);
-
 // Where map files are searched, as the user gave it (--maps, --follow-links).
 struct MapSearch {
   std::vector<std::filesystem::path> folders;  // after the input's own folder
@@ -57,7 +52,7 @@ class TextureLookup {
   // Whether Find would give a file, without making its path: for checks
   // that ask about many names.
   bool Has(std::string_view mapFileName) const;
-  // Has for a name at the start of a field as TextureBaseNameInField takes.
+  // Has for the `size` bytes at the start of a map record's name field.
   bool HasInField(const char* field, std::size_t size) const;
 
   // Whether a name Has misses might still be a link passed over (or lie in

@@ -44,26 +44,6 @@ TEST(TextureBaseName, TakesTheLastComponentOfAnySystem) {
   EXPECT_EQ(TextureBaseName("D:\\MAPS\\"), "");
 }
 
-// A name in its map field is scanned sixteen bytes at once: every length
-// and place of a separator, beside bytes one bit away from one and bytes
-// after the name, must give what the scan of the name alone gives.
-TEST(TextureBaseName, InItsFieldAgreesWithTheNameAloneAtEveryLengthAndPlace) {
-  const std::string fillers = std::string("a.\xDC\xAF\xBA\x80\xFF[]9;") + '\0';
-  for (std::size_t size = 0; size <= 24; ++size) {
-    for (char separator : {'\\', '/', ':'}) {
-      for (std::size_t place = 0; place <= size; ++place) {
-        std::string field(std::max(size, kMapNameField), separator);
-        for (std::size_t i = 0; i < size; ++i) field[i] = fillers[(i * 7 + size) % fillers.size()];
-        if (place < size) field[place] = separator;
-        if (place + 3 < size) field[place + 3] = separator;
-        const std::string_view name(field.data(), size);
-        EXPECT_EQ(TextureBaseNameInField(field.data(), size), TextureBaseName(name))
-            << size << " " << place;
-      }
-    }
-  }
-}
-
 TEST_F(TextureLookupTest, LooksBesideTheInputFirstThenInEachFolderIgnoringCase) {
   const TextureLookup lookup(root_ / "lib" / "sample.mli", MapSearch{{root_ / "maps"}});
   EXPECT_EQ(lookup.Find("D:\\MAPS\\WOOD.GIF"), root_ / "lib" / "wood.gif");
