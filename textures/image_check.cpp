@@ -13,9 +13,19 @@ bool StartsWith(std::span<const uint8_t> bytes, const char* magic) {
   return bytes.size() >= n && std::memcmp(bytes.data(), magic, n) == 0;
 }
 
+// Where a JPEG's segments begin, after its start marker, or 0 for no JPEG.
+// The decoder takes any run of 0xFF before the marker's code, as between
+// segments, so a file of a few 0xFF and then 0xD8 is a JPEG to it.
+std::size_t JpegStart(std::span<const uint8_t> bytes) {
+  std::size_t at = 0;
+  while (at < bytes.size() && bytes[at] == 0xFF) ++at;
+  return at >= 1 && at < bytes.size() && bytes[at] == 0xD8 ? at + 1 : 0;
+}
+
 std::string FormatOf(std::span<const uint8_t> bytes) {
+  // The decoder tries JPEG first.
+  if (JpegStart(bytes) != 0) return "jpeg";
   if (StartsWith(bytes, "\x89PNG")) return "png";
-  if (StartsWith(bytes, "\xFF\xD8")) return "jpeg";
   if (StartsWith(bytes, "GIF8")) return "gif";
   if (StartsWith(bytes, "BM")) return "bmp";
   if (StartsWith(bytes, "8BPS")) return "psd";
@@ -57,7 +67,7 @@ bool HuffmanTablesFit(std::span<const uint8_t> b, std::size_t start, std::size_t
 // file, and stops at the first scan beyond the bound or the first damage.
 JpegScans CountJpegScans(std::span<const uint8_t> b) {
   JpegScans out;
-  std::size_t at = 2;
+  std::size_t at = JpegStart(b);
   while (at + 4 <= b.size() && out.scans <= kMaxJpegScans) {
     // Bytes between segments are passed over one by one, as the decoder
     // does, so that every segment it will read is seen here too.
