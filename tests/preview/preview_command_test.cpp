@@ -52,10 +52,14 @@ double DifferingShare(const TextureImage& a, const TextureImage& b) {
 void WriteMissingMapsLibrary(const fs::path& file, int count) {
   std::vector<chunkwriter::Bytes> entries;
   for (int i = 0; i < count; ++i) {
+    // Appended piece by piece: GCC 12 at -O3 misreports `"M" + std::string`.
+    std::string name = "M", map = "GONE";
+    name += std::to_string(i);
+    map += std::to_string(i);
+    map += ".GIF";
     entries.push_back(materialtest::Entry(
-        {materialtest::Name("M" + std::to_string(i)),
-         materialtest::Tag(0xA200, {materialtest::IntPercent(50),
-                                    materialtest::MapName("GONE" + std::to_string(i) + ".GIF")})}));
+        {materialtest::Name(name),
+         materialtest::Tag(0xA200, {materialtest::IntPercent(50), materialtest::MapName(map)})}));
   }
   const chunkwriter::Bytes bytes = materialtest::Library(entries);
   std::ofstream(file, std::ios::binary)
@@ -140,7 +144,7 @@ TEST_F(PreviewCommand, RefusesWhatItCannotDoWithAClearError) {
   } cases[] = {
       {{"--size", "100000", "-o", "x.png"}, 2, "--size 100000 is outside 16 to 1024 pixels"},
       {{"--size", "4", "-o", "x.png"}, 2, "--size 4 is outside"},
-      {{}, 2, "give either -o (a PNG file, or a folder for several inputs) or --html DIR"},
+      {{"--one-sheet"}, 2, "--one-sheet needs -o SHEET.png (or -)"},
       {{"-o", "x.png", "--html", "dir"}, 2, "give either"},
   };
   for (const auto& c : cases) {
