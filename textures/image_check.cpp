@@ -102,6 +102,23 @@ JpegScans CountJpegScans(std::span<const uint8_t> b) {
   return out;
 }
 
+uint32_t Big32(std::span<const uint8_t> b, std::size_t at) {
+  return (Big16(b, at) << 16) | Big16(b, at + 2);
+}
+
+// Whether a PNG's first image data chunk is empty: the decoder then copies
+// nothing from a buffer it never made, which is undefined. No encoder
+// writes one; such a file is refused as damaged.
+bool PngStartsWithEmptyData(std::span<const uint8_t> b) {
+  for (std::size_t at = 8; at + 8 <= b.size();) {
+    const uint32_t length = Big32(b, at);
+    if (std::memcmp(b.data() + at + 4, "IDAT", 4) == 0) return length == 0;
+    if (std::memcmp(b.data() + at + 4, "IEND", 4) == 0 || length > b.size()) return false;
+    at += 12 + std::size_t(length);
+  }
+  return false;
+}
+
 // The decoder's peak for each kind, as measured with the decode's counting
 // allocator (tests/textures/map_images_test.cpp holds each kind to it).
 uint64_t DecodeBytes(const ImageCheck& image, std::span<const uint8_t> bytes, int channels,
@@ -158,6 +175,10 @@ ImageCheck CheckImage(std::span<const uint8_t> bytes) {
       image.error = "JPEG of more than " + std::to_string(kMaxJpegScans) + " scans";
       return image;
     }
+  }
+  if (image.format == "png" && PngStartsWithEmptyData(bytes)) {
+    image.error = "damaged PNG (its first image data chunk is empty)";
+    return image;
   }
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
