@@ -35,6 +35,7 @@ row "eight such PNGs, one per material" preview 600 20 "$work/bomb8/lib.mli" -o 
 row "progressive JPEG of 20,000 scans" preview 600 10 "$work/scans/lib.mli" -o "$work/s.png"
 row "progressive JPEG of 20,000 scans" export 600 10 "$work/scans/lib.mli" -o "$work/s.glb"
 row "run-length HDR of 8192 x 8192" preview 600 20 "$work/hdr/lib.mli" -o "$work/h.png"
+row "40 real 2048 x 2048 PNGs (640 MiB decoded)" preview 1100 60 "$work/many/lib.mli" -o "$work/m.png"
 row "one texture named six ways" export 600 20 "$work/six/lib.mli" -o "$work/six.glb"
 images="$(python3 - "$work/six.glb" <<'PY'
 import json, struct, sys

@@ -69,6 +69,15 @@ int main(int argc, char** argv) {
   Case(root, "scans", {"SCANS.JPG"},
        {{"SCANS.JPG", imagefiles::ProgressiveJpeg(16384, 4096, 20000)}});
   Case(root, "hdr", {"BIG.HDR"}, {{"BIG.HDR", imagefiles::RunLengthHdr(8192, 8192)}});
+  // Real pictures, more of them decoded than the budget holds at once.
+  std::vector<std::string> many;
+  std::vector<std::pair<std::string, Bytes>> manyFiles;
+  const Bytes picture = imagefiles::Png(2048, 2048);
+  for (int i = 0; i < 40; ++i) {
+    many.push_back(std::string("PIC").append(std::to_string(i)).append(".PNG"));
+    manyFiles.emplace_back(many.back(), picture);
+  }
+  Case(root, "many", many, manyFiles);
   Case(root, "six", {"0\\P0.PNG", "1\\P0.PNG", "2\\p0.png", "c:P0.png", "x/P0.PnG", "P0.PNG"},
        {{"P0.PNG", imagefiles::Png(256, 256)}});
   return 0;
