@@ -55,7 +55,13 @@ bool BuildGltf(const ExportRequest& request, const PluginModule& module, GltfBui
       request.besideFile.empty() ? request.input : request.besideFile;
   MapImages images(beside, request.maps);
   GltfTextures textures(builder, images, result.warnings);
-  MaterialTable materials(host, builder, textures);
+  std::function<void(std::size_t)> onMapped;
+  if (request.onMaterialMapped) {
+    onMapped = [&request, total = host.Materials().size()](std::size_t mapped) {
+      request.onMaterialMapped(mapped, total);
+    };
+  }
+  MaterialTable materials(host, builder, textures, std::move(onMapped));
   std::vector<int> top;
   if (geometry) {
     const SceneFile scene = ReadSceneFile(request.input.string());

@@ -11,6 +11,7 @@ struct ExportSettings {
   ExportRequest request;  // what every input shares: destination, map folders, selection
   const PluginModule& module;
   WarningLines warningLines = WarningLines::kFolded;  // -q: counts only
+  bool progress = false;  // a line within a long file, on a terminal (not -q, not -j)
 };
 
 // Exports job.input to job.target: the document's own bytes go to `out`,

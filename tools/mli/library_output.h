@@ -8,8 +8,8 @@
 #include <string>
 
 #include "materials/material_record.h"
-#include "toolkit/chunk_writer.h"
 #include "output/output_file.h"
+#include "toolkit/chunk_writer.h"
 
 class LibraryOutput {
  public:

@@ -3,7 +3,7 @@
 # is one entry in _mli_options (and a line in _mli_value when an option takes
 # a value that is not a file).
 
-_mli_commands="materials dump import check export preview"
+_mli_commands="materials dump import check export preview build repair merge extract"
 
 # One candidate per line, so that file names with spaces stay whole.
 _mli_reply() {
@@ -22,6 +22,10 @@ _mli_options() {
     preview)
       echo "$batch --html --size --columns --maps --follow-links --select --one-sheet --threads --plugin"
       ;;
+    build) echo "-h --help -o --output -q --quiet --json --copy-maps" ;;
+    repair) echo "-h --help -o --output -q --quiet --json" ;;
+    merge) echo "-h --help -o --output -q --quiet --json -r --recursive --rename" ;;
+    extract) echo "-h --help -o --output -q --quiet --json --select" ;;
   esac
 }
 
@@ -32,7 +36,7 @@ _mli_value() {
     --format) _mli_reply -W "glb gltf" -- "$2" ;;
     --tag) _mli_reply -W "0x3DAA 0xAFFF MATERIAL_ENTRY" -- "$2" ;;
     -j | --jobs | --select | --depth | --size | --columns | --threads) COMPREPLY=() ;;
-    --help-dir | --maps | --html) _mli_reply -d -- "$2" ;;
+    --help-dir | --maps | --html | --copy-maps) _mli_reply -d -- "$2" ;;
     -o | --output | --plugin) _mli_reply -f -- "$2" ;;
     *) return 1 ;;
   esac
