@@ -254,7 +254,7 @@ void AddBatchOptions(CLI::App& command, BatchOptions& options) {
   command.add_option("-o,--output", options.output,
                      "Output file for one input (- for standard output); for several, or a path "
                      "ending in /, a folder that receives one output per input, named after it");
-  command.add_option("-j,--jobs", options.jobs, "Read files in N worker processes")
+  command.add_option("-j,--jobs", options.jobs, "Read files in a pool of N worker processes")
       ->check(CLI::Range(1, 256));
   command.add_flag("-q,--quiet", options.quiet, "No summary line and no progress");
 }
