@@ -259,13 +259,6 @@ void AddBatchOptions(CLI::App& command, BatchOptions& options) {
   command.add_flag("-q,--quiet", options.quiet, "No summary line and no progress");
 }
 
-void AddMapsOption(CLI::App& command, std::vector<std::string>& folders) {
-  command
-      .add_option("--maps", folders,
-                  "A folder searched for texture files after the input's own (repeatable)")
-      ->allow_extra_args(false);
-}
-
 int RunBatch(const BatchOptions& options, const FileCommand& command) {
   IgnoreBrokenPipe();
   std::vector<std::string> args = options.inputs;
