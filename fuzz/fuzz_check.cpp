@@ -34,24 +34,29 @@ void Require(bool holds, const char* what) {
 }
 
 // A folder of a few map files in mixed case, which the lookups search; the
-// input is named as if it lay there, so no other folder is listed.
-const fs::path& MapFolder() {
-  static const fs::path folder = [] {
-    fs::path made = fs::temp_directory_path() / ("mli-fuzz-maps-" + std::to_string(::getpid()));
-    fs::create_directories(made);
+// input is named as if it lay there, so no other folder is listed. Made on
+// first use and removed with the process, by one object.
+class MapFolder {
+ public:
+  MapFolder() : path_(fs::temp_directory_path() / ("mli-fuzz-maps-" + std::to_string(::getpid()))) {
+    fs::create_directories(path_);
     for (const char* name : {"WOOD.GIF", "Oak_Flr.gif", "noise.sxp", "A", "x.y.z", "SEED"})
-      std::ofstream(made / name) << "map";
-    return made;
-  }();
-  return folder;
-}
-
-struct RemoveMapFolder {
-  ~RemoveMapFolder() {
-    std::error_code ignored;
-    fs::remove_all(MapFolder(), ignored);
+      std::ofstream(path_ / name) << "map";
   }
-} removeMapFolder;
+  ~MapFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+const fs::path& MapFolderPath() {
+  static const MapFolder folder;
+  return folder.Path();
+}
 
 bool Plain(std::string_view text) {
   for (const char c : text) {
@@ -103,7 +108,7 @@ void CheckMaterial(const TextureLookup& lookup, const MaterialRecord& m) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string& path = hostile::WriteInputFile(data, size);
   if (path.empty()) return 0;
-  const TextureLookup lookup(MapFolder() / "input.mli", {MapFolder()});
+  const TextureLookup lookup(MapFolderPath() / "input.mli", {MapFolderPath()});
   LibraryVisitor visitor;
   visitor.onMaterial = [&](uint32_t, const MaterialRecord* record) {
     if (record != nullptr) CheckMaterial(lookup, *record);
