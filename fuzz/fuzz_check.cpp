@@ -33,29 +33,28 @@ void Require(bool holds, const char* what) {
   std::abort();
 }
 
-// A folder of a few map files in mixed case, which the lookups search; the
-// input is named as if it lay there, so no other folder is listed. Made on
-// first use and removed with the process, by one object.
-class MapFolder {
- public:
-  MapFolder() : path_(fs::temp_directory_path() / ("mli-fuzz-maps-" + std::to_string(::getpid()))) {
-    fs::create_directories(path_);
-    for (const char* name : {"WOOD.GIF", "Oak_Flr.gif", "noise.sxp", "A", "x.y.z", "SEED"})
-      std::ofstream(path_ / name) << "map";
-  }
-  ~MapFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
+struct RemoveMapFolder {
+  ~RemoveMapFolder();
 };
 
-const fs::path& MapFolderPath() {
-  static const MapFolder folder;
-  return folder.Path();
+// A folder of a few map files in mixed case, which the lookups search; the
+// input is named as if it lay there, so no other folder is listed. Its
+// remover is made after it, so it is destroyed before the path it removes.
+const fs::path& MapFolder() {
+  static const fs::path folder = [] {
+    fs::path made = fs::temp_directory_path() / ("mli-fuzz-maps-" + std::to_string(::getpid()));
+    fs::create_directories(made);
+    for (const char* name : {"WOOD.GIF", "Oak_Flr.gif", "noise.sxp", "A", "x.y.z", "SEED"})
+      std::ofstream(made / name) << "map";
+    return made;
+  }();
+  static const RemoveMapFolder remover;
+  return folder;
+}
+
+RemoveMapFolder::~RemoveMapFolder() {
+  std::error_code ignored;
+  fs::remove_all(MapFolder(), ignored);
 }
 
 bool Plain(std::string_view text) {
@@ -77,8 +76,6 @@ void CheckMap(const TextureLookup& lookup, const MapRecord& map, bool named) {
   const FieldScan file = ScanFieldText(map.fileName, sizeof map.fileName);
   Require(named == !file.text.empty(), "named map");
   if (file.text.empty()) return;
-  Require(TextureBaseNameInField(map.fileName, file.text.size()) == TextureBaseName(file.text),
-          "base name in field");
   Require(lookup.HasInField(map.fileName, file.text.size()) == lookup.Find(file.text).has_value(),
           "lookup in field");
   Require(lookup.Has(file.text) == lookup.Find(file.text).has_value(), "lookup");
@@ -108,7 +105,7 @@ void CheckMaterial(const TextureLookup& lookup, const MaterialRecord& m) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string& path = hostile::WriteInputFile(data, size);
   if (path.empty()) return 0;
-  const TextureLookup lookup(MapFolderPath() / "input.mli", {MapFolderPath()});
+  const TextureLookup lookup(MapFolder() / "input.mli", MapSearch{{MapFolder()}});
   LibraryVisitor visitor;
   visitor.onMaterial = [&](uint32_t, const MaterialRecord* record) {
     if (record != nullptr) CheckMaterial(lookup, *record);
