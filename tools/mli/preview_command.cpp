@@ -83,8 +83,8 @@ std::vector<std::size_t> CountsOf(const std::vector<GatheredLibrary>& libraries)
   return counts;
 }
 
-// Decodes the textures of every material, then draws and encodes the sheet.
-std::string SheetPng(std::vector<SheetSection>& sections, const SheetOptions& options,
+// Draws and encodes the sheet of materials whose textures are resolved.
+std::string SheetPng(const std::vector<SheetSection>& sections, const SheetOptions& options,
                      std::vector<uint8_t>& png) {
   const Image sheet = RenderSheet(sections, options);
   png = EncodePng(sheet.pixels.data(), sheet.width, sheet.height);
