@@ -1,4 +1,4 @@
-// Kochanek-Bartels splines with ease, evaluated at any frame.
+// Tension-continuity-bias splines with ease, evaluated at any frame.
 #include "export/track_splines.h"
 
 #include <algorithm>

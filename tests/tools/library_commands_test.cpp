@@ -151,6 +151,15 @@ TEST(MergeCommand, NamesTakenTwiceAreErrorsUnlessRenamed) {
   EXPECT_EQ(m[5]["bumpMap"]["extraData"], "010203");
 }
 
+TEST(MergeCommand, AnOutputThatIsAnInputIsRefusedBeforeAnyWork) {
+  const TempFile a(ThreeMaterials(), "a.mli");
+  const std::string before = ReadWholeFile(a.path());
+  EXPECT_EQ(RunMli({"merge", a.path(), "-o", a.path()}).status, 2);
+  EXPECT_EQ(RunMli({"merge", a.dir(), "-o", a.path()}).status, 1);  // found in the folder
+  EXPECT_EQ(RunMli({"repair", a.path(), "-o", a.path()}).status, 2);
+  EXPECT_EQ(ReadWholeFile(a.path()), before);
+}
+
 TEST(ExtractCommand, TakesTheSelectedMaterialsInFileOrder) {
   const TempFile lib(ThreeMaterials());
   const std::string out = lib.dir() + "/some.mli";

@@ -255,9 +255,21 @@ inline MliRun RunMli(const std::vector<std::string>& args, const std::string& be
 inline MliRun RunMliWith(const std::vector<std::string>& args, const Plumbing& plumbing) {
   std::string before;
   std::string after;
-  if (!plumbing.pipeFrom.empty()) before = "cat " + ShellQuoted(plumbing.pipeFrom) + " |";
-  if (!plumbing.stdinFile.empty()) after = "<" + ShellQuoted(plumbing.stdinFile);
-  if (plumbing.readAtMost > 0) after += " | head -c " + std::to_string(plumbing.readAtMost);
+  // Appended piece by piece: GCC 12 at -O2 warns falsely on concatenations
+  // of temporaries here (stringop-overflow).
+  if (!plumbing.pipeFrom.empty()) {
+    before += "cat ";
+    before += ShellQuoted(plumbing.pipeFrom);
+    before += " |";
+  }
+  if (!plumbing.stdinFile.empty()) {
+    after += "<";
+    after += ShellQuoted(plumbing.stdinFile);
+  }
+  if (plumbing.readAtMost > 0) {
+    after += " | head -c ";
+    after += std::to_string(plumbing.readAtMost);
+  }
   return RunMli(args, before, after);
 }
 

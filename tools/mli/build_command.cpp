@@ -82,6 +82,7 @@ void RunBuild(const BuildOptions& options, LibraryOutput& library, WriteReport& 
     }
     const uint64_t taken = ReadOneInput(name, input.stream, options, state, library, report);
     if (std::ferror(input.stream)) report.problems.push_back({true, name, "", "read error"});
+    if (taken == 0) report.problems.push_back({false, name, "", "no materials in this input"});
     report.inputs.push_back({name, taken});
   }
 }
@@ -99,7 +100,7 @@ void AddBuildCommand(CLI::App& app, int& exitCode) {
                       "Copy the map images of material files into DIR under their short names");
   command->callback([&exitCode, options] {
     exitCode = RunWriteCommand(
-        "build", options->write,
+        "build", options->write, options->inputs,
         [&](LibraryOutput& library, WriteReport& report) { RunBuild(*options, library, report); });
   });
 }

@@ -20,6 +20,7 @@
 #include "tools/mli/inputs.h"
 #include "tools/mli/json_values.h"
 #include "tools/mli/library_reader.h"
+#include "tools/mli/map_options.h"
 #include "tools/mli/plugin_path.h"
 #include "tools/mli/select.h"
 
@@ -102,7 +103,7 @@ namespace {
 
 struct ExportOptions {
   std::string into = "scene";
-  std::vector<std::string> maps;
+  MapOptions maps;
   std::vector<std::string> select;
   std::string format = "glb";
   std::string plugin;
@@ -117,7 +118,7 @@ int RunExportCommand(const BatchOptions& batch, const ExportOptions& options) {
   settings.progress = !batch.quiet && batch.jobs <= 1;
   settings.request.into = options.into == "editor" ? ExportInto::Editor : ExportInto::Scene;
   settings.request.animate = !options.noAnimation;
-  for (const std::string& folder : options.maps) settings.request.mapFolders.emplace_back(folder);
+  settings.request.maps = options.maps.Search();
   if (!options.select.empty()) {
     auto selection = std::make_shared<MaterialSelection>(options.select);
     settings.request.chooses = [selection](uint32_t index, std::string_view name) {
@@ -149,7 +150,7 @@ void AddExportCommand(CLI::App& app, int& exitCode) {
                    "scene: the dummy and its wedges (a scene file: its geometry); editor: the "
                    "materials on spheres in a grid")
       ->check(CLI::IsMember({"scene", "editor"}));
-  AddMapsOption(*command, options->maps);
+  AddMapOptions(*command, options->maps);
   AddSelectOption(*command, options->select);
   command->add_option("--format", options->format, "Kind of the outputs in an -o folder")
       ->check(CLI::IsMember({"glb", "gltf"}));

@@ -51,7 +51,7 @@ void AddExtractCommand(CLI::App& app, int& exitCode) {
       exitCode = kExitUsage;
       return;
     }
-    exitCode = RunWriteCommand("extract", options->write,
+    exitCode = RunWriteCommand("extract", options->write, {options->input},
                                [&](LibraryOutput& library, WriteReport& report) {
                                  RunExtract(*options, library, report);
                                });

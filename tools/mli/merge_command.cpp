@@ -12,6 +12,7 @@
 #include "tools/mli/commands.h"
 #include "tools/mli/json_values.h"
 #include "tools/mli/library_source.h"
+#include "tools/mli/output_plan.h"
 #include "tools/mli/plain_materials.h"
 #include "tools/mli/write_command.h"
 
@@ -73,6 +74,13 @@ void RunMerge(const MergeOptions& options, LibraryOutput& library, WriteReport& 
   std::vector<std::string> problems;
   const std::vector<Input> inputs = ExpandInputs(options.inputs, options.recursive, problems);
   for (const std::string& problem : problems) report.problems.push_back({true, "", "", problem});
+  // A folder may hold the output among its libraries.
+  std::vector<std::string> paths;
+  for (const Input& input : inputs) paths.push_back(input.path);
+  if (const std::string among = OutputAmongArgs(report.output, paths); !among.empty()) {
+    report.problems.push_back({true, "", "", among});
+    return;
+  }
   MergeNames names(options.rename, report);
   for (const Input& input : inputs) {
     ReadyInput ready;
@@ -102,7 +110,7 @@ void AddMergeCommand(CLI::App& app, int& exitCode) {
                     "Take libraries from every level of a folder");
   command->callback([&exitCode, options] {
     exitCode = RunWriteCommand(
-        "merge", options->write,
+        "merge", options->write, options->inputs,
         [&](LibraryOutput& library, WriteReport& report) { RunMerge(*options, library, report); });
   });
 }

@@ -17,10 +17,10 @@ _mli_options() {
     materials) echo "$batch --json --all-fields --recover --select" ;;
     dump) echo "$batch --json --data --depth --tag" ;;
     import) echo "-h --help --into --cancel --press-help --plugin --help-dir --json" ;;
-    check) echo "$batch --maps --json" ;;
-    export) echo "$batch --into --maps --select --format --plugin --no-animation" ;;
+    check) echo "$batch --maps --follow-links --json" ;;
+    export) echo "$batch --into --maps --follow-links --select --format --plugin --no-animation" ;;
     preview)
-      echo "$batch --html --size --columns --maps --select --one-sheet --threads --plugin"
+      echo "$batch --html --size --columns --maps --follow-links --select --one-sheet --threads --plugin"
       ;;
     build) echo "-h --help -o --output -q --quiet --json --copy-maps" ;;
     repair) echo "-h --help -o --output -q --quiet --json" ;;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "output/temporaries.h"
@@ -306,7 +307,13 @@ class Pool {
     for (auto& [index, output] : ready_) {
       if (output.rest != nullptr) std::fclose(output.rest);
     }
-    for (Worker& worker : workers_) End(worker, true);
+    // Done, the workers end on their closed sockets, all at once; stopped
+    // early, they are ended in the middle of their work.
+    const bool early = delivered_ < count_;
+    for (Worker& worker : workers_) {
+      if (worker.pid > 0) close(std::exchange(worker.fd, -1));
+    }
+    for (Worker& worker : workers_) End(worker, early);
     SetSignalHook(nullptr);
   }
 
@@ -351,7 +358,7 @@ class Pool {
   // at once when `now`.
   void End(Worker& worker, bool now) {
     if (worker.pid <= 0) return;
-    close(worker.fd);
+    if (worker.fd >= 0) close(worker.fd);
     if (now) kill(worker.pid, SIGTERM);
     while (waitpid(worker.pid, nullptr, 0) < 0 && errno == EINTR) {
     }

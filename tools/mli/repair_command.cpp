@@ -190,7 +190,7 @@ void AddRepairCommand(CLI::App& app, int& exitCode) {
   AddWriteOptions(*command, options->write);
   command->callback([&exitCode, options] {
     exitCode = RunWriteCommand(
-        "repair", options->write,
+        "repair", options->write, {options->input},
         [&](LibraryOutput& library, WriteReport& report) { RunRepair(*options, library, report); });
   });
 }

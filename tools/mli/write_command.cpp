@@ -1,6 +1,11 @@
 // Opening, filling and committing a written library, once for every command.
 #include "tools/mli/write_command.h"
 
+#include <iostream>
+
+#include "tools/mli/commands.h"
+#include "tools/mli/output_plan.h"
+
 void AddWriteOptions(CLI::App& command, WriteOptions& options) {
   command.add_option("-o,--output", options.output, "The library to write")->required();
   command.add_flag("--json", options.json, "Print the report as an mli-write/1 document");
@@ -8,7 +13,12 @@ void AddWriteOptions(CLI::App& command, WriteOptions& options) {
 }
 
 int RunWriteCommand(const std::string& command, const WriteOptions& options,
+                    const std::vector<std::string>& inputs,
                     const std::function<void(LibraryOutput& library, WriteReport& report)>& fill) {
+  if (const std::string problem = OutputAmongArgs(options.output, inputs); !problem.empty()) {
+    std::cerr << "mli " << command << ": " << problem << "\n";
+    return kExitUsage;
+  }
   WriteReport report;
   report.command = command;
   report.output = options.output;

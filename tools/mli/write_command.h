@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -20,6 +21,8 @@ struct WriteOptions {
 
 void AddWriteOptions(CLI::App& command, WriteOptions& options);
 
-// Runs `fill` on the open library; returns the exit status.
+// Runs `fill` on the open library; returns the exit status. An output that
+// is one of the `inputs` is refused before any work, as every command does.
 int RunWriteCommand(const std::string& command, const WriteOptions& options,
+                    const std::vector<std::string>& inputs,
                     const std::function<void(LibraryOutput& library, WriteReport& report)>& fill);
