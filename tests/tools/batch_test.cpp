@@ -75,7 +75,7 @@ TEST(Batch, StandardInputAndPipesReadAsTheFile) {
   std::string redirect = "<";
   redirect += ShellQuoted(file.path());
   const MliRun redirected = RunMli({"materials", "-", "--json"}, "", redirect);
-  EXPECT_EQ(redirected.Json()["count"], 2);
+  EXPECT_EQ(redirected.Json()["materialCount"], 2);
 }
 
 // The dummy is named after the file as given: "-" for standard input,
@@ -131,7 +131,7 @@ TEST(Batch, FoldersGiveTheirLibrariesInOrderWithASummary) {
   for (const std::string& line : JsonLines(flat.out)) files.push_back(FileOf(line));
   EXPECT_EQ(files, (std::vector<std::string>{folder.File("a.mli"), folder.File("b.mli"),
                                              folder.File("c.mli")}));
-  EXPECT_NE(flat.err.find("mli: 3 files read, 3 materials, 1 file with errors\n"),
+  EXPECT_NE(flat.err.find("mli: 3 files read, 3 materials, 1 file with problems\n"),
             std::string::npos)
       << flat.err;
 
@@ -178,7 +178,7 @@ TEST(Batch, WorkersKeepTheOrderOfTheArguments) {
   EXPECT_EQ(four.status, 1);
   EXPECT_EQ(four.out, one.out);
   EXPECT_EQ(four.err, one.err);
-  EXPECT_NE(four.err.find("18 files read, 18 materials, 6 files with errors"), std::string::npos);
+  EXPECT_NE(four.err.find("18 files read, 18 materials, 6 files with problems"), std::string::npos);
 }
 
 TEST(Batch, OutputIsAFileForOneInputAndAFolderForSeveral) {
@@ -188,7 +188,7 @@ TEST(Batch, OutputIsAFileForOneInputAndAFolderForSeveral) {
   const MliRun one = RunMli({"materials", "--json", folder.File("a.mli"), "-o", single});
   EXPECT_EQ(one.status, 0) << one.err;
   EXPECT_EQ(one.out, "");
-  EXPECT_EQ(nlohmann::ordered_json::parse(ReadWholeFile(single))["count"], 2);
+  EXPECT_EQ(nlohmann::ordered_json::parse(ReadWholeFile(single))["materialCount"], 2);
 
   const std::string out = place.dir() + "/out";
   const MliRun many = RunMli({"materials", "-r", folder.Dir(), "-o", out, "-j", "2"});

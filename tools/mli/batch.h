@@ -71,7 +71,7 @@ struct FileCommand {
   std::string outputExtension;  // ".json", ".txt", ".gltf", ".png"
   FileFunction run;
   bool alwaysSummary = false;              // the summary even for one file (mli check)
-  const char* failedFilesWord = "errors";  // "N files with errors" in the summary
+  const char* failedFilesWord = "problems";  // "N files with problems" in the summary
 };
 
 // Exit status: 0 when every file was read cleanly, 1 otherwise or when the

@@ -8,8 +8,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "materials/material_index.h"
 #include "toolkit/codec/codec.h"
 #include "toolkit/codec/record_fields.h"
 #include "toolkit/errors.h"
@@ -20,6 +22,7 @@
 #include "tools/mli/json_values.h"
 #include "tools/mli/loaded_tree.h"
 #include "tools/mli/record_json.h"
+#include "tools/mli/select.h"
 #include "tools/mli/tag_names.h"
 
 namespace {
@@ -32,7 +35,38 @@ struct DumpOptions {
   int depth = -1;  // below 0: every level
   std::vector<std::string> tagTexts;
   std::vector<uint32_t> tags;  // parsed from tagTexts
+  SelectOptions select;
 };
+
+constexpr uint32_t kMaterialEntryTag = 0xAFFF;
+
+// The material entries a selection chooses, by the material index's
+// numbering and names; empty when there is no selection.
+struct ChosenEntries {
+  bool selecting = false;
+  std::unordered_set<const Chunk*> entries;
+  bool Hides(const Chunk& chunk) const {
+    return selecting && chunk.tag == kMaterialEntryTag && entries.count(&chunk) == 0;
+  }
+};
+
+ChosenEntries ChooseEntries(ChunkDatabase* db, MaterialSelection& selection, uint32_t& total) {
+  ChosenEntries chosen;
+  total = 0;
+  if (selection.Everything() || db == nullptr) return chosen;
+  chosen.selecting = true;
+  ClearErrorList();
+  total = CountMaterials(db);
+  const NameIndex* index = db->materialIndex;
+  for (uint32_t i = 0; index != nullptr && i < total && i < index->pairCount; ++i) {
+    const NamePair& pair = index->pairs[i];
+    const char* name = pair.name != nullptr ? pair.name : "";
+    if (selection.Chooses(i, name)) chosen.entries.insert(pair.chunk);
+  }
+  // A file without a library root has no index: that is no error of the dump.
+  ClearErrorList();
+  return chosen;
+}
 
 // "0xAFFF MATERIAL_ENTRY  length 261  position " for the tags and lengths
 // met lately: a library repeats a few chunk shapes millions of times, so
@@ -94,8 +128,9 @@ bool InMemory(const Chunk& chunk) {
 class TreePrinter {
  public:
   TreePrinter(const DumpOptions& options, OutputBuffer& out, JsonWriter& json,
-              std::vector<Diagnostic>& errors)
+              std::vector<Diagnostic>& errors, const ChosenEntries& chosen)
       : options_(options),
+        chosen_(chosen),
         out_(out),
         json_(json),
         jsonTree_(json, options.depth),
@@ -104,6 +139,7 @@ class TreePrinter {
   // With --tag: each matching chunk with its subtree, in tree order.
   void Matches(Chunk* first) {
     for (Chunk* chunk = first; chunk != nullptr; chunk = chunk->next) {
+      if (chosen_.Hides(*chunk)) continue;
       if (Chosen(chunk->tag)) {
         One(*chunk, 0);
       } else {
@@ -114,7 +150,9 @@ class TreePrinter {
 
   // Recurses on depth only; siblings are a loop.
   void Chunks(Chunk* first, int depth) {
-    for (Chunk* chunk = first; chunk != nullptr; chunk = chunk->next) One(*chunk, depth);
+    for (Chunk* chunk = first; chunk != nullptr; chunk = chunk->next) {
+      if (!chosen_.Hides(*chunk)) One(*chunk, depth);
+    }
   }
 
  private:
@@ -223,6 +261,7 @@ class TreePrinter {
   static constexpr std::size_t kLineRoom = kSpaces.size() + LineStartCache::kRoom + 10 + 16;
 
   const DumpOptions& options_;
+  const ChosenEntries& chosen_;
   LineStartCache lineStarts_;
   OutputBuffer& out_;
   JsonWriter& json_;
@@ -263,7 +302,10 @@ FileResult RunDumpFile(const FileJob& job, OutputBuffer& out, const DumpOptions&
   }
   LoadedTree tree;
   tree.Load(ready.Path(), ready.Size());
-  TreePrinter printer(options, out, json, tree.Errors());
+  MaterialSelection selection(options.select);
+  uint32_t total = 0;
+  const ChosenEntries chosen = ChooseEntries(tree.Database(), selection, total);
+  TreePrinter printer(options, out, json, tree.Errors(), chosen);
   if (!options.tags.empty()) {
     if (options.json) {
       json.Key("chunks");
@@ -277,7 +319,13 @@ FileResult RunDumpFile(const FileJob& job, OutputBuffer& out, const DumpOptions&
     printer.Chunks(tree.Root(), 0);
   }
   tree.Close();
-  return Finish(job, json, options, tree.Errors(), tree.Warnings());
+  FileResult result = Finish(job, json, options, tree.Errors(), tree.Warnings());
+  if (chosen.selecting) {
+    result.messages +=
+        SelectionLines(selection, job.input.name, chosen.entries.size(), total, true);
+    result.failed |= !selection.Unmatched().empty();
+  }
+  return result;
 }
 
 // "0xAFFF", "AFFF" or a tag name such as "MATERIAL_ENTRY".
@@ -321,6 +369,7 @@ void AddDumpCommand(CLI::App& app, int& exitCode) {
         uint32_t tag = 0;
         return ParseTag(text, tag);
       });
+  AddSelectOption(*command, options->select);
   command->callback([&exitCode, batch, options] {
     for (const std::string& text : options->tagTexts) {
       uint32_t tag = 0;

@@ -66,6 +66,12 @@ FileResult ExportOneFile(const FileJob& job, OutputBuffer& out, const ExportSett
   if (!kind) return Refused(job, "the output must end in .gltf or .glb: " + job.target);
   ExportRequest request = settings.request;
   request.input = ready.Path();
+  MaterialSelection selection(settings.select);
+  if (!selection.Everything()) {
+    request.chooses = [&selection](uint32_t index, std::string_view name) {
+      return selection.Chooses(index, name);
+    };
+  }
   if (job.input.path.empty()) {
     request.besideFile = std::filesystem::current_path() / "-";
     request.shownName = "-";
@@ -75,16 +81,26 @@ FileResult ExportOneFile(const FileJob& job, OutputBuffer& out, const ExportSett
   std::vector<uint8_t> bytes;
   std::string error;
   if (!BuildGltf(request, settings.module, builder, exported)) return Refused(job, exported.error);
+  const LibraryReadResult read = ReadLibrary(ready.Path(), ready.Size(), LibraryVisitor{});
+  const std::string selectionLines =
+      SelectionLines(selection, job.input.name, exported.materials, read.count, true);
+  if (!selection.Everything() && exported.materials == 0) {
+    FileResult nothing;
+    nothing.failed = nothing.discardOutput = true;
+    AppendErrorLines(nothing.messages, job.input.name, read.errors);
+    nothing.messages += selectionLines;
+    return nothing;
+  }
   if (!builder.Serialize(job.target, *kind, bytes, error)) return Refused(job, error);
   out.Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 
   FileResult result;
   result.materials = exported.materials;
-  const LibraryReadResult read = ReadLibrary(ready.Path(), ready.Size(), LibraryVisitor{});
   std::vector<Diagnostic> errors = read.errors;
   for (Diagnostic& geometry : GeometryErrors(exported.readErrors)) errors.push_back(geometry);
-  result.failed = !errors.empty();
+  result.failed = !errors.empty() || !selection.Unmatched().empty();
   AppendErrorLines(result.messages, job.input.name, errors);
+  result.messages += selectionLines;
   AppendWarningLines(result.messages, job.input.name, read.warnings);
   AppendWarningLines(result.messages, job.input.name, AsWarnings(exported.warnings));
   return result;
@@ -95,7 +111,7 @@ namespace {
 struct ExportOptions {
   std::string into = "scene";
   std::vector<std::string> maps;
-  std::vector<std::string> select;
+  SelectOptions select;
   std::string format = "glb";
   std::string plugin;
 };
@@ -107,15 +123,10 @@ int RunExportCommand(const BatchOptions& batch, const ExportOptions& options) {
   }
   std::unique_ptr<PluginModule> module = LoadPluginOrTell(options.plugin);
   if (module == nullptr) return kExitReadFailed;
-  ExportSettings settings{{}, *module};
+  ExportSettings settings{{}, *module, {}};
   settings.request.into = options.into == "editor" ? ExportInto::Editor : ExportInto::Scene;
   for (const std::string& folder : options.maps) settings.request.mapFolders.emplace_back(folder);
-  if (!options.select.empty()) {
-    auto selection = std::make_shared<MaterialSelection>(options.select);
-    settings.request.chooses = [selection](uint32_t index, std::string_view name) {
-      return selection->Chooses(index, name);
-    };
-  }
+  settings.select = options.select;
   const FileCommand command{"." + options.format,
                             [&settings](const FileJob& job, OutputBuffer& out) {
                               return ExportOneFile(job, out, settings);

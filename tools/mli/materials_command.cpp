@@ -15,17 +15,17 @@
 
 namespace {
 
-constexpr const char* kMaterialsFormat = "mli-materials/2";
+constexpr const char* kMaterialsFormat = "mli-materials/3";
 
 struct MaterialsOptions {
   bool json = false;
   bool allFields = false;
   bool recover = false;
-  std::vector<std::string> select;
+  SelectOptions select;
 };
 
 // Without a selection every material is chosen and its name is not needed.
-bool Chosen(const MaterialSelection& selection, uint32_t index, const MaterialRecord* record) {
+bool Chosen(MaterialSelection& selection, uint32_t index, const MaterialRecord* record) {
   if (selection.Everything()) return true;
   const std::string_view name =
       record != nullptr ? FieldText(record->name, sizeof record->name) : std::string_view();
@@ -39,11 +39,11 @@ void BeginDocument(JsonWriter& json, const Input& input) {
 }
 
 LibraryVisitor JsonVisitor(JsonWriter& json, const Input& input, const MaterialsOptions& options,
-                           const MaterialSelection& selection, FileResult& result) {
+                           MaterialSelection& selection, FileResult& result) {
   LibraryVisitor visitor;
   visitor.onCount = [&json, &input](const LibraryReadResult& soFar) {
     BeginDocument(json, input);
-    json.Member("count", soFar.count);
+    json.Member("materialCount", soFar.count);
     json.Member("recovered", soFar.recovered);
     json.Key("materials");
     json.BeginArray();
@@ -65,8 +65,8 @@ LibraryVisitor JsonVisitor(JsonWriter& json, const Input& input, const Materials
   return visitor;
 }
 
-LibraryVisitor TextVisitor(OutputBuffer& out, const Input& input,
-                           const MaterialSelection& selection, FileResult& result) {
+LibraryVisitor TextVisitor(OutputBuffer& out, const Input& input, MaterialSelection& selection,
+                           FileResult& result) {
   LibraryVisitor visitor;
   visitor.onCount = [&out, &input](const LibraryReadResult& soFar) {
     out.Write(PrintableText(input.name));
@@ -116,7 +116,7 @@ FileResult RunMaterialsFile(const FileJob& job, OutputBuffer& out,
     return Unreadable(job, out, *problem, options.json);
   }
   FileResult result;
-  const MaterialSelection selection(options.select);
+  MaterialSelection selection(options.select);
   JsonWriter json(out, job.Layout());
   const LibraryVisitor visitor = options.json
                                      ? JsonVisitor(json, job.input, options, selection, result)
@@ -126,11 +126,19 @@ FileResult RunMaterialsFile(const FileJob& job, OutputBuffer& out,
   if (options.json) {
     if (!read.opened) BeginDocument(json, job.input);
     if (read.opened) json.EndArray();
+    if (!selection.Everything()) json.Member("selected", result.materials);
     WriteDiagnostics(json, read.errors, read.warnings);
     json.EndDocument();
   }
-  result.failed = !read.errors.empty() || read.recovered;
+  // A file that did not load has no materials to choose from: its errors say enough.
+  const bool chose = read.loaded || read.recovered;
+  const std::string selectionLines =
+      chose ? SelectionLines(selection, job.input.name, result.materials, read.count, true)
+            : std::string();
+  result.failed =
+      !read.errors.empty() || read.recovered || (chose && !selection.Unmatched().empty());
   AppendErrorLines(result.messages, job.input.name, read.errors);
+  result.messages += selectionLines;
   AppendWarningLines(result.messages, job.input.name, read.warnings);
   return result;
 }

@@ -14,13 +14,13 @@ _mli_reply() {
 _mli_options() {
   local batch="-h --help -r --recursive -o --output -j --jobs -q --quiet"
   case "$1" in
-    materials) echo "$batch --json --all-fields --recover --select" ;;
-    dump) echo "$batch --json --data --depth --tag" ;;
+    materials) echo "$batch --json --all-fields --recover --select --case-sensitive" ;;
+    dump) echo "$batch --json --data --depth --tag --select --case-sensitive" ;;
     import) echo "-h --help --into --cancel --press-help --plugin --help-dir --json" ;;
-    check) echo "$batch --maps --json" ;;
-    export) echo "$batch --into --maps --select --format --plugin" ;;
+    check) echo "$batch --maps --select --case-sensitive --json" ;;
+    export) echo "$batch --into --maps --select --case-sensitive --format --plugin" ;;
     preview)
-      echo "$batch --html --size --columns --maps --select --one-sheet --threads --plugin"
+      echo "$batch --html --size --columns --maps --select --case-sensitive --one-sheet --threads --plugin"
       ;;
   esac
 }

@@ -31,7 +31,7 @@ struct PreviewOptions {
   int size = 128;
   int columns = 0;
   std::vector<std::string> maps;
-  std::vector<std::string> select;
+  SelectOptions select;
   bool oneSheet = false;
   unsigned threads = 0;
   std::string plugin;
@@ -89,6 +89,10 @@ FileResult PreviewOneFile(const FileJob& job, OutputBuffer& out, const PreviewSe
     return result;
   }
   result.materials = library.materials.size();
+  result.messages +=
+      SelectionLines(library.selection, job.input.name, result.materials, read.count, true);
+  if (!library.selection.Unmatched().empty()) result.failed = true;
+  if (!library.selection.Everything() && library.materials.empty()) return result;
   SheetSection section{fs::path(job.input.name).filename().string(), std::move(library.materials)};
   if (settings.gathered != nullptr) {
     settings.gathered->push_back(std::move(section));
@@ -181,10 +185,9 @@ int RunPreviewCommand(const BatchOptions& batch, const PreviewOptions& options) 
     std::cerr << "mli: " << error << '\n';
     return kExitReadFailed;
   }
-  PreviewSettings settings{
-      *module,
-      {{options.maps.begin(), options.maps.end()}, MaterialSelection(options.select)},
-      {options.size, options.columns, options.threads}};
+  PreviewSettings settings{*module,
+                           {{options.maps.begin(), options.maps.end()}, options.select},
+                           {options.size, options.columns, options.threads}};
   const bool gather = options.oneSheet || !options.html.empty();
   std::vector<SheetSection> gathered;
   if (gather) settings.gathered = &gathered;

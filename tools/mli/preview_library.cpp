@@ -8,12 +8,11 @@
 
 namespace {
 
-void TakeMaterials(const Host& host, const PreviewRequest& request, TextureCache& textures,
-                   PreviewedLibrary& out) {
+void TakeMaterials(const Host& host, TextureCache& textures, PreviewedLibrary& out) {
   for (const Mtl* material : host.MaterialEditorContents()) {
     std::optional<SwatchMaterial> swatch = DescribeHostMaterial(host, *material);
     if (!swatch) continue;
-    if (!request.selection.Chooses(static_cast<uint32_t>(swatch->index), swatch->name)) continue;
+    if (!out.selection.Chooses(static_cast<uint32_t>(swatch->index), swatch->name)) continue;
     swatch->warnings = textures.Resolve(*swatch);
     for (const std::string& warning : swatch->warnings) {
       std::string line = "material ";
@@ -34,6 +33,7 @@ PreviewedLibrary PreviewLibrary(const PluginModule& module, const std::string& f
                                 const std::filesystem::path& besideFile,
                                 const PreviewRequest& request) {
   PreviewedLibrary out;
+  out.selection = MaterialSelection(request.select);
   Host host;
   ScriptOptionsDialog(OptionsChoice::ChooseMaterialEditor);
   const ImportRunResult run = RunImportWithModule(host, module, file);
@@ -44,6 +44,6 @@ PreviewedLibrary PreviewLibrary(const PluginModule& module, const std::string& f
   out.delivered = true;
   const TextureLookup lookup(besideFile, request.mapFolders);
   TextureCache textures(lookup);
-  TakeMaterials(host, request, textures, out);
+  TakeMaterials(host, textures, out);
   return out;
 }

@@ -14,7 +14,7 @@
 
 struct PreviewRequest {
   std::vector<std::filesystem::path> mapFolders;
-  MaterialSelection selection;
+  SelectOptions select;
 };
 
 struct PreviewedLibrary {
@@ -22,6 +22,7 @@ struct PreviewedLibrary {
   std::string error;
   std::vector<SwatchMaterial> materials;  // the chosen ones, in editor order
   std::vector<std::string> warnings;      // maps drawn as placeholders
+  MaterialSelection selection;            // as used: which choices chose anything
 };
 
 // `file` is opened by the import; texture files are looked for beside
