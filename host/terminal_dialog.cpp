@@ -12,6 +12,7 @@
 #include "host/terminal_keys.h"
 #include "host/terminal_picture.h"
 #include "platform/win32/standin.h"
+#include "writer/text_utf8.h"
 
 namespace {
 
@@ -149,12 +150,22 @@ void AnswerOnTerminal(HWND dialog, void*) {
   }
 }
 
-// A file name must not move the cursor or change colours on the way.
+// A file name must not move the cursor or change colours on the way: C0
+// controls, DEL, the C1 controls (U+0080 to U+009F) and bytes that are no
+// part of valid UTF-8 (a raw 0x9B is CSI to some terminals) show as '?'.
 std::string Printable(const std::string& text) {
   std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    out.push_back(byte < 0x20 || byte == 0x7f ? '?' : c);
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const std::size_t length = Utf8SequenceLength(text, i);
+    const bool c1 = byte == 0xC2 && length == 2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+    if (length == 0 || c1 || byte < 0x20 || byte == 0x7F) {
+      out.push_back('?');
+      i += c1 ? 2 : 1;
+    } else {
+      out.append(text, i, length);
+      i += length;
+    }
   }
   return out;
 }

@@ -47,6 +47,9 @@ class CommandLines : public ::testing::Test {
 
   void RunRows(const std::vector<Row>& rows) const {
     for (const Row& row : rows) {
+#if defined(_WIN32)
+      if (!row.before.empty()) continue;  // needs a POSIX shell's pipe
+#endif
       std::vector<std::string> args;
       for (const std::string& arg : row.args) args.push_back(Expand(arg));
       const MliRun run = RunMli(args, Expand(row.before));
@@ -136,6 +139,74 @@ TEST_F(CommandLines, SelectionReportsWhatItChoseAndNamesAChoiceThatMatchesNothin
   });
   EXPECT_FALSE(std::filesystem::exists(Expand("OUT.glb")));
   EXPECT_FALSE(std::filesystem::exists(Expand("OUT.png")));
+}
+
+std::string Latin1ToUtf8(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      out += c;
+    } else {
+      out += static_cast<char>(0xC0 | (byte >> 6));
+      out += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  return out;
+}
+
+// A name and a file name with ESC, BEL, a raw 0x9B (CSI to 8-bit
+// terminals) and U+009B: no command lets any of them reach the terminal,
+// and JSON keeps the exact text.
+TEST_F(CommandLines, TextFromFilesNeverReachesTheTerminalAsControls) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the file name holds bytes a Windows file name cannot";
+#endif
+  using namespace chunkwriter;
+  const std::string name =
+      "A\x1b[1mB\x07"
+      "C\x9b"
+      "D\xc2\x9b"
+      "E\"Q";
+  const Bytes library = ChunkBytes(
+      0x3DAA,
+      {ChunkBytes(0xAFFF, {ChunkBytes(0xA000, {Str(name.c_str())}),
+                           ChunkBytes(0xA200, {ChunkBytes(0x0030, {U16(50)}),
+                                               ChunkBytes(0xA300, {Str("M\x1b\x9b.GIF")})})})});
+  const TempFile file(library, "e\x1b]0;t\x07\x9b\xc2\x9bz.mli");
+  const std::string out = file.dir() + "/out";
+  const std::vector<std::vector<std::string>> commands = {
+      {"materials", file.path()},
+      {"materials", file.path(), "--select", "x\x1b"},
+      {"dump", file.path(), "--data"},
+      {"check", file.path()},
+      {"import", file.path()},
+      {"import", file.path(), "--into", "editor"},
+      {"export", file.path(), "-o", out + ".glb"},
+      {"preview", file.path(), "-o", out + ".png"},
+      {"materials", file.path() + "\x1b[2J"},
+  };
+  for (const auto& args : commands) {
+    const MliRun run = RunMli(args);
+    for (const char* control : {"\x1b", "\x07", "\x9b"}) {
+      EXPECT_EQ(run.out.find(control), std::string::npos) << args[0] << " " << run.out;
+      EXPECT_EQ(run.err.find(control), std::string::npos) << args[0] << " " << run.err;
+    }
+    EXPECT_NE((run.out + run.err).find("\\x1b"), std::string::npos) << args[0];
+  }
+  const MliRun listing = RunMli({"materials", file.path()});
+  EXPECT_NE(listing.out.find("material 0: \"A\\x1b[1mB\\x07"
+                             "C\\u009bD\xc3\x82\\u009bE\\\"Q\"\n"),
+            std::string::npos)
+      << listing.out;
+  const MliRun json = RunMli({"materials", "--json", file.path()});
+  // Not UTF-8 as a whole, the name is read as Latin-1: each byte one character.
+  EXPECT_EQ(json.Json()["materials"][0]["name"],
+            "A\x1b[1mB\x07"
+            "C\xc2\x9b"
+            "D\xc3\x82\xc2\x9b"
+            "E\"Q");
+  EXPECT_EQ(json.Json()["file"], Latin1ToUtf8(file.path()));
 }
 
 }  // namespace

@@ -221,7 +221,8 @@ class Runner {
     if (stdout_.Failed()) NoteOutputFailure();
     if (!result.messages.empty()) {
       progress_.Clear();
-      std::cerr << result.messages << std::flush;
+      // The one way to stderr: whatever a file's texts hold, the terminal obeys none of it.
+      std::cerr << PrintableLines(result.messages) << std::flush;
     }
     progress_.Show(totals_.files);
   }
@@ -293,8 +294,8 @@ int RunBatch(const BatchOptions& options, const FileCommand& command) {
     std::error_code error;
     if (plan.folder) fs::create_directories(plan.path, error);
     if (error) {
-      std::cerr << "mli: cannot make the folder " << options.output << ": " << error.message()
-                << '\n';
+      std::cerr << "mli: cannot make the folder " << PrintableText(options.output) << ": "
+                << error.message() << '\n';
       return kExitFailed;
     }
   }

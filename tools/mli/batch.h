@@ -70,7 +70,7 @@ using FileFunction = std::function<FileResult(const FileJob& job, OutputBuffer& 
 struct FileCommand {
   std::string outputExtension;  // ".json", ".txt", ".gltf", ".png"
   FileFunction run;
-  bool alwaysSummary = false;              // the summary even for one file (mli check)
+  bool alwaysSummary = false;                // the summary even for one file (mli check)
   const char* failedFilesWord = "problems";  // "N files with problems" in the summary
 };
 

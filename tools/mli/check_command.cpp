@@ -122,9 +122,8 @@ class FindingWriter {
     out_.Write(prefix_);
     out_.WriteUInt(material);
     out_.Put(' ');
-    out_.Put('"');
-    WritePrintableText(out_, name);
-    out_.Write("\": ");
+    WriteQuotedFileText(out_, name);
+    out_.Write(": ");
     out_.Write(field);
     out_.Write(": ");
   }

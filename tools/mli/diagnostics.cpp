@@ -49,7 +49,7 @@ void AppendHeadline(std::string& out, std::string_view file, const Diagnostic& e
   if (error.fromToolkit) {
     out += place.empty() ? std::string("could not be read") : "could not be read (" + place + ")";
   } else {
-    out += error.message;
+    out += PrintableText(error.message);
     if (!place.empty()) out += " (" + place + ")";
   }
   out += '\n';
@@ -128,7 +128,7 @@ void AppendWarningLines(std::string& out, std::string_view file,
     out += "mli: ";
     out += PrintableText(file);
     out += ": warning: ";
-    out += warning.message;
+    out += PrintableText(warning.message);
     out += '\n';
   }
 }

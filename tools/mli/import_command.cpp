@@ -133,15 +133,19 @@ void WriteImportDocument(OutputBuffer& out, const ImportOptions& options, Host* 
   json.EndDocument();
 }
 
+std::string ErrorLines(const std::string& file, const std::vector<Diagnostic>& errors) {
+  std::string lines;
+  AppendErrorLines(lines, file, errors);
+  return PrintableLines(lines);
+}
+
 // An import that could not run: the reason in the document or on stderr.
 int Refuse(const ImportOptions& options, const Diagnostic& error) {
   if (options.json) {
     OutputBuffer out(stdout);
     WriteImportDocument(out, options, nullptr, nullptr, {error}, {});
   }
-  std::string lines;
-  AppendErrorLines(lines, options.file, {error});
-  std::cerr << lines;
+  std::cerr << ErrorLines(options.file, {error});
   return kExitReadFailed;
 }
 
@@ -206,17 +210,18 @@ int RunImportCommand(const ImportOptions& options) {
       return kExitReadFailed;
     }
   } else {
+    // A failure is told before the listing of what was delivered all the same.
+    if (!read.errors.empty()) std::cerr << ErrorLines(options.file, read.errors) << std::flush;
     OutputBuffer out(stdout);
-    WriteImportText(out, host, options.file, run.result);
+    WriteImportText(out, host, options.file, run.result, !read.errors.empty());
     if (!out.Flush()) {
       std::cerr << "mli: cannot write output\n";
       return kExitReadFailed;
     }
   }
-  std::string lines;
-  AppendErrorLines(lines, options.file, read.errors);
+  std::string lines = options.json ? ErrorLines(options.file, read.errors) : std::string();
   AppendWarningLines(lines, options.file, read.warnings);
-  std::cerr << lines;
+  std::cerr << PrintableLines(lines);
   if (run.result != 1) return kExitCancelled;
   return read.errors.empty() ? kExitSuccess : kExitReadFailed;
 }

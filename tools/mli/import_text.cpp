@@ -154,19 +154,21 @@ void WriteNode(OutputBuffer& out, CoordinateTexts& texts, const Host& host,
 
 }  // namespace
 
-void WriteImportText(OutputBuffer& out, Host& host, std::string_view file, int32_t result) {
-  out.Write(PrintableText(TextToUtf8(file)));
+void WriteImportText(OutputBuffer& out, Host& host, std::string_view file, int32_t result,
+                     bool failed) {
+  WritePrintableText(out, file);
   if (result != 1) return out.Write(": import cancelled\n");
+  if (failed) out.Write(": import failed, the file could not be read whole");
   const std::vector<HostSceneNode*>& nodes = host.SceneRoot().Children();
   std::size_t nextMaterial = 0;
   if (!nodes.empty()) {
-    out.Write(": imported into the scene\n");
+    out.Write(failed ? "; what it delivered into the scene:\n" : ": imported into the scene\n");
     CoordinateTexts texts;
     for (const HostSceneNode* node : nodes) WriteNode(out, texts, host, *node, 0, nextMaterial);
     return;
   }
   const std::vector<Mtl*>& editor = host.MaterialEditorContents();
-  out.Write(": ");
+  out.Write(failed ? "; " : ": ");
   out.WriteUInt(editor.size());
   out.Write(editor.size() == 1 ? " material" : " materials");
   out.Write(" handed to the material editor\n");

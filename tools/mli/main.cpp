@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <exception>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #endif
 
 #include "tools/mli/commands.h"
+#include "tools/mli/json_values.h"
 #include "tools/mli/large_blocks.h"
 
 namespace {
@@ -73,7 +75,7 @@ int main(int argc, char** argv) {
     args.push_back("--help");  // `mli help` alone is `mli --help`
   }
   if (!args.empty() && !args[0].empty() && args[0][0] != '-' && !IsCommand(app, args[0])) {
-    std::cerr << "mli: unknown command '" << args[0] << "'\n";
+    std::cerr << "mli: unknown command '" << PrintableText(args[0]) << "'\n";
     ListCommands(app, std::cerr);
     return kExitUsage;
   }
@@ -84,10 +86,13 @@ int main(int argc, char** argv) {
   } catch (const CLI::Success& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    app.exit(e);
+    // The message quotes the arguments, which may be file names of any bytes.
+    std::ostringstream message;
+    app.exit(e, std::cout, message);
+    std::cerr << PrintableLines(message.str());
     return kExitUsage;
   } catch (const std::exception& e) {
-    std::cerr << "mli: " << e.what() << "\n";
+    std::cerr << "mli: " << PrintableText(e.what()) << "\n";
     return kExitReadFailed;
   }
   return exitCode;
