@@ -12,7 +12,7 @@ namespace {
 
 struct Row {
   const char* what;
-  std::vector<std::string> args;  // SAMPLE, DAMAGED, DIR and OUT stand for the fixture's paths
+  std::vector<std::string> args;  // {SAMPLE}, {SCENE}, {DAMAGED}, {OUT}: the fixture's paths
   int status;
   std::vector<std::string> out = {};    // texts stdout holds
   std::vector<std::string> err = {};    // texts stderr holds
@@ -29,14 +29,17 @@ class CommandLines : public ::testing::Test {
     damaged_.Write(cut);
   }
 
-  static std::string Sample() { return std::string(MLI_SOURCE_DIR) + "/examples/sample.mli"; }
+  static std::string Example(const char* name) {
+    return std::string(MLI_SOURCE_DIR) + "/examples/" + name;
+  }
+  static std::string Sample() { return Example("sample.mli"); }
 
   std::string Expand(const std::string& text) const {
     std::string out = text;
-    const std::pair<const char*, std::string> names[] = {{"SAMPLE", Sample()},
-                                                         {"DAMAGED", damaged_.path()},
-                                                         {"DIR", damaged_.dir()},
-                                                         {"OUT", damaged_.dir() + "/out"}};
+    const std::pair<const char*, std::string> names[] = {{"{SAMPLE}", Sample()},
+                                                         {"{SCENE}", Example("sample_scene.scn")},
+                                                         {"{DAMAGED}", damaged_.path()},
+                                                         {"{OUT}", damaged_.dir() + "/out"}};
     for (const auto& [name, value] : names) {
       for (std::size_t at; (at = out.find(name)) != std::string::npos;) {
         out.replace(at, std::strlen(name), value);
@@ -76,27 +79,27 @@ TEST_F(CommandLines, SelectionReportsWhatItChoseAndNamesAChoiceThatMatchesNothin
   const std::string none = "--select \"RED\" matches no material (the file has 8 materials";
   RunRows({
       {"materials, in any case",
-       {"materials", "SAMPLE", "--select", "red plastic"},
+       {"materials", "{SAMPLE}", "--select", "red plastic"},
        0,
        {"material 0: \"RED PLASTIC\""},
-       {"SAMPLE: --select chose 1 of 8 materials\n"}},
+       {"{SAMPLE}: --select chose 1 of 8 materials\n"}},
       {"materials, exact case",
-       {"materials", "SAMPLE", "--select", "red*", "--case-sensitive"},
+       {"materials", "{SAMPLE}", "--select", "red*", "--case-sensitive"},
        1,
        {},
        {"--select \"red*\" matches no material"}},
       {"materials, a name that is no whole name",
-       {"materials", "SAMPLE", "--select", "RED"},
+       {"materials", "{SAMPLE}", "--select", "RED"},
        1,
        {},
        {none}},
       {"materials, out of range",
-       {"materials", "SAMPLE", "--select", "99"},
+       {"materials", "{SAMPLE}", "--select", "99"},
        1,
        {},
        {"--select \"99\" matches no material (the file has 8 materials, indexes 0 to 7)"}},
       {"one choice of two matches",
-       {"materials", "SAMPLE", "--select", "0", "--select", "RED"},
+       {"materials", "{SAMPLE}", "--select", "0", "--select", "RED"},
        1,
        {"material 0:"},
        {none, "chose 1 of 8 materials"}},
@@ -106,39 +109,74 @@ TEST_F(CommandLines, SelectionReportsWhatItChoseAndNamesAChoiceThatMatchesNothin
        {"\"STAINED GLASS\""},
        {"-: --select chose 1 of 8 materials"},
        {},
-       "cat SAMPLE |"},
-      {"check", {"check", "SAMPLE", "--select", "RED"}, 1, {}, {none}},
+       "cat {SAMPLE} |"},
+      {"check", {"check", "{SAMPLE}", "--select", "RED"}, 1, {}, {none}},
       {"check, chosen",
-       {"check", "SAMPLE", "--select", "1"},
+       {"check", "{SAMPLE}", "--select", "1"},
        0,
        {},
        {"--select chose 1 of 8 materials", "1 file read, 1 material, 0 files with problems"}},
-      {"dump", {"dump", "SAMPLE", "--select", "RED"}, 1, {}, {none}},
+      {"dump", {"dump", "{SAMPLE}", "--select", "RED"}, 1, {}, {none}},
       {"dump, chosen",
-       {"dump", "SAMPLE", "--select", "oak floor", "--depth", "1"},
+       {"dump", "{SAMPLE}", "--select", "oak floor", "--depth", "1"},
        0,
        {"  0xAFFF MATERIAL_ENTRY  length 289  position 177\n"},
        {"chose 1 of 8"},
        {"position 6\n"}},
       {"export writes nothing",
-       {"export", "SAMPLE", "-o", "OUT.glb", "--select", "RED"},
+       {"export", "{SAMPLE}", "-o", "{OUT}.glb", "--select", "RED"},
        1,
        {},
        {none}},
       {"preview writes nothing",
-       {"preview", "SAMPLE", "-o", "OUT.png", "--select", "RED"},
+       {"preview", "{SAMPLE}", "-o", "{OUT}.png", "--select", "RED"},
        1,
        {},
        {none}},
       {"a damaged file says its errors, not the selection",
-       {"materials", "DAMAGED", "--select", "RED"},
+       {"materials", "{DAMAGED}", "--select", "RED"},
        1,
        {},
        {"could not be read"},
        {"matches no material"}},
   });
-  EXPECT_FALSE(std::filesystem::exists(Expand("OUT.glb")));
-  EXPECT_FALSE(std::filesystem::exists(Expand("OUT.png")));
+  EXPECT_FALSE(std::filesystem::exists(Expand("{OUT}.glb")));
+  EXPECT_FALSE(std::filesystem::exists(Expand("{OUT}.png")));
+}
+
+TEST_F(CommandLines, OptionValuesAreRefusedInPlainWordsWithStatusTwo) {
+  RunRows({
+      {"a tag beyond 16 bits",
+       {"dump", "{SAMPLE}", "--tag", "0x1AFFF"},
+       2,
+       {},
+       {"--tag: not a tag: 0x1AFFF (tags are 16-bit, 0x0000 to 0xFFFF)"}},
+      {"a tag name in any case",
+       {"dump", "{SAMPLE}", "--tag", "map_options"},
+       0,
+       {"0xA351 MAP_OPTIONS  length 8  position 378\n"}},
+      {"a negative depth",
+       {"dump", "{SAMPLE}", "--depth", "-1"},
+       2,
+       {},
+       {"--depth: must be a whole number, 0 or more, not -1"},
+       {"179769"}},
+      {"no worker", {"materials", "{SAMPLE}", "-j", "0"}, 2, {}, {"--jobs"}, {"179769"}},
+  });
+}
+
+TEST_F(CommandLines, DumpNamesTheTagsTheCodecKnows) {
+  RunRows({
+      {"scene geometry by name, other records by their type",
+       {"dump", "{SCENE}"},
+       0,
+       {"  0x0002 (Int32Data)  length 10  position 6\n", " 0x4000 NAMED_OBJECT  length ",
+        " 0x4100 TRIANGLE_MESH  length ", " 0x4110 POINTS  length ", " 0x4120 FACES  length "}},
+      {"the record type once with --data",
+       {"dump", "{SCENE}", "--data", "--depth", "1"},
+       0,
+       {"  0x0002  length 10  position 6  Int32Data  Value=3\n"}},
+  });
 }
 
 std::string Latin1ToUtf8(const std::string& text) {

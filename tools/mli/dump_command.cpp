@@ -4,6 +4,8 @@
 // record. Output is streamed while the tree is walked, so a chunk with a
 // million children costs no more than its lines, and each record is
 // decoded, shown and released again, so memory stays at one record.
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstring>
 #include <memory>
@@ -21,6 +23,7 @@
 #include "tools/mli/dump_json_tree.h"
 #include "tools/mli/json_values.h"
 #include "tools/mli/loaded_tree.h"
+#include "tools/mli/option_checks.h"
 #include "tools/mli/record_json.h"
 #include "tools/mli/select.h"
 #include "tools/mli/tag_names.h"
@@ -76,6 +79,10 @@ class LineStartCache {
   static constexpr std::size_t kTagRoom = 48;  // "0x" + 8 digits, a space, the longest name
   static constexpr std::size_t kRoom = 80;     // and the length with its words
 
+  // `recordTypes`: a tag the codec knows but has no name for is shown with
+  // its record type, "0x4653 (StringData)"; the --data lines show it anyway.
+  explicit LineStartCache(bool recordTypes) : recordTypes_(recordTypes) {}
+
   // Writes the text at `to`, which has kRoom bytes; returns its end.
   char* Copy(char* to, uint32_t tag, uint32_t length) {
     const uint64_t key = uint64_t{tag} << 32 | length;
@@ -99,9 +106,20 @@ class LineStartCache {
     return to + N - 1;
   }
 
-  static void Fill(Entry& entry, uint32_t tag, uint32_t length) {
+  std::string_view Label(uint32_t tag) {
+    const std::string_view name = TagNameView(tag);
+    if (!name.empty() || !recordTypes_) return name;
+    const std::string_view type = RecordTypeName(tag);
+    if (type == "raw") return name;
+    label_ = "(";
+    label_ += type;
+    label_ += ')';
+    return label_;
+  }
+
+  void Fill(Entry& entry, uint32_t tag, uint32_t length) {
     const TagDigits digits = FormatTag(tag);
-    std::string_view name = TagNameView(tag);
+    std::string_view name = Label(tag);
     name = name.substr(0, kTagRoom - digits.size - 1);
     char* end = entry.text;
     std::memcpy(end, digits.text, digits.size);
@@ -118,6 +136,8 @@ class LineStartCache {
     entry.key = uint64_t{tag} << 32 | length;
   }
 
+  bool recordTypes_;
+  std::string label_;
   Entry entries_[1 << kBits] = {};
 };
 
@@ -131,6 +151,7 @@ class TreePrinter {
               std::vector<Diagnostic>& errors, const ChosenEntries& chosen)
       : options_(options),
         chosen_(chosen),
+        lineStarts_(!options.data),
         out_(out),
         json_(json),
         jsonTree_(json, options.depth),
@@ -328,19 +349,28 @@ FileResult RunDumpFile(const FileJob& job, OutputBuffer& out, const DumpOptions&
   return result;
 }
 
-// "0xAFFF", "AFFF" or a tag name such as "MATERIAL_ENTRY".
+bool SameWithoutCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) ==
+                  std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+// "0xAFFF", "AFFF" or a tag name such as "MATERIAL_ENTRY" in any case;
+// tags are 16-bit.
 std::string ParseTag(const std::string& text, uint32_t& tag) {
   std::string_view digits = text;
   if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
     digits.remove_prefix(2);
   }
   const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), tag, 16);
-  if (!digits.empty() && parsed.ec == std::errc() && parsed.ptr == digits.data() + digits.size()) {
-    return "";
+  if (!digits.empty() && parsed.ptr == digits.data() + digits.size()) {
+    if (parsed.ec == std::errc() && tag <= 0xFFFF) return "";
+    return "not a tag: " + text + " (tags are 16-bit, 0x0000 to 0xFFFF)";
   }
   for (uint32_t candidate = 0; candidate <= 0xFFFF; ++candidate) {
     const char* name = TagName(candidate);
-    if (name != nullptr && text == name) {
+    if (name != nullptr && SameWithoutCase(text, name)) {
       tag = candidate;
       return "";
     }
@@ -359,7 +389,7 @@ void AddDumpCommand(CLI::App& app, int& exitCode) {
                     "Print the tree as nested JSON objects (JSON Lines for several files)");
   command->add_flag("--data", options->data, "Decode and show each chunk's data record");
   command->add_option("--depth", options->depth, "Show N levels below the root (0: the root only)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(AtLeast(0));
   command
       ->add_option("--tag", options->tagTexts,
                    "Only chunks with this tag (0xAFFF or MATERIAL_ENTRY), each with its subtree "
