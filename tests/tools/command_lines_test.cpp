@@ -29,8 +29,12 @@ class CommandLines : public ::testing::Test {
     damaged_.Write(cut);
   }
 
+  // Appended piece by piece: GCC 12 at -O3 misreports a chain of `+`.
   static std::string Example(const char* name) {
-    return std::string(MLI_SOURCE_DIR) + "/examples/" + name;
+    std::string path = MLI_SOURCE_DIR;
+    path += "/examples/";
+    path += name;
+    return path;
   }
   static std::string Sample() { return Example("sample.mli"); }
 
@@ -177,6 +181,38 @@ TEST_F(CommandLines, DumpNamesTheTagsTheCodecKnows) {
        0,
        {"  0x0002  length 10  position 6  Int32Data  Value=3\n"}},
   });
+}
+
+TEST_F(CommandLines, TextSaysWhatEachValueMeans) {
+  RunRows({
+      {"modes, tints and units",
+       {"materials", "{SAMPLE}"},
+       0,
+       {"  shading              3 (the default; imported as Phong shading)\n",
+        "  shading              0 (wire frame; imported as Phong shading)\n",
+        "  wireSize             2.5 units\n", "  wireSize             1 pixels\n",
+        "tint mode 4 (tinted by the red, green and blue tints; option bit 0x0200, imported as "
+        "mode 2)",
+        "scale 4 4, offset 0 0, rotation 0.5 rad\n"}},
+      {"the wedges' zeros read 0",
+       {"import", "{SAMPLE}"},
+       0,
+       {"(0, 0, 0) (1.41421, 1.41421, 0) (0, 2, 0)\n"},
+       {},
+       {"e-0"}},
+      {"a failed import says so first",
+       {"import", "{DAMAGED}", "--into", "editor"},
+       1,
+       {"{DAMAGED}: import failed, the file could not be read whole; 0 materials handed to the "
+        "material editor\n"},
+       {"{DAMAGED}: could not be read"}},
+  });
+  const MliRun failed = RunMli({"import", Expand("{DAMAGED}")});
+  EXPECT_EQ(failed.out.rfind(Expand("{DAMAGED}: import failed, the file could not be read whole; "
+                                    "what it delivered into the scene:\n"),
+                             0),
+            0u)
+      << failed.out;
 }
 
 std::string Latin1ToUtf8(const std::string& text) {

@@ -168,7 +168,8 @@ TEST(MaterialsCommand, TextShowsEachMaterialWithItsMapsAndFlags) {
   EXPECT_EQ(run.err, "");
   for (const char* expected :
        {": 2 materials\n", "material 0: \"RED\"\n", "  ambient              1 0 0\n",
-        "  diffuse              0 0.2 1\n", "  shading              3\n",
+        "  diffuse              0 0.2 1\n",
+        "  shading              3 (the default; imported as Phong shading)\n",
         "  shininess            50 %\n", "  flags                twoSided\n",
         "  texture1             \"WOOD.GIF\" amount 60 %\n", ", mirror\n", "extra data 3 bytes\n",
         "material 1: \"BLUE\"\n", "  flags                (none)\n"}) {
