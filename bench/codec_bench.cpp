@@ -132,10 +132,10 @@ void BM_ReadOneValue(benchmark::State& state) {
       benchmark::DoNotOptimize(DecodeChunkData(chunk));
       ReleaseChunkData(chunk);
     } else if (state.range(0) == 1) {
-      benchmark::DoNotOptimize(InspectChunkData(chunk, &scratch));
+      benchmark::DoNotOptimize(InspectChunkData(chunk, &scratch, nullptr));
     } else {
       AimFileImage(&image, *chunk);
-      benchmark::DoNotOptimize(InspectChunkDataIn(chunk, &scratch, &image));
+      benchmark::DoNotOptimize(InspectChunkData(chunk, &scratch, &image));
     }
   }
   state.counters["time_per_chunk"] = benchmark::Counter(

@@ -9,6 +9,14 @@ set(CMAKE_C_COMPILER ${MLI_MINGW_PREFIX}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${MLI_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${MLI_MINGW_PREFIX}-windres)
 
+# Float arithmetic in SSE2 registers, as on 64-bit builds: every float and
+# double operation is rounded to its own type, so the plug-in's values, the
+# swatches and the exported numbers come out as on every other build. The
+# x87 default keeps extra precision wherever the compiler keeps a value in
+# a register.
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
+
 set(CMAKE_FIND_ROOT_PATH /usr/${MLI_MINGW_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

@@ -11,7 +11,7 @@
 set(MLI_HOST_ROOT ${CMAKE_BINARY_DIR}/host-root)
 set(MLI_HOST_HEADERS ${MLI_HOST_ROOT}/usr/include)
 file(MAKE_DIRECTORY ${MLI_HOST_HEADERS})
-foreach(header_dir nlohmann CLI stb)
+foreach(header_dir nlohmann CLI stb rapidjson)
   if(NOT EXISTS ${MLI_HOST_HEADERS}/${header_dir} AND EXISTS /usr/include/${header_dir})
     file(CREATE_LINK /usr/include/${header_dir} ${MLI_HOST_HEADERS}/${header_dir} SYMBOLIC)
   endif()

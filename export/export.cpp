@@ -72,7 +72,8 @@ bool BuildGltf(const ExportRequest& request, const PluginModule& module, GltfBui
     const SceneFile scene = ReadSceneFile(request.input.string());
     result.readErrors = scene.errors;
     const SceneMaterials delivered{host.MaterialEditorContents(), request.chooses};
-    top.push_back(ExportSceneFile(scene, shown, delivered, materials, builder, result.warnings));
+    const SceneOutput output{materials, builder, result.warnings};
+    top.push_back(ExportSceneFile(scene, shown, delivered, output, request.animate));
     KeepUnusedMaterials(delivered, materials);
   } else if (request.into == ExportInto::Scene) {
     top = ExportHostScene(host, builder, materials, request.chooses);

@@ -33,6 +33,9 @@ struct ExportRequest {
   // What the file is called in the output (the scene's top node); the
   // input's path when empty (a copy of standard input goes by "-").
   std::string shownName = {};
+  // A scene file's keyframe nodes, their placement and tracks applied;
+  // false keeps every object as it lies in the file.
+  bool animate = true;
 };
 
 struct ExportResult {

@@ -125,9 +125,10 @@ int GltfBuilder::AddView(const void* data, std::size_t bytes, std::optional<int>
   return Add("bufferViews", std::move(view));
 }
 
-int GltfBuilder::AddFloatAccessor(const std::vector<float>& values, int width, bool bounds) {
+int GltfBuilder::AddFloatAccessor(const std::vector<float>& values, int width, bool bounds,
+                                  std::optional<int> target) {
   const std::size_t count = values.size() / static_cast<std::size_t>(width);
-  const int view = AddView(values.data(), values.size() * sizeof(float), kArrayBuffer, 4);
+  const int view = AddView(values.data(), values.size() * sizeof(float), target, 4);
   static const char* types[] = {"", "SCALAR", "VEC2", "VEC3", "VEC4"};
   GltfJson accessor = {
       {"bufferView", view}, {"componentType", kFloat}, {"count", count}, {"type", types[width]}};
@@ -150,6 +151,10 @@ int GltfBuilder::AddFloatAccessor(const std::vector<float>& values, int width, b
   return Add("accessors", std::move(accessor));
 }
 
+int GltfBuilder::AddDataAccessor(const std::vector<float>& values, int width, bool bounds) {
+  return AddFloatAccessor(values, width, bounds, std::nullopt);
+}
+
 // 16-bit indices while every index stays below the restart value 0xFFFF.
 int GltfBuilder::AddIndexAccessor(const std::vector<uint32_t>& indices, uint32_t vertexCount) {
   int view = 0;
@@ -169,10 +174,10 @@ int GltfBuilder::AddIndexAccessor(const std::vector<uint32_t>& indices, uint32_t
 
 GltfJson GltfBuilder::AddPrimitive(const VertexArrays& arrays) {
   GltfJson attributes;
-  attributes["POSITION"] = AddFloatAccessor(arrays.positions, 3, true);
-  attributes["NORMAL"] = AddFloatAccessor(arrays.normals, 3, false);
+  attributes["POSITION"] = AddFloatAccessor(arrays.positions, 3, true, kArrayBuffer);
+  attributes["NORMAL"] = AddFloatAccessor(arrays.normals, 3, false, kArrayBuffer);
   if (!arrays.texcoords.empty())
-    attributes["TEXCOORD_0"] = AddFloatAccessor(arrays.texcoords, 2, false);
+    attributes["TEXCOORD_0"] = AddFloatAccessor(arrays.texcoords, 2, false, kArrayBuffer);
   const auto vertexCount = static_cast<uint32_t>(arrays.positions.size() / 3);
   return GltfJson{{"attributes", attributes},
                   {"indices", AddIndexAccessor(arrays.indices, vertexCount)},

@@ -42,6 +42,11 @@ class GltfBuilder {
   // one buffer; returns the primitive object without its material.
   GltfJson AddPrimitive(const VertexArrays& arrays);
 
+  // Floats that are not vertex data (animation times and values): an
+  // accessor of `width` (1 to 4) over a view without a target; `bounds`
+  // adds min and max.
+  int AddDataAccessor(const std::vector<float>& values, int width, bool bounds);
+
   // An encoded PNG or JPEG image; `name` seeds the file name beside a .gltf.
   int AddImage(std::vector<uint8_t> bytes, const std::string& mimeType, const std::string& name);
 
@@ -62,7 +67,8 @@ class GltfBuilder {
   };
 
   int AddView(const void* data, std::size_t bytes, std::optional<int> target, std::size_t align);
-  int AddFloatAccessor(const std::vector<float>& values, int width, bool bounds);
+  int AddFloatAccessor(const std::vector<float>& values, int width, bool bounds,
+                       std::optional<int> target);
   int AddIndexAccessor(const std::vector<uint32_t>& indices, uint32_t vertexCount);
   void PlaceImagesInBuffer();
   bool PlaceImagesBeside(const std::filesystem::path& output, std::string& error);

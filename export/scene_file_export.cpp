@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "export/host_export.h"
+#include "export/scene_nodes.h"
 #include "export/smoothing.h"
 #include "writer/text_utf8.h"
 
@@ -44,6 +45,8 @@ struct ObjectContext {
   GltfBuilder& builder;
   std::vector<std::string>& warnings;
 };
+
+std::optional<int> ExportMesh(const TriangleMesh& mesh, ObjectContext& context);
 
 void Warn(ObjectContext& context, const std::string& what) {
   context.warnings.push_back("object " + TextToUtf8(context.name) + ": " + what);
@@ -169,6 +172,12 @@ GltfJson ObjectExtras(const SceneObject& object, const std::vector<const KeptChu
 
 }  // namespace
 
+std::optional<int> ExportObjectMesh(const std::string& name, const TriangleMesh& mesh,
+                                    const SceneMaterials& materials, const SceneOutput& output) {
+  ObjectContext context{name, materials, output.table, output.builder, output.warnings};
+  return ExportMesh(mesh, context);
+}
+
 std::string ChunkTagText(uint32_t tag) {
   char text[8];
   std::snprintf(text, sizeof text, "0x%04X", tag & 0xFFFFu);
@@ -186,9 +195,12 @@ GltfJson KeptChunkToJson(const KeptChunk& chunk) {
   return out;
 }
 
-int ExportSceneFile(const SceneFile& scene, const std::string& rootName,
-                    const SceneMaterials& materials, MaterialTable& table, GltfBuilder& builder,
-                    std::vector<std::string>& warnings) {
+namespace {
+
+// Every object as it lies in the file, under the root; nothing applied.
+int ExportStaticScene(const SceneFile& scene, const std::string& rootName,
+                      const SceneMaterials& materials, const SceneOutput& output) {
+  GltfBuilder& builder = output.builder;
   std::vector<bool> matched(scene.keyframes.size(), false);
   GltfJson children = GltfJson::array();
   for (const SceneObject& object : scene.objects) {
@@ -201,9 +213,9 @@ int ExportSceneFile(const SceneFile& scene, const std::string& rootName,
       }
     }
     GltfJson node = {{"name", TextToUtf8(object.name)}};
-    ObjectContext context{object.name, materials, table, builder, warnings};
     if (object.mesh) {
-      if (auto mesh = ExportMesh(*object.mesh, context)) node["mesh"] = *mesh;
+      if (auto mesh = ExportObjectMesh(object.name, *object.mesh, materials, output))
+        node["mesh"] = *mesh;
     }
     GltfJson extras = ObjectExtras(object, nodes);
     if (!extras.empty()) node["extras"] = extras;
@@ -217,4 +229,12 @@ int ExportSceneFile(const SceneFile& scene, const std::string& rootName,
   root["extras"] = {{"rootTag", ChunkTagText(scene.rootTag)}};
   if (!rest.empty()) root["extras"]["keyframes"] = rest;
   return builder.Add("nodes", std::move(root));
+}
+
+}  // namespace
+
+int ExportSceneFile(const SceneFile& scene, const std::string& rootName,
+                    const SceneMaterials& materials, const SceneOutput& output, bool animate) {
+  if (!animate) return ExportStaticScene(scene, rootName, materials, output);
+  return ExportSceneNodes(scene, rootName, materials, output);
 }

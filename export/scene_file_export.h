@@ -1,8 +1,10 @@
-// A scene or project file's geometry as glTF: one node per named object
-// with a triangle mesh, one primitive per face-material group (faces in no
-// group share a plain grey primitive), under a root node that turns the
-// file's z-up into glTF's y-up. Local axes and keyframe data go to the
-// nodes' extras as read; nothing of them is applied.
+// A scene or project file's geometry as glTF: one primitive per
+// face-material group of each object's triangle mesh (faces in no group
+// share a plain grey primitive), under a root node that turns the file's
+// z-up into glTF's y-up. With animation the nodes are those of the
+// keyframe data (export/scene_nodes.h); without, one node per object with
+// the mesh as it lies in the file, local axes and keyframe data only in
+// the nodes' extras.
 #pragma once
 
 #include <string>
@@ -20,9 +22,18 @@ struct SceneMaterials {
   const std::vector<Mtl*>& delivered;
   const MaterialChoice& chooses;
 };
+struct SceneOutput {
+  MaterialTable& table;
+  GltfBuilder& builder;
+  std::vector<std::string>& warnings;
+};
 int ExportSceneFile(const SceneFile& scene, const std::string& rootName,
-                    const SceneMaterials& materials, MaterialTable& table, GltfBuilder& builder,
-                    std::vector<std::string>& warnings);
+                    const SceneMaterials& materials, const SceneOutput& output, bool animate);
+
+// The glTF mesh of an object's triangle mesh, its points as given; nothing
+// when no face is kept.
+std::optional<int> ExportObjectMesh(const std::string& name, const TriangleMesh& mesh,
+                                    const SceneMaterials& materials, const SceneOutput& output);
 
 // A chunk tag as four upper-case hexadecimal digits: 0xB010.
 std::string ChunkTagText(uint32_t tag);

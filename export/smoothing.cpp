@@ -1,11 +1,12 @@
 // Smoothing-group normals. Points shared by very many faces are averaged
-// per group bit instead of per face pair, so that no mesh costs more than
-// linear time: see docs/gltf-export.md.
+// per group bit instead of per face pair, and those averages are summed
+// once per point, so that no mesh costs more than linear time: see
+// docs/gltf-export.md.
 #include "export/smoothing.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 namespace {
 
@@ -74,6 +75,20 @@ SmoothingNormals::SmoothingNormals(const TriangleMesh& mesh, const std::vector<u
     for (int16_t corner : mesh.faces[f].Corners)
       incidentFaces_[fill[static_cast<uint16_t>(corner)]++] = f;
   }
+  for (uint32_t p = 0; p + 1 < incidenceStart_.size(); ++p) {
+    if (incidenceStart_[p + 1] - incidenceStart_[p] > kExactDegree) SumPerBit(p);
+  }
+}
+
+void SmoothingNormals::SumPerBit(uint32_t point) {
+  BitSums& sums = bitSums_[point];
+  for (uint32_t i = incidenceStart_[point]; i < incidenceStart_[point + 1]; ++i) {
+    const uint32_t g = incidentFaces_[i];
+    for (uint32_t bits = SmoothingMask(mesh_, g); bits != 0; bits &= bits - 1) {
+      Sum& sum = sums[static_cast<std::size_t>(std::countr_zero(bits))];
+      sum.x += faceNormals_[g].x, sum.y += faceNormals_[g].y, sum.z += faceNormals_[g].z;
+    }
+  }
 }
 
 SmoothingNormals::Sum SmoothingNormals::SharedSum(uint32_t point, uint32_t mask) const {
@@ -88,13 +103,7 @@ SmoothingNormals::Sum SmoothingNormals::SharedSum(uint32_t point, uint32_t mask)
     return sum;
   }
   // The faces that share the lowest bit of the mask.
-  const uint32_t bit = mask & (~mask + 1);
-  for (uint32_t i = begin; i < end; ++i) {
-    const uint32_t g = incidentFaces_[i];
-    if ((SmoothingMask(mesh_, g) & bit) == 0) continue;
-    sum.x += faceNormals_[g].x, sum.y += faceNormals_[g].y, sum.z += faceNormals_[g].z;
-  }
-  return sum;
+  return bitSums_.at(point)[static_cast<std::size_t>(std::countr_zero(mask))];
 }
 
 Normal SmoothingNormals::CornerNormal(uint32_t face, int corner) const {

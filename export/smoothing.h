@@ -5,7 +5,9 @@
 // separate vertices.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "export/gltf_builder.h"
@@ -27,12 +29,17 @@ class SmoothingNormals {
   struct Sum {
     double x = 0, y = 0, z = 0;
   };
+  using BitSums = std::array<Sum, 32>;  // per group bit, of the faces holding it
   Sum SharedSum(uint32_t point, uint32_t mask) const;
+  void SumPerBit(uint32_t point);
 
   const TriangleMesh& mesh_;
   std::vector<Sum> faceNormals_;          // unit, or zero for a face without area
   std::vector<uint32_t> incidenceStart_;  // per point, into incidentFaces_
   std::vector<uint32_t> incidentFaces_;
+  // For the points of more than kExactDegree faces only, made in one pass
+  // over their faces: a corner there then costs one lookup.
+  std::unordered_map<uint32_t, BitSums> bitSums_;
 };
 
 // The mask of a face; faces beyond the list of masks are flat.

@@ -117,6 +117,50 @@ def built_records():
     return {"built.records": chunk(0x4D4D, chunk(0x3D3D, mesh, extended), nodes)}
 
 
+WINDOW = 64 * 1024
+
+
+def entries_of(data):
+    """The material entries of a library, whole."""
+    return [part for tag, part in children(data, 6, len(data)) if tag == 0xAFFF]
+
+
+def pad_entry(size):
+    """A material entry of exactly `size` bytes (at least 30): a name and
+    flag chunks, the last of which takes the odd bytes as its data."""
+    name = chunk(0xA000, text("PAD"))
+    flags = b""
+    left = size - 6 - len(name)
+    while left >= 12:
+        flags += chunk(0xA081)
+        left -= 6
+    return chunk(0xAFFF, name, flags, chunk(0xA083, bytes(left - 6)))
+
+
+def across_the_window(samples):
+    """Libraries of a few hundred materials (the sample's entries over and
+    over), larger than the reading window and each shifted so that another
+    part of an entry lies on the window's edge: an entry's header, its
+    first byte, the middle of a map's file name. Reading them refills the
+    window in the middle of a chunk."""
+    library = next((data for name, data in samples if name.endswith(".mli")), None)
+    if library is None:
+        return {}
+    entries = entries_of(library) * 40
+    body = b"".join(entries)
+    # Where the entry nearest below the edge starts, with no padding.
+    starts, at = [], 6 + 30
+    for entry in entries:
+        starts.append(at)
+        at += len(entry)
+    below = max(start for start in starts if start <= WINDOW - 60)
+    seeds = {}
+    for label, place in (("header", WINDOW - 3), ("entry", WINDOW), ("name", WINDOW - 40)):
+        shift = place - below
+        seeds[f"built.window-edge-{label}"] = chunk(0x3DAA, pad_entry(30 + shift), body)
+    return seeds
+
+
 def write(target, seeds):
     folder = CORPUS / target
     folder.mkdir(parents=True, exist_ok=True)
@@ -139,11 +183,18 @@ def main():
             material_seeds.update(parts)
         else:
             record_seeds.update(parts)
+    large = across_the_window(samples)
+    material_seeds.update(large)
+    record_seeds.update(large)
     write("fuzz_materials", material_seeds)
     write("fuzz_records", record_seeds)
-    # An import is slow beside the others: a few whole libraries suffice.
-    write("fuzz_import", {k: v for k, v in material_seeds.items() if "part" not in k})
-    write("fuzz_export", {k: v for k, v in material_seeds.items() if "part" not in k})
+    write("fuzz_check", material_seeds)
+    # An import is slow beside the others: a few whole libraries suffice,
+    # and one library across the window.
+    whole = {k: v for k, v in material_seeds.items() if "part" not in k and "window" not in k}
+    whole["built.window-edge-name"] = large["built.window-edge-name"]
+    for target in ("fuzz_import", "fuzz_export", "fuzz_page"):
+        write(target, whole)
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "materials/material_tags.h"
 #include "materials/reader_support.h"
 #include "toolkit/codec/codec.h"
 #include "toolkit/codec/records.h"
@@ -18,63 +19,6 @@
 #include "toolkit/tags.h"
 
 namespace {
-
-struct FlagTag {
-  uint32_t tag;
-  bool MaterialRecord::*field;
-};
-constexpr FlagTag kFlagTags[] = {
-    {0xA080, &MaterialRecord::selfIlluminated}, {0xA081, &MaterialRecord::twoSided},
-    {0xA083, &MaterialRecord::additive},        {0xA088, &MaterialRecord::faceMap},
-    {0xA08C, &MaterialRecord::soften},          {0xA08E, &MaterialRecord::wireInUnits},
-    {0xA240, &MaterialRecord::useFalloff},      {0xA250, &MaterialRecord::useReflectionBlur},
-};
-
-struct PercentTag {
-  uint32_t tag;
-  float MaterialRecord::*field;
-};
-constexpr PercentTag kPercentTags[] = {
-    {0xA040, &MaterialRecord::shininess},      {0xA041, &MaterialRecord::shininessStrength},
-    {0xA050, &MaterialRecord::transparency},   {0xA052, &MaterialRecord::falloff},
-    {0xA053, &MaterialRecord::reflectionBlur}, {0xA084, &MaterialRecord::selfIllumination},
-};
-
-struct ColourTag {
-  uint32_t tag;
-  float (MaterialRecord::*field)[3];
-};
-constexpr ColourTag kColourTags[] = {
-    {0xA010, &MaterialRecord::ambient},
-    {0xA020, &MaterialRecord::diffuse},
-    {0xA030, &MaterialRecord::specular},
-};
-
-constexpr uint32_t kNoTag = 0xFFFFFFFF;  // above every 16-bit tag
-
-struct MapTags {
-  MapRecord MaterialRecord::*map;
-  uint32_t blockTag;
-  uint32_t proceduralTag;
-};
-constexpr MapTags kMapTags[] = {
-    {&MaterialRecord::texture1, 0xA200, 0xA320},
-    {&MaterialRecord::texture1Mask, 0xA33E, 0xA32A},
-    {&MaterialRecord::texture2, 0xA33A, 0xA321},
-    {&MaterialRecord::texture2Mask, 0xA340, 0xA32C},
-    {&MaterialRecord::opacityMap, 0xA210, 0xA322},
-    {&MaterialRecord::opacityMask, 0xA342, 0xA32E},
-    {&MaterialRecord::bumpMap, 0xA230, 0xA324},
-    {&MaterialRecord::bumpMask, 0xA344, 0xA330},
-    {&MaterialRecord::specularMap, 0xA204, 0xA325},
-    {&MaterialRecord::specularMask, 0xA348, 0xA332},
-    {&MaterialRecord::shininessMap, 0xA33C, 0xA326},
-    {&MaterialRecord::shininessMask, 0xA346, 0xA334},
-    {&MaterialRecord::selfIllumMap, 0xA33D, 0xA328},
-    {&MaterialRecord::selfIllumMask, 0xA34A, 0xA336},
-    {&MaterialRecord::reflectionMap, 0xA220, kNoTag},
-    {&MaterialRecord::reflectionMask, 0xA34C, 0xA338},
-};
 
 constexpr uint32_t kBumpBlock = 0xA230;
 constexpr uint32_t kBumpPercentage = 0xA252;

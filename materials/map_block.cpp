@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "materials/entry_reader.h"
+#include "materials/material_tags.h"
 #include "materials/reader_support.h"
 #include "toolkit/codec/codec.h"
 #include "toolkit/codec/records.h"
@@ -46,15 +47,6 @@ struct MapAction {
   MapValue kind;
   uint8_t index;
 };
-
-float MapRecord::*const kMapReals[] = {&MapRecord::blur,    &MapRecord::uScale,
-                                       &MapRecord::vScale,  &MapRecord::uOffset,
-                                       &MapRecord::vOffset, &MapRecord::rotation};
-constexpr uint32_t kMapRealTags[] = {0xA353, 0xA354, 0xA356, 0xA358, 0xA35A, 0xA35C};
-float (MapRecord::*const kMapTints[])[3] = {&MapRecord::tintColor1, &MapRecord::tintColor2,
-                                            &MapRecord::redTint, &MapRecord::greenTint,
-                                            &MapRecord::blueTint};
-constexpr uint32_t kMapTintTags[] = {0xA360, 0xA362, 0xA364, 0xA366, 0xA368};
 
 // Every tag a map block reads but the amounts lies in this span.
 constexpr uint32_t kFirstMapTag = 0xA300;

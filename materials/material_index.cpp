@@ -12,7 +12,6 @@
 #include "toolkit/errors.h"
 #include "toolkit/file_table.h"
 #include "toolkit/memory.h"
-#include "toolkit/name_notes.h"
 #include "toolkit/prefetch.h"
 #include "toolkit/tags.h"
 
@@ -39,25 +38,13 @@ Chunk* FindContainer(const ChunkDatabase* db) {
   return container != nullptr ? container : FindIn(db->root, MATERIAL_LIBRARY_ROOT);
 }
 
-// Where the names' records come from: the notes of loading, else the file,
-// their blocks from the supply.
-struct NameSource {
-  NameNotes* notes;
-  RecordSupply records;
-};
-
 // An entry without a readable name is still indexed, under the empty name,
 // so that the count and the numbering of later entries stay as in the file.
-// The name's record is decoded from what loading noted of it where it can,
-// and taken from the blocks that the index's names share.
-const char* EntryName(NameSource& source, Chunk* entry) {
+// The name's record is taken from the blocks that the index's names share.
+const char* EntryName(RecordSupply& records, Chunk* entry) {
   Chunk* nameChunk = FindIn(entry, MATERIAL_NAME);
   if (nameChunk == nullptr) return "";
-  void* record = nullptr;
-  if (!DecodeNotedName(source.notes, nameChunk, &record, &source.records)) {
-    record = DecodeChunkDataFrom(nameChunk, &source.records);
-  }
-  auto* d = static_cast<StringData*>(record);
+  auto* d = static_cast<StringData*>(DecodeChunkDataFrom(nameChunk, &records));
   return d != nullptr && d->Text != nullptr ? d->Text : "";
 }
 
@@ -108,28 +95,28 @@ uint32_t GatherEntries(Chunk* first, EntryList& list) {
   return count;
 }
 
-void FillPair(NameSource& source, NameIndex* index, NamePair& pair, Chunk* entry) {
+void FillPair(RecordSupply& records, NameIndex* index, NamePair& pair, Chunk* entry) {
   pair.chunk = entry;
-  pair.name = KeepIndexName(index, EntryName(source, entry));
+  pair.name = KeepIndexName(index, EntryName(records, entry));
   if (pair.name == nullptr) PushError(ERR_NO_MEM);
 }
 
 // The entries' chunks lie apart in memory: those a few places ahead are
 // asked for early, so that waiting for them overlaps the names read now.
-void FillGathered(NameSource& source, NameIndex* index, const EntryList& list) {
+void FillGathered(RecordSupply& records, NameIndex* index, const EntryList& list) {
   constexpr uint32_t kAhead = 8;
   const uint32_t count = std::min(index->pairCount, list.count);
   for (uint32_t n = 0; n < count; ++n) {
     if (n + kAhead < count) Prefetch(list.entries[n + kAhead]);
     if (n + 2 < count) Prefetch(list.entries[n + 2]->firstChild);
-    FillPair(source, index, index->pairs[n], list.entries[n]);
+    FillPair(records, index, index->pairs[n], list.entries[n]);
   }
 }
 
-void FillWalked(NameSource& source, NameIndex* index, Chunk* first) {
+void FillWalked(RecordSupply& records, NameIndex* index, Chunk* first) {
   uint32_t n = 0;
   for (Chunk* entry = first; entry != nullptr && n < index->pairCount; entry = NextEntry(entry)) {
-    FillPair(source, index, index->pairs[n++], entry);
+    FillPair(records, index, index->pairs[n++], entry);
   }
 }
 
@@ -157,17 +144,15 @@ void BuildMaterialIndex(ChunkDatabase* db) {
   InitNameIndex(&db->materialIndex, count);
   // Without memory for the pairs the index stays empty (pairCount 0).
   if (db->materialIndex != nullptr) {
-    NameSource source{db->nameNotes, RecordSupply{nullptr, count}};
+    RecordSupply records{nullptr, count};
     if (list.complete) {
-      FillGathered(source, db->materialIndex, list);
+      FillGathered(records, db->materialIndex, list);
     } else {
-      FillWalked(source, db->materialIndex, first);
+      FillWalked(records, db->materialIndex, first);
     }
-    EndRecordSupply(&source.records);
+    EndRecordSupply(&records);
   }
   ToolkitFree(list.entries);
-  // The names are decoded now; a later build reads them from the file.
-  FreeNameNotes(&db->nameNotes);
 }
 
 Chunk* FindMaterialEntry(ChunkDatabase* db, uint32_t index) {

@@ -13,7 +13,10 @@
 #include "toolkit/chunk.h"
 #include "toolkit/codec/codec.h"
 #include "toolkit/codec/records.h"
+#include "toolkit/codec/registry.h"
 #include "toolkit/file_table.h"
+#include "toolkit/readers.h"
+#include "toolkit/tags.h"
 
 // Where the values of one entry (or map block) are read: its bytes, read
 // once, and room for the record being looked at.
@@ -37,9 +40,9 @@ struct ValueSource {
 };
 
 // The characters the records of a material's name and of a map's file name
-// admit (the registry's bounds for 0xA000 and 0xA300).
-constexpr uint32_t kNameChars = 16;
-constexpr uint32_t kMapNameChars = 16;
+// admit.
+constexpr uint32_t kNameChars = TextLimitOf(MATERIAL_NAME);
+constexpr uint32_t kMapNameChars = TextLimitOf(MAP_FILE_NAME);
 
 constexpr uint16_t kNoServedSlot = 0x100;  // above every uint8_t slot
 
@@ -71,19 +74,18 @@ inline void SettleValueSource(ValueSource& values) {
   values.owedPosition = -1;
 }
 
-// The record of `chunk` for reading its values (InspectChunkDataIn); null
+// The record of `chunk` for reading its values (InspectChunkData); null
 // when it has none.
 template <typename Record>
 const Record* ValueOf(Chunk* chunk, ValueSource& values) {
   // An attached record is what inspecting gives, with nothing read.
   if (chunk->data != nullptr) return static_cast<const Record*>(chunk->data);
   SettleValueSource(values);
-  return static_cast<const Record*>(InspectChunkDataIn(chunk, &values.scratch, &values.image));
+  return static_cast<const Record*>(InspectChunkData(chunk, &values.scratch, &values.image));
 }
 
-// The `size` data bytes of a chunk of numbers that the image holds, as
-// ImageNumberBytes finds them, with the file's move owed; null when it
-// does not qualify.
+// The `size` data bytes of a chunk of numbers that the image holds, with
+// the file's move owed; null when it does not qualify.
 inline const uint8_t* OwedNumberBytes(const Chunk& chunk, ValueSource& values, uint32_t size) {
   // Wraps for a chunk in front of the image. Aiming keeps the image's end
   // within what the file table can seek, so a value inside it is too.
@@ -96,7 +98,7 @@ inline const uint8_t* OwedNumberBytes(const Chunk& chunk, ValueSource& values, u
 }
 
 // The text of a record of one text of at most `maxChars` characters (a
-// name, a map's file name), where the image holds it as InspectChunkDataIn
+// name, a map's file name), where the image holds it as InspectChunkData
 // takes it: its zero byte within the bound, the file's end and the image,
 // with the file's move owed. Null when it does not qualify; nothing has been
 // read or recorded then, and the general inspection gives the record.
@@ -108,13 +110,11 @@ inline const char* OwedText(const Chunk& chunk, ValueSource& values, uint32_t ma
   }
   const FileImage& image = values.image;
   const uint64_t at = image.start + data;
-  const uint64_t left = at < image.fileSize ? image.fileSize - at : 0;
-  const uint64_t size = std::min<uint64_t>(uint64_t{maxChars} + 1, left + 1);
-  const uint64_t look = std::min<uint64_t>(size, values.heldEnd - data);
+  const uint64_t size = BoundedTextSize(maxChars, at, image.fileSize);
+  const int64_t found = HeldTextLength(image.bytes + data, values.heldEnd - data, size);
+  if (found < 0) return nullptr;
   const char* text = reinterpret_cast<const char*>(image.bytes + data);
-  const void* zero = std::memchr(text, 0, static_cast<std::size_t>(look));
-  if (zero == nullptr) return nullptr;
-  *length = static_cast<std::size_t>(static_cast<const char*>(zero) - text);
+  *length = static_cast<std::size_t>(found);
   values.owedPosition = static_cast<int32_t>(at + *length + 1);
   return text;
 }
@@ -130,7 +130,7 @@ inline const Word16Data* ValueOf<Word16Data>(Chunk* chunk, ValueSource& values) 
     return &values.word;
   }
   SettleValueSource(values);
-  return static_cast<const Word16Data*>(InspectChunkDataIn(chunk, &values.scratch, &values.image));
+  return static_cast<const Word16Data*>(InspectChunkData(chunk, &values.scratch, &values.image));
 }
 
 template <>
@@ -143,7 +143,7 @@ inline const FloatData* ValueOf<FloatData>(Chunk* chunk, ValueSource& values) {
     return &values.real;
   }
   SettleValueSource(values);
-  return static_cast<const FloatData*>(InspectChunkDataIn(chunk, &values.scratch, &values.image));
+  return static_cast<const FloatData*>(InspectChunkData(chunk, &values.scratch, &values.image));
 }
 
 template <>
@@ -154,7 +154,7 @@ inline const ByteTripleData* ValueOf<ByteTripleData>(Chunk* chunk, ValueSource& 
   }
   SettleValueSource(values);
   return static_cast<const ByteTripleData*>(
-      InspectChunkDataIn(chunk, &values.scratch, &values.image));
+      InspectChunkData(chunk, &values.scratch, &values.image));
 }
 
 // Ends the reading of one child of an entry or a map block. The child is

@@ -1,25 +1,22 @@
-// Scene and material-editor delivery. The wedge geometry is computed in
-// single precision, step first, so every host sees the same vertices.
+// Scene and material-editor delivery: the dummy, one wedge per material
+// (its rim from wedge_geometry.h), or the material editor.
 #include "plugin/delivery.h"
 
-#include <cmath>
+#include "plugin/wedge_geometry.h"
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kWedgeRadius = 2.0f;
 constexpr float kDummyHalfSize = 0.1f;
 constexpr uint32_t kFaceFlagLowBits = 0x0000ffffu;
 
-HostPoint3 RimPoint(float angle) {
-  return {kWedgeRadius * std::cos(angle), kWedgeRadius * std::sin(angle), 0.0f};
+HostPoint3 InPlane(RimPoint point) {
+  return {point.x, point.y, 0.0f};
 }
 
 void FillWedgeMesh(Mesh& mesh, int32_t index, int32_t count) {
-  const float step = kTwoPi / static_cast<float>(count);
-  const float a0 = static_cast<float>(index) * step;
-  const float a1 = static_cast<float>(index + 1) * step;
-  const HostPoint3 corners[3] = {{0.0f, 0.0f, 0.0f}, RimPoint(a0), RimPoint(a1)};
+  const HostPoint3 corners[3] = {{0.0f, 0.0f, 0.0f},
+                                 InPlane(WedgeRimPoint(index, count)),
+                                 InPlane(WedgeRimPoint(index + 1, count))};
   mesh.setNumVerts(3, 0);
   for (int k = 0; k < 3; ++k) mesh.verts[k] = corners[k];
   mesh.setNumTVerts(3, 0);

@@ -56,9 +56,15 @@ std::vector<Cell> CellsOf(const std::vector<SheetSection>& sections, const Sheet
 }  // namespace
 
 SheetLayout LayOutSheet(const std::vector<SheetSection>& sections, const SheetOptions& options) {
+  std::vector<std::size_t> counts;
+  for (const SheetSection& section : sections) counts.push_back(section.materials.size());
+  return LayOutSheet(counts, options);
+}
+
+SheetLayout LayOutSheet(const std::vector<std::size_t>& counts, const SheetOptions& options) {
   SheetLayout layout;
   std::size_t widest = 1;
-  for (const SheetSection& section : sections) widest = std::max(widest, section.materials.size());
+  for (const std::size_t count : counts) widest = std::max(widest, count);
   const int wanted = options.columns > 0 ? options.columns : DefaultColumns(widest);
   layout.columns =
       static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(wanted), widest));
@@ -70,10 +76,10 @@ SheetLayout LayOutSheet(const std::vector<SheetSection>& sections, const SheetOp
   const uint64_t width = std::max<uint64_t>(
       240, static_cast<uint64_t>(layout.columns) * static_cast<uint64_t>(layout.cellWidth));
   uint64_t height = 0;
-  for (const SheetSection& section : sections) {
+  for (const std::size_t count : counts) {
     layout.sectionTops.push_back(static_cast<uint32_t>(std::min<uint64_t>(height, UINT32_MAX)));
     const std::size_t rows =
-        std::max<std::size_t>(1, (section.materials.size() + layout.columns - 1) / layout.columns);
+        std::max<std::size_t>(1, (count + layout.columns - 1) / layout.columns);
     height += static_cast<uint64_t>(layout.headingHeight) +
               rows * static_cast<uint64_t>(layout.cellHeight);
   }
@@ -90,8 +96,28 @@ std::string SheetSizeError(const SheetLayout& layout) {
   }
   return "a sheet of " + std::to_string(layout.width) + " x " + std::to_string(layout.height) +
          " pixels is larger than allowed (" + std::to_string(kMaxSheetSide) + " a side, " +
-         std::to_string(kMaxSheetPixels / (1024 * 1024)) +
-         " Mpixels in all); use a smaller --size or fewer files per sheet";
+         std::to_string(kMaxSheetPixels / (1024 * 1024)) + " Mpixels in all)";
+}
+
+std::string SheetRefusal(const std::vector<std::size_t>& counts, const SheetOptions& options) {
+  std::string refusal = SheetSizeError(LayOutSheet(counts, options));
+  if (refusal.empty()) return refusal;
+  // The sheet grows with the size: the largest that fits is found by halving.
+  SheetOptions smaller = options;
+  int fits = 0;
+  for (int low = kMinSwatchSize, high = options.swatchSize - 1; low <= high;) {
+    smaller.swatchSize = low + (high - low) / 2;
+    if (SheetSizeError(LayOutSheet(counts, smaller)).empty()) {
+      fits = smaller.swatchSize;
+      low = smaller.swatchSize + 1;
+    } else {
+      high = smaller.swatchSize - 1;
+    }
+  }
+  refusal += "; ";
+  if (fits > 0) refusal += "--size " + std::to_string(fits) + " fits, or ";
+  if (counts.size() > 1) refusal += "give fewer files per sheet, ";
+  return refusal + "draw fewer with --select, or write a page of any size with --html";
 }
 
 Image RenderSheet(const std::vector<SheetSection>& sections, const SheetOptions& options) {

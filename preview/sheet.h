@@ -36,9 +36,15 @@ struct SheetLayout {
 };
 
 SheetLayout LayOutSheet(const std::vector<SheetSection>& sections, const SheetOptions& options);
+// The same from the number of swatches in each section: known before any
+// texture is decoded or swatch drawn.
+SheetLayout LayOutSheet(const std::vector<std::size_t>& counts, const SheetOptions& options);
 
 // Empty when the sheet fits the limits, else why not.
 std::string SheetSizeError(const SheetLayout& layout);
+// Empty when the sheet of these sections fits, else why not and what would
+// do instead: the largest --size that fits, --select, a page.
+std::string SheetRefusal(const std::vector<std::size_t>& counts, const SheetOptions& options);
 
 Image RenderSheet(const std::vector<SheetSection>& sections, const SheetOptions& options);
 

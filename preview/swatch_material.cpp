@@ -115,11 +115,19 @@ void FlattenValues(const nlohmann::json& value, const std::string& key,
 
 }  // namespace
 
-std::optional<SwatchMaterial> DescribeHostMaterial(const Host& host, const Mtl& material) {
+std::optional<std::string> HostMaterialName(const Host& host, const Mtl& material) {
   const HostStdMat* found = host.FindMaterial(&material);
   if (found == nullptr) return std::nullopt;
+  if (found->NameWasSet() && found->GetName().data() != nullptr) return found->GetName().data();
+  return std::string();
+}
+
+std::optional<SwatchMaterial> DescribeHostMaterial(const Host& host, const Mtl& material) {
+  const std::optional<std::string> name = HostMaterialName(host, material);
+  if (!name) return std::nullopt;
+  const HostStdMat* found = host.FindMaterial(&material);
   SwatchMaterial out;
-  if (found->NameWasSet() && found->GetName().data() != nullptr) out.name = found->GetName().data();
+  out.name = *name;
   out.index = host.MaterialIndex(&material);
   const StdMatCalls& c = found->Calls();
   if (c.shading) out.shading = *c.shading;

@@ -71,3 +71,6 @@ struct SwatchMaterial {
 
 // The values of one host material, or nothing for a material no host made.
 std::optional<SwatchMaterial> DescribeHostMaterial(const Host& host, const Mtl& material);
+// Its name alone (empty when none was set), or nothing as above: for
+// choosing materials before describing them.
+std::optional<std::string> HostMaterialName(const Host& host, const Mtl& material);

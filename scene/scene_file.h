@@ -1,7 +1,7 @@
 // What a scene or project file holds beyond its materials, in plain
-// structures: named objects with their triangle meshes, and the keyframe
-// data kept exactly as read (its records are not applied to anything).
-// Standard library only, like the toolkit it reads.
+// structures: named objects with their triangle meshes, cameras and lights,
+// and the keyframe data, both kept exactly as read and copied into nodes
+// with their tracks. Standard library only, like the toolkit it reads.
 #pragma once
 
 #include <array>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "scene/keyframe_nodes.h"
 #include "toolkit/readers.h"
 
 // Faces listed under one material name (0x4130), indices as read.
@@ -27,9 +28,29 @@ struct TriangleMesh {
   std::optional<std::array<float, 12>> localAxes;  // 0x4160
 };
 
+struct SceneCamera {  // 0x4700
+  Point3 position{}, target{};
+  float roll = 0;  // degrees
+  float lens = 0;  // millimetres
+};
+
+struct SceneSpot {  // 0x4610
+  Point3 target{};
+  float hotspot = 0, falloff = 0;  // degrees, the whole cone
+};
+
+struct SceneLight {  // 0x4600
+  Point3 position{};
+  std::optional<Point3> colour;     // 0x0010, or 0x0011 as bytes / 255
+  std::optional<float> multiplier;  // 0x465B
+  std::optional<SceneSpot> spot;
+};
+
 struct SceneObject {
   std::string name;                  // 0x4000
   std::optional<TriangleMesh> mesh;  // 0x4100; other kinds of object have none
+  std::optional<SceneCamera> camera;
+  std::optional<SceneLight> light;
 };
 
 // A decoded record as a tree of named values, whatever its type.
@@ -61,6 +82,8 @@ struct SceneFile {
   uint32_t rootTag = 0;
   std::vector<SceneObject> objects;
   std::vector<KeptChunk> keyframes;  // the children of KEYFRAME_DATA, in file order
+  std::vector<KeyframeNode> nodes;   // its node containers, in file order
+  KeyframeSettings frames;
   std::vector<SceneReadProblem> errors;
 };
 

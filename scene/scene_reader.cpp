@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "scene/kept_records.h"
+#include "scene/keyframe_reader.h"
 #include "scene/scene_file.h"
 #include "toolkit/codec/codec.h"
 #include "toolkit/codec/records.h"
@@ -26,6 +27,12 @@ constexpr uint32_t kTextureVertices = 0x4140;
 constexpr uint32_t kSmoothingGroups = 0x4150;
 constexpr uint32_t kLocalAxes = 0x4160;
 constexpr uint32_t kNodeHeader = 0xB010;
+constexpr uint32_t kLight = 0x4600;
+constexpr uint32_t kSpot = 0x4610;
+constexpr uint32_t kMultiplier = 0x465B;
+constexpr uint32_t kCamera = 0x4700;
+constexpr uint32_t kColourFloats = 0x0010;
+constexpr uint32_t kColourBytes = 0x0011;
 
 // The chunk's record, decoded now if loading left it without one.
 template <class Record>
@@ -90,18 +97,61 @@ void ReadMeshPart(Chunk& chunk, TriangleMesh& mesh, std::vector<SceneReadProblem
   }
 }
 
+Point3 PointOf(const float* v) {
+  return Point3{v[0], v[1], v[2]};
+}
+
+void ReadLightPart(Chunk& chunk, SceneLight& light, std::vector<SceneReadProblem>& problems) {
+  if (chunk.tag == kColourFloats) {
+    if (const auto* c = Decoded<FloatTripleData>(chunk, problems))
+      light.colour = PointOf(c->Values);
+  } else if (chunk.tag == kColourBytes) {
+    if (const auto* c = Decoded<ByteTripleData>(chunk, problems)) {
+      const uint8_t* b = c->Values;
+      light.colour = Point3{b[0] / 255.0f, b[1] / 255.0f, b[2] / 255.0f};
+    }
+  } else if (chunk.tag == kMultiplier) {
+    if (const auto* m = Decoded<FloatData>(chunk, problems)) light.multiplier = m->Value;
+  } else if (chunk.tag == kSpot) {
+    if (const auto* spot = Decoded<FiveFloatData>(chunk, problems))
+      light.spot = SceneSpot{PointOf(spot->Values), spot->Values[3], spot->Values[4]};
+  }
+}
+
+void ReadLight(Chunk& chunk, SceneObject& object, std::vector<SceneReadProblem>& problems) {
+  const auto* position = Decoded<FloatTripleData>(chunk, problems);
+  if (position == nullptr) return;
+  SceneLight& light = object.light.emplace();
+  light.position = PointOf(position->Values);
+  for (Chunk* part = chunk.firstChild; part != nullptr; part = part->next)
+    ReadLightPart(*part, light, problems);
+}
+
+void ReadCamera(Chunk& chunk, SceneObject& object, std::vector<SceneReadProblem>& problems) {
+  if (const auto* camera = Decoded<EightFloatData>(chunk, problems)) {
+    const float* v = camera->Values;
+    object.camera = SceneCamera{PointOf(v), PointOf(v + 3), v[6], v[7]};
+  }
+}
+
+// An object is the first mesh, light or camera under its name.
 SceneObject ReadObject(Chunk& chunk, std::vector<SceneReadProblem>& problems) {
   SceneObject object;
   if (const auto* name = Decoded<StringData>(chunk, problems)) {
     if (name->Text != nullptr) object.name = name->Text;
   }
   for (Chunk* child = chunk.firstChild; child != nullptr; child = child->next) {
-    if (child->tag != kTriangleMesh) continue;
-    TriangleMesh& mesh = object.mesh.emplace();
-    for (Chunk* part = child->firstChild; part != nullptr; part = part->next) {
-      ReadMeshPart(*part, mesh, problems);
+    if (object.mesh || object.light || object.camera) break;
+    if (child->tag == kTriangleMesh) {
+      TriangleMesh& mesh = object.mesh.emplace();
+      for (Chunk* part = child->firstChild; part != nullptr; part = part->next) {
+        ReadMeshPart(*part, mesh, problems);
+      }
+    } else if (child->tag == kLight) {
+      ReadLight(*child, object, problems);
+    } else if (child->tag == kCamera) {
+      ReadCamera(*child, object, problems);
     }
-    break;  // one mesh per object
   }
   return object;
 }
@@ -126,6 +176,7 @@ void ReadTree(Chunk* root, SceneFile& scene) {
   for (Chunk* node = keyframes->firstChild; node != nullptr; node = node->next) {
     scene.keyframes.push_back(KeepChunkTree(*node, scene.errors));
   }
+  ReadKeyframeNodes(*keyframes, scene);
 }
 
 }  // namespace

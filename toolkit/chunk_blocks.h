@@ -42,22 +42,13 @@ struct ChunkSupply {
   Chunk* end;    // one past the block's last record
 };
 
-// The next record of the block at hand, not yet filled in; null when that
-// is used up. `origin` receives the value the record must carry.
-inline Chunk* TakeBlankHeldChunk(ChunkSupply* supply, uint16_t* origin) {
-  if (supply->next == supply->end) return nullptr;
-  *origin = static_cast<uint16_t>(kBlockRecord | (supply->next - supply->first));
-  return supply->next++;
-}
-
 // A fresh record as CreateChunk makes it, from the block at hand; null when
 // that is used up (nothing recorded).
 inline Chunk* TakeHeldChunk(ChunkSupply* supply) {
-  uint16_t origin = 0;
-  Chunk* chunk = TakeBlankHeldChunk(supply, &origin);
-  if (chunk != nullptr) {
-    *chunk = Chunk{0, 0, 0, nullptr, nullptr, nullptr, NO_FILE_SLOT, NO_FILE_SLOT, origin};
-  }
+  if (supply->next == supply->end) return nullptr;
+  const auto origin = static_cast<uint16_t>(kBlockRecord | (supply->next - supply->first));
+  Chunk* chunk = supply->next++;
+  *chunk = Chunk{0, 0, 0, nullptr, nullptr, nullptr, NO_FILE_SLOT, NO_FILE_SLOT, origin};
   return chunk;
 }
 

@@ -8,7 +8,6 @@
 #include "toolkit/chunk_blocks.h"
 #include "toolkit/errors.h"
 #include "toolkit/memory.h"
-#include "toolkit/name_notes.h"
 #include "toolkit/record_place.h"
 
 struct NameTextBlock {
@@ -72,8 +71,7 @@ NameTextBlock* NewTextBlock(NameIndex* index, std::size_t size) {
 
 void InitChunkDatabase(ChunkDatabase** place) {
   if (!HaveRecordAt(place)) return;
-  **place =
-      ChunkDatabase{nullptr, true, true, true, nullptr, nullptr, nullptr, 0, nullptr, nullptr};
+  **place = ChunkDatabase{nullptr, true, true, true, nullptr, nullptr, nullptr, 0, nullptr};
 }
 
 void FreeChunkDatabase(ChunkDatabase** place) {
@@ -81,7 +79,6 @@ void FreeChunkDatabase(ChunkDatabase** place) {
   ChunkDatabase* database = *place;
   // One pass over the blocks instead of a walk of the tree.
   FreeChunkBlocks(&database->root, &database->chunkBlocks);
-  FreeNameNotes(&database->nameNotes);
   NameIndex** indexes[] = {&database->firstIndex, &database->materialIndex, &database->thirdIndex};
   for (NameIndex** index : indexes) {
     if (*index != nullptr) FreeNameIndex(index);

@@ -37,9 +37,6 @@ struct ChunkDatabase {
   // The blocks that loading took the tree's records from; they are freed
   // with the database (toolkit/chunk_blocks.h).
   struct ChunkBlock* chunkBlocks;
-  // The texts of the material names loading met, for the material index,
-  // which drops them once it is built (toolkit/name_notes.h).
-  struct NameNotes* nameNotes;
 };
 
 void InitChunkDatabase(ChunkDatabase** place);

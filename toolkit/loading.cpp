@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <climits>
 #include <cstddef>
 #include <cstring>
@@ -17,7 +18,6 @@
 #include "toolkit/file_table.h"
 #include "toolkit/limits.h"
 #include "toolkit/loading_steps.h"
-#include "toolkit/name_notes.h"
 #include "toolkit/node_names.h"
 #include "toolkit/readers.h"
 #include "toolkit/tags.h"
@@ -223,13 +223,12 @@ bool IsSoundChunk(const Chunk* chunk, int depth) {
 }
 
 // While a database loads: where its chunk records come from, and what it
-// has met. Loading steps called on their own make single records.
+// has met. Loading steps called on their own have none (null) and make
+// single records.
 struct LoadState {
   ChunkSupply supply;
   uint8_t met;
-  NameNotes** names;
 };
-LoadState* activeLoad = nullptr;
 
 // Every chunk takes at least a header of the file.
 uint32_t MostChunksLeft() {
@@ -241,52 +240,52 @@ uint32_t MostChunksLeft() {
   return left / CHUNK_HEADER_SIZE;
 }
 
-Chunk* NewChunkRecord() {
-  if (activeLoad == nullptr) {
+Chunk* NewChunkRecord(LoadState* load) {
+  if (load == nullptr) {
     Chunk* chunk = nullptr;
     CreateChunk(&chunk);
     return chunk;
   }
-  if (Chunk* chunk = TakeHeldChunk(&activeLoad->supply)) return chunk;
-  return TakeChunkFromNewBlock(&activeLoad->supply, MostChunksLeft());
+  if (Chunk* chunk = TakeHeldChunk(&load->supply)) return chunk;
+  return TakeChunkFromNewBlock(&load->supply, MostChunksLeft());
 }
 
 // A chunk read but not kept: a record from the load's block goes back.
-void DropChunk(Chunk** child) {
-  if (activeLoad != nullptr && *child != nullptr && (*child)->origin != kOwnRecord) {
-    GiveBackChunk(&activeLoad->supply, *child);
+void DropChunk(LoadState* load, Chunk** child) {
+  if (load != nullptr && *child != nullptr && (*child)->origin != kOwnRecord) {
+    GiveBackChunk(&load->supply, *child);
     *child = nullptr;
     return;
   }
   FreeChunkTree(child);
 }
 
-void NoteTag(uint32_t tag) {
-  if (activeLoad == nullptr) return;
-  if (tag == SCENE_DATA) activeLoad->met |= kMetSceneData;
-  if (tag == KEYFRAME_DATA) activeLoad->met |= kMetKeyframeData;
+void NoteTag(LoadState* load, uint32_t tag) {
+  if (load == nullptr) return;
+  if (tag == SCENE_DATA) load->met |= kMetSceneData;
+  if (tag == KEYFRAME_DATA) load->met |= kMetKeyframeData;
 }
 
 // Creates the next chunk at the current position and reads its header;
 // null, with the error recorded, when that fails.
-Chunk* ReadChildHeader() {
-  Chunk* child = NewChunkRecord();
+Chunk* ReadChildHeader(LoadState* load) {
+  Chunk* child = NewChunkRecord(load);
   if (ErrorPending) {
-    DropChunk(&child);
+    DropChunk(load, &child);
     return nullptr;
   }
   child->position = static_cast<uint32_t>(TellCurrentFile());
   child->readSlot = CurrentFileSlot();
   ReadChunkHeader(&child->tag, &child->length);
-  if (ErrorPending) DropChunk(&child);
+  if (ErrorPending) DropChunk(load, &child);
   return child;
 }
 
 // The child if it is sound to load; otherwise null, released and recorded.
-Chunk* KeptIfSound(Chunk* child, int depth) {
+Chunk* KeptIfSound(LoadState* load, Chunk* child, int depth) {
   if (child != nullptr && !IsSoundChunk(child, depth)) {
     PushError(ERR_INVALID_CHUNK);
-    DropChunk(&child);
+    DropChunk(load, &child);
   }
   return child;
 }
@@ -299,15 +298,25 @@ bool BeforeEnd(uint32_t end) {
 // children loads in linear time. Loading steps called on their own link
 // single records, perhaps from a record of a loaded tree: that one is noted
 // for the tree's release.
-Chunk** LastLink(Chunk* parent) {
+Chunk** LastLink(LoadState* load, Chunk* parent) {
   Chunk* owner = parent;
   Chunk** link = &parent->firstChild;
   while (*link != nullptr) {
     owner = *link;
     link = &owner->next;
   }
-  if (activeLoad == nullptr) NoteHeldRecord(owner);
+  if (load == nullptr) NoteHeldRecord(owner);
   return link;
+}
+
+// A chunk whose fixed data could not be stepped over keeps no children;
+// where the file stands before its end, reading the first one is still
+// tried and fails (a record is taken and given back): true then, and that
+// counts as a level that failed.
+bool TriesChildAfterFailure(LoadState* load, uint32_t end) {
+  if (!BeforeEnd(end)) return false;
+  ReadChildHeader(load);
+  return true;
 }
 
 bool IsExtendedValueTag(uint32_t tag) {
@@ -318,10 +327,9 @@ bool IsExtendedValueTag(uint32_t tag) {
 // the `count` bytes held; false for the general path and other kinds.
 bool StringEnd(const FixedData& fixed, const uint8_t* held, std::size_t count, uint64_t* end) {
   if (fixed.kind != FixedKind::String) return false;
-  const std::size_t searched = std::min<std::size_t>(fixed.bound, count);
-  const void* zero = searched != 0 ? std::memchr(held, 0, searched) : nullptr;
-  if (zero == nullptr) return false;
-  *end += static_cast<uint64_t>(static_cast<const uint8_t*>(zero) - held) + 1 + fixed.bytes;
+  const int64_t length = HeldTextLength(held, count, fixed.bound);
+  if (length < 0) return false;
+  *end += static_cast<uint64_t>(length) + 1 + fixed.bytes;
   return true;
 }
 
@@ -374,81 +382,6 @@ void SkipFixedData(Chunk* chunk) {
 
 namespace {
 
-void LoadExtendedChildrenOf(Chunk* entry, int depth);
-void LoadChildrenOf(Chunk* chunk, int depth);
-
-// The loop of LoadChildrenOf, with the file behind the chunk's fixed data.
-void LoadChildrenBehindFixedData(Chunk* chunk, int depth) {
-  const uint32_t end = ChunkEnd(chunk);
-  Chunk** link = LastLink(chunk);
-  while (BeforeEnd(end)) {
-    Chunk* child = KeptIfSound(ReadChildHeader(), depth + 1);
-    if (child == nullptr) {
-      PushError(ERR_READING_DATABASE);
-      return;
-    }
-    *link = child;
-    link = &child->next;
-    NoteTag(child->tag);
-    if (child->tag == EXTENDED_ENTRY) {
-      LoadExtendedChildrenOf(child, depth + 1);
-    } else {
-      LoadChildrenOf(child, depth + 1);
-    }
-    if (ErrorPending) {
-      PushError(ERR_READING_DATABASE);
-      return;
-    }
-  }
-}
-
-// The file stays selected for the whole load: every chunk of it has the
-// slot of the file it was read from.
-void LoadChildrenOf(Chunk* chunk, int depth) {
-  SkipFixedData(chunk);
-  LoadChildrenBehindFixedData(chunk, depth);
-}
-
-void LoadExtendedChildrenOf(Chunk* entry, int depth) {
-  SkipFixedData(entry);
-  const uint32_t end = ChunkEnd(entry);
-  Chunk** link = LastLink(entry);
-  while (BeforeEnd(end)) {
-    Chunk* child = ReadChildHeader();
-    if (child == nullptr) {
-      PushError(ERR_READING_DATABASE);
-      return;
-    }
-    // Only the value chunks belong to an entry; anything else ends it,
-    // whatever length its header claims: the bytes behind the values are
-    // free for other tools' use.
-    if (!IsExtendedValueTag(child->tag)) {
-      DropChunk(&child);
-      SeekCurrentFile(static_cast<int32_t>(end));
-      return;
-    }
-    // One that overruns the entry, or whose end wraps past 32 bits, is
-    // dropped; reading goes on behind its header.
-    if (uint64_t{child->position} + child->length > end) {
-      DropChunk(&child);
-      continue;
-    }
-    // Only a value chunk that is kept must be sound.
-    child = KeptIfSound(child, depth + 1);
-    if (child == nullptr) {
-      PushError(ERR_READING_DATABASE);
-      return;
-    }
-    *link = child;
-    link = &child->next;
-    LoadExtendedChildrenOf(child, depth + 1);
-    if (ErrorPending) {
-      PushError(ERR_READING_DATABASE);
-      return;
-    }
-  }
-}
-
 // The slots and origin of the records of a run, taken in turn from a block:
 // stored as one word where the layout allows it.
 class RecordTail {
@@ -476,36 +409,47 @@ class RecordTail {
   uint32_t word_;
 };
 
-// The whole tree below one chunk in a single loop, for a database's load:
-// what the steps above do, with the file's position, its window and the
-// block at hand held in locals instead of being read and written through
-// the file for every header. Each rare case (a header or fixed data at the
-// window's edge, a used-up block, an extended entry, any error) writes them
-// back and takes the general step, so that records, positions and recorded
-// errors stay those of the steps above.
+// The tree below one chunk in a single loop over an explicit stack of
+// levels (a level: the chunk whose children are being read, where the next
+// one is linked and where the chunk ends), for a database's load and for the
+// single steps alike. Two kinds of step share the loop:
+// - the run (LoadRun): the chunks whose header and fixed data the read
+//   window holds, with the file's position, its window and the block at hand
+//   in locals, until the window or the block runs out or a chunk needs more;
+// - the general step (ReadChild): one chunk read through the file, which
+//   refills the window as it goes: a header at the window's edge, a string
+//   not held, an extended entry's level, a chunk that fails, and every chunk
+//   of a single step, which takes no records from a block.
+// The locals go back to the file and the block around each general step, in
+// one place; the run leaves records, positions and errors as the general
+// step would.
 class TreeLoader {
  public:
-  TreeLoader() { Enter(); }
+  explicit TreeLoader(LoadState* load) : load_(load) { Enter(); }
 
-  // With the file behind `top`'s fixed data and no error pending.
-  void Load(Chunk* top, int depth) {
+  // With the file behind `top`'s fixed data and no error pending. `depth`
+  // is `top`'s nesting depth; `extended`: `top` is an extended entry, whose
+  // only children are its values.
+  void Load(Chunk* top, int depth, bool extended) {
     // Below the first level a level that never ends, so that the common
     // path's pop test needs no bound.
-    levels_[0] = Level{nullptr, UINT32_MAX};
-    levels_[1] = Level{LastLink(top), ChunkEnd(top)};
+    levels_[0] = Level{nullptr, UINT32_MAX, false};
+    levels_[1] = Level{LastLink(load_, top), ChunkEnd(top), extended};
     int level = 1;
     PopEnded(level);
     // The children of deeper levels are too deep to be sound.
     const int deepest = kMaxChunkDepth - depth;
     while (level > 0) {
-      if (level <= deepest && Admitted() && !LoadRun(level, deepest)) continue;
-      const int opened = level;
-      if (!LoadChild(level, depth + level)) {
-        // Each level records its failure on the way out, as the steps do.
+      if (!levels_[level].extended && level <= deepest && Admitted() && !LoadRun(level, deepest)) {
+        continue;
+      }
+      Leave();
+      const bool read = ReadChild(level, depth + level);
+      Enter();
+      if (!read) {
+        // Each level records its failure on the way out.
         for (; level > 0; --level) PushError(ERR_READING_DATABASE);
-      } else if (level == opened) {
-        // A level is opened only before its end: only a chunk stepped over
-        // can have reached the end of its parent, or of theirs.
+      } else {
         PopEnded(level);
       }
     }
@@ -516,11 +460,60 @@ class TreeLoader {
   struct Level {
     Chunk** link;  // where the next child is linked
     uint32_t end;
+    bool extended;  // an extended entry's level: only its values belong to it
   };
+
+  // The deepest level is that of a chunk of kMaxChunkDepth, the one below
+  // the first stands for the caller.
+  static constexpr int kLevels = kMaxChunkDepth + 2;
+
+  void Open(int& level, const Level& opened) {
+    assert(level + 1 < kLevels);
+    levels_[++level] = opened;
+  }
 
   // Closes the levels whose end the position has reached.
   void PopEnded(int& level) const {
     while (level > 0 && Tell() >= levels_[level].end) --level;
+  }
+
+  // The general step: the next child of the level at `depth`, read through
+  // the file. A chunk that is kept opens a level for its children (closed at
+  // once when it has none); false, with an error pending, on a failure.
+  // The file's position and the block are those of the file and the load.
+  bool ReadChild(int& level, int depth) {
+    Level& at = levels_[level];
+    Chunk* child = ReadChildHeader(load_);
+    if (at.extended && child != nullptr) {
+      // Only the value chunks belong to an entry; anything else ends it,
+      // whatever length its header claims: the bytes behind the values are
+      // free for other tools' use.
+      if (!IsExtendedValueTag(child->tag)) {
+        DropChunk(load_, &child);
+        SeekCurrentFile(static_cast<int32_t>(at.end));
+        --level;
+        return true;
+      }
+      // One that overruns the entry, or whose end wraps past 32 bits, is
+      // dropped; reading goes on behind its header.
+      if (uint64_t{child->position} + child->length > at.end) {
+        DropChunk(load_, &child);
+        return true;
+      }
+    }
+    child = KeptIfSound(load_, child, depth);
+    if (child == nullptr) return false;
+    *at.link = child;
+    at.link = &child->next;
+    if (!at.extended) NoteTag(load_, child->tag);
+    const bool extended = at.extended || child->tag == EXTENDED_ENTRY;
+    SkipFixedData(child);
+    if (ErrorPending) {
+      if (TriesChildAfterFailure(load_, ChunkEnd(child))) ++level;
+      return false;
+    }
+    Open(level, Level{&child->firstChild, ChunkEnd(child), extended});
+    return true;
   }
 
   // Whether the common path takes the next chunk: the limit_ it may read up
@@ -536,9 +529,9 @@ class TreeLoader {
     return position_ <= limit_;
   }
 
-  // What LoadChild and PopEnded do, for the chunks whose header and fixed
+  // What ReadChild and PopEnded do, for the chunks whose header and fixed
   // data the window holds, until the limit, a chunk that needs the general
-  // path (left unread for it) or a level too deep: true for those two, when
+  // step (left unread for it) or a level too deep: true for those two, when
   // the general step must take the next chunk. The position stays below
   // INT32_MAX, so that it is Tell() and every end fits 32 bits.
   bool LoadRun(int& level, int deepest) {
@@ -578,12 +571,9 @@ class TreeLoader {
       tail.StoreInto(child);
       *top->link = child;
       top->link = &child->next;
-      if (step == kOtherStep && tag == MATERIAL_NAME) {
-        NoteName(child, bytes + CHUNK_HEADER_SIZE, pos + CHUNK_HEADER_SIZE, behind);
-      }
       pos = behind;
       if (pos < end) {
-        *++top = Level{&child->firstChild, end};
+        *++top = Level{&child->firstChild, end, false};
         if (top > last) {
           general = true;
           break;
@@ -600,9 +590,9 @@ class TreeLoader {
     return general;
   }
 
-  // Where the fixed data of a chunk of kOtherStep ends, as StepOverFixedData
-  // finds it; 0 when the general path must take the chunk (an extended entry,
-  // or a string or count not held).
+  // Where the fixed data of a chunk of kOtherStep ends, as SkipFixedData
+  // finds it; 0 when the general step must take the chunk (an extended
+  // entry, or a string or count not held).
   uint32_t OtherFixedDataEnd(uint32_t tag, uint32_t pos, const uint8_t* bytes, uint32_t windowEnd) {
     if (tag == EXTENDED_ENTRY) return 0;
     const uint16_t row = kFixedRowOfTag[tag];
@@ -616,95 +606,8 @@ class TreeLoader {
     }
     uint32_t behind = 0;
     if (!FixedDataEnd(tag, 0, row, at, bytes + CHUNK_HEADER_SIZE, held, &behind)) return 0;
-    if ((row & kRareTag) != 0) NoteTag(tag);
+    if ((row & kRareTag) != 0) NoteTag(load_, tag);
     return behind;
-  }
-
-  // Reads the next child of the level and either steps over it or opens a
-  // level for its children (`level` then grows); false on a failure.
-  bool LoadChild(int& level, int depth) {
-    // The header values are used from here, not read back from the record.
-    Chunk head{};
-    Chunk* child = ChildInWindow(&head);
-    if (child == nullptr) {
-      Leave();
-      child = ReadChildHeader();
-      Enter();
-      if (child != nullptr) head = *child;
-    }
-    if (child == nullptr || !IsSoundChunk(&head, depth)) {
-      Leave();
-      KeptIfSound(child, depth);
-      Enter();
-      return false;
-    }
-    *levels_[level].link = child;
-    levels_[level].link = &child->next;
-    const uint16_t row = FixedRowOf(head.tag);
-    if ((row & kRareTag) != 0) NoteTag(head.tag);
-    if ((row & kRareTag) != 0 && head.tag == EXTENDED_ENTRY) {
-      Leave();
-      LoadExtendedChildrenOf(child, depth);
-      Enter();
-      return !ErrorPending;
-    }
-    if (!StepOverFixedData(child, head, row)) {
-      Leave();
-      LoadChildrenBehindFixedData(child, depth);
-      Enter();
-      return false;
-    }
-    if (Tell() < ChunkEnd(&head)) levels_[++level] = Level{&child->firstChild, ChunkEnd(&head)};
-    return true;
-  }
-
-  // The next child's header straight from the window into the next record
-  // of the block, and into `head`; null for the general path.
-  Chunk* ChildInWindow(Chunk* head) {
-    const auto offset = static_cast<uint64_t>(position_ - windowStart_);
-    if (next_ == end_ || position_ > INT32_MAX || windowLength_ < CHUNK_HEADER_SIZE ||
-        offset > windowLength_ - CHUNK_HEADER_SIZE) {
-      return nullptr;
-    }
-    const uint8_t* bytes = window_ + offset;
-    Chunk* child = next_++;
-    const uint32_t tag = uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8;
-    const uint32_t length = uint32_t{bytes[2]} | uint32_t{bytes[3]} << 8 |
-                            uint32_t{bytes[4]} << 16 | uint32_t{bytes[5]} << 24;
-    const auto origin = static_cast<uint16_t>(kBlockRecord | (child - first_));
-    *head = Chunk{tag,     length,       static_cast<uint32_t>(position_),
-                  nullptr, nullptr,      nullptr,
-                  slot_,   NO_FILE_SLOT, origin};
-    *child = *head;
-    position_ += CHUNK_HEADER_SIZE;
-    return child;
-  }
-
-  // False, with an error pending, when the fixed data cannot be stepped over.
-  bool StepOverFixedData(Chunk* child, const Chunk& head, uint16_t row) {
-    const auto offset = static_cast<uint64_t>(position_ - windowStart_);
-    const auto held = static_cast<std::size_t>(offset < windowLength_ ? windowLength_ - offset : 0);
-    uint32_t behind = 0;
-    if (FixedDataEnd(head.tag, head.length, row, static_cast<uint64_t>(position_), window_ + offset,
-                     held, &behind)) {
-      if ((row & kRareTag) != 0 && head.tag == MATERIAL_NAME) {
-        NoteName(child, window_ + offset, static_cast<uint32_t>(position_), behind);
-      }
-      position_ = behind;
-      return true;
-    }
-    Leave();
-    SkipFixedData(child);
-    Enter();
-    return !ErrorPending;
-  }
-
-  // A name at `at` whose zero byte lies within the file's recorded size is read
-  // whole by decoding: its text is noted for the material index.
-  void NoteName(const Chunk* child, const uint8_t* text, uint32_t at, uint32_t behind) {
-    if (behind > fileSize_) return;
-    const uint32_t length = behind - at - 1;
-    NoteNameText(activeLoad->names, child, slot_, fileSize_, text, length);
   }
 
   // The file's position as TellCurrentFile gives it, taken as unsigned.
@@ -714,48 +617,65 @@ class TreeLoader {
 
   // Around each general step: the locals back into the file and the block,
   // and read again after it.
+  // A single step may find no file to read (nothing selected, or no
+  // stream): the position is then none, as TellCurrentFile says, and the
+  // general step records what reading from it costs.
   void Enter() {
-    const ChunkFile* file = CurrentChunkFile();
-    window_ = file->window;
-    windowStart_ = file->windowStart;
-    windowLength_ = file->windowLength;
-    position_ = file->position;
-    slot_ = file->slot;
-    fileSize_ = file->size;
-    const ChunkSupply& supply = activeLoad->supply;
-    first_ = supply.first;
-    next_ = supply.next;
-    end_ = supply.end;
+    file_ = CurrentChunkFile();
+    const bool readable = file_ != nullptr && file_->stream != nullptr;
+    window_ = readable ? file_->window : nullptr;
+    windowStart_ = readable ? file_->windowStart : 0;
+    windowLength_ = readable ? file_->windowLength : 0;
+    position_ = readable ? file_->position : -1;
+    slot_ = readable ? file_->slot : NO_FILE_SLOT;
+    if (load_ != nullptr) {
+      first_ = load_->supply.first;
+      next_ = load_->supply.next;
+      end_ = load_->supply.end;
+    }
   }
 
   void Leave() {
-    CurrentChunkFile()->position = position_;
-    activeLoad->supply.next = next_;
+    if (file_ != nullptr && file_->stream != nullptr) file_->position = position_;
+    if (load_ != nullptr) load_->supply.next = next_;
   }
 
+  LoadState* load_;
+  ChunkFile* file_ = nullptr;
   const uint8_t* window_ = nullptr;
   int64_t windowStart_ = 0;
   uint32_t windowLength_ = 0;
   int64_t position_ = 0;
   uint8_t slot_ = NO_FILE_SLOT;
-  uint32_t fileSize_ = 0;
   Chunk* first_ = nullptr;
   Chunk* next_ = nullptr;
   Chunk* end_ = nullptr;
   int64_t limit_ = 0;
-  Level levels_[kMaxChunkDepth + 2] = {};
+  Level levels_[kLevels] = {};
 };
+
+// The children of `chunk` (an extended entry's values when `extended`), the
+// file right behind its header: its fixed data stepped over, then the loop.
+void LoadBelow(LoadState* load, Chunk* chunk, int depth, bool extended) {
+  SkipFixedData(chunk);
+  if (ErrorPending) {
+    LastLink(load, chunk);
+    if (TriesChildAfterFailure(load, ChunkEnd(chunk))) PushError(ERR_READING_DATABASE);
+    return;
+  }
+  TreeLoader(load).Load(chunk, depth, extended);
+}
 
 }  // namespace
 
 void LoadChunkChildren(Chunk* chunk, int depth) {
   SelectFileSlot(chunk->readSlot);
-  LoadChildrenOf(chunk, depth);
+  LoadBelow(nullptr, chunk, std::max(depth, 0), false);
 }
 
 void LoadExtendedChildren(Chunk* entry, int depth) {
   SelectFileSlot(entry->readSlot);
-  LoadExtendedChildrenOf(entry, depth);
+  LoadBelow(nullptr, entry, std::max(depth, 0), true);
 }
 
 void LoadChunkDatabase(ChunkFile* file, ChunkDatabase* database) {
@@ -791,18 +711,9 @@ void LoadChunkDatabase(ChunkFile* file, ChunkDatabase* database) {
     PushError(ERR_CREATING_DATABASE);
     return;
   }
-  FreeNameNotes(&database->nameNotes);
-  LoadState load = {ChunkSupply{&database->chunkBlocks, nullptr, nullptr, nullptr, nullptr}, 0,
-                    &database->nameNotes};
-  activeLoad = &load;
-  SkipFixedData(root);
-  if (ErrorPending) {
-    LoadChildrenBehindFixedData(root, 0);
-  } else {
-    TreeLoader().Load(root, 0);
-  }
+  LoadState load = {ChunkSupply{&database->chunkBlocks, nullptr, nullptr, nullptr, nullptr}, 0};
+  LoadBelow(&load, root, 0, false);
   EndChunkSupply(&load.supply);
-  activeLoad = nullptr;
   // A partly loaded tree is noted too: the notes tell what it holds.
   database->loadNotes = static_cast<uint8_t>(kLoadNotesKept | load.met);
   if (ErrorPending) {

@@ -22,23 +22,6 @@ bool ReadItem(uint8_t* bytes, std::size_t width) {
   return true;
 }
 
-// Bytes between the current position and the recorded end of the file.
-uint32_t BytesLeftInFile() {
-  const int32_t position = TellCurrentFile();
-  const uint32_t size = CurrentFileSize();
-  if (position < 0 || static_cast<uint32_t>(position) >= size) return 0;
-  return size - static_cast<uint32_t>(position);
-}
-
-// A file cannot hold a longer text than the bytes it has left, so a huge
-// claimed maximum never turns into a huge buffer. One byte more than is left
-// keeps a text without its zero byte failing as it would at full size.
-uint32_t WorkingSize(uint32_t maxChars) {
-  const uint64_t wanted = uint64_t{maxChars} + 1;
-  const uint64_t possible = uint64_t{BytesLeftInFile()} + 1;
-  return static_cast<uint32_t>(wanted < possible ? wanted : possible);
-}
-
 // The held bytes of the window from the position on, as far as `bound`,
 // and where the first zero byte stands in them (null when none does).
 struct HeldText {
@@ -54,7 +37,8 @@ HeldText HeldTextAt(ChunkFile* file, std::size_t bound) {
   const std::size_t count = std::min(bound, WindowBytesLeft(file));
   const uint8_t* bytes = WindowBytes(file, count);
   if (bytes == nullptr || count == 0) return HeldText{nullptr, 0, nullptr};
-  return HeldText{bytes, count, static_cast<const uint8_t*>(std::memchr(bytes, 0, count))};
+  const int64_t length = HeldTextLength(bytes, count, bound);
+  return HeldText{bytes, count, length >= 0 ? bytes + length : nullptr};
 }
 
 // A text whose zero byte the window holds (and, for a fixed-width text, its
@@ -77,7 +61,7 @@ bool CopyHeldText(char** target, uint32_t size, bool fixed) {
 }
 
 void ReadStringCopy(char** target, uint32_t maxChars, bool fixed) {
-  const uint32_t size = WorkingSize(maxChars);
+  const uint32_t size = BoundedTextSizeHere(maxChars);
   if (CopyHeldText(target, size, fixed)) return;
   auto* work = static_cast<char*>(ToolkitAlloc(size));
   if (work == nullptr) {

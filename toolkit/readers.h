@@ -6,9 +6,11 @@
 // bytes, the general path (refill, short read, error) otherwise.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "toolkit/errors.h"
 #include "toolkit/file_table.h"
@@ -77,6 +79,34 @@ inline uint32_t ReadU32() {
 }
 inline float ReadF32() {
   return std::bit_cast<float>(ReadLittle<4>());
+}
+
+// The bounded text, the one rule of every reader of a text on every path.
+// A text of at most `maxChars` characters at file offset `at` takes at most
+// its characters and its zero byte, and never more than one byte past what
+// the file of `fileSize` bytes has left: a file cannot hold a longer text,
+// so a huge claimed maximum never turns into a huge buffer, and a text
+// without its zero byte fails as it would at full size.
+constexpr uint64_t BoundedTextSize(uint64_t maxChars, uint64_t at, uint64_t fileSize) {
+  const uint64_t left = at < fileSize ? fileSize - at : 0;
+  return std::min(maxChars + 1, left + 1);
+}
+
+// BoundedTextSize at the current file's position (none: nothing left).
+inline uint32_t BoundedTextSizeHere(uint32_t maxChars) {
+  const int32_t here = TellCurrentFile();
+  const uint32_t size = CurrentFileSize();
+  const uint64_t at = here < 0 ? size : static_cast<uint64_t>(here);
+  return static_cast<uint32_t>(BoundedTextSize(maxChars, at, size));
+}
+
+// The characters of the text at `bytes`, of which `count` are at hand, when
+// its zero byte lies within them and within its `size` (BoundedTextSize);
+// -1 when it does not, and the text must be read the general way.
+inline int64_t HeldTextLength(const uint8_t* bytes, uint64_t count, uint64_t size) {
+  const auto look = static_cast<std::size_t>(std::min(count, size));
+  const void* zero = look != 0 ? std::memchr(bytes, 0, look) : nullptr;
+  return zero != nullptr ? static_cast<const uint8_t*>(zero) - bytes : -1;
 }
 
 void ReadByteRun(uint32_t count, uint8_t* buffer);

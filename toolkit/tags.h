@@ -9,6 +9,7 @@ constexpr uint32_t MATERIAL_LIBRARY_ROOT = 0x3DAA;
 constexpr uint32_t SCENE_DATA = 0x3D3D;
 constexpr uint32_t MATERIAL_ENTRY = 0xAFFF;
 constexpr uint32_t MATERIAL_NAME = 0xA000;
+constexpr uint32_t MAP_FILE_NAME = 0xA300;
 constexpr uint32_t KEYFRAME_DATA = 0xB000;
 constexpr uint32_t NODE_HEADER = 0xB010;
 constexpr uint32_t NODE_INSTANCE = 0xB011;

@@ -59,3 +59,20 @@ std::string TextToUtf8(std::string_view text) {
   }
   return out;
 }
+
+std::string TextFromUtf8(std::string_view utf8) {
+  std::string latin1;
+  latin1.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead < 0x80) {
+      latin1.push_back(utf8[i]);
+    } else if ((lead == 0xC2 || lead == 0xC3) && i + 1 < utf8.size()) {
+      const auto next = static_cast<unsigned char>(utf8[++i]);
+      latin1.push_back(static_cast<char>(((lead & 0x03) << 6) | (next & 0x3F)));
+    } else {
+      return std::string(utf8);  // a character beyond U+00FF
+    }
+  }
+  return latin1.size() == utf8.size() || !IsValidUtf8(latin1) ? latin1 : std::string(utf8);
+}

@@ -12,7 +12,7 @@ export MLI_ROOT MLI_JOBS
 # fonts-dejavu-core gives the label font compiled into the swatch sheets;
 # chromium and python3 run the library page's test; python3-jsonschema
 # validates the tool's JSON documents against docs/schemas.
-MLI_PACKAGES=(cmake g++ make libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev libstb-dev
+MLI_PACKAGES=(cmake g++ make libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev rapidjson-dev libstb-dev
   tmux scdoc fonts-dejavu-core python3 chromium python3-jsonschema)
 
 # Test tools from npm, each pinned with its checksums in a folder of tests/

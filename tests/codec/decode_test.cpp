@@ -76,7 +76,7 @@ TEST_F(DecodeTest, InspectingMatchesDecodingWhereverTheFileEnds) {
         ClearErrorList();
         if (earlier) PushError(ERR_INVALID_CHUNK);
         RecordScratch scratch;
-        const void* record = InspectChunkData(inspected, &scratch);
+        const void* record = InspectChunkData(inspected, &scratch, nullptr);
         ExpectSameOutcome(expected, *decoded, Outcome(*inspected, record), *inspected, record);
         ReleaseChunkData(inspected);
         // The same from an image of the file's bytes, as far as they go.
@@ -84,7 +84,7 @@ TEST_F(DecodeTest, InspectingMatchesDecodingWhereverTheFileEnds) {
         if (earlier) PushError(ERR_INVALID_CHUNK);
         FileImage image;
         AimFileImage(&image, *inspected);
-        record = InspectChunkDataIn(inspected, &scratch, &image);
+        record = InspectChunkData(inspected, &scratch, &image);
         ExpectSameOutcome(expected, *decoded, Outcome(*inspected, record), *inspected, record);
         FreeChunkTree(&decoded);
         FreeChunkTree(&inspected);
@@ -101,7 +101,7 @@ TEST_F(DecodeTest, InspectingNumbersAndShortTextsAttachesNothing) {
       FileChunk file(ChunkBytes(row.tag, {row.data}));
       TestAllocator counting;
       RecordScratch scratch;
-      const void* record = InspectChunkData(file.chunk, &scratch);
+      const void* record = InspectChunkData(file.chunk, &scratch, nullptr);
       EXPECT_EQ(file.chunk->data, nullptr);
       EXPECT_EQ(counting.requests(), 0u);
       EXPECT_EQ(Outcome(*file.chunk, record).record, row.expected);

@@ -1,14 +1,16 @@
-// Counted lists read in one go against the same lists read element by
-// element: whole, cut by the file or the chunk at every byte, with counts
-// that claim more than is there, and in files cut short after they were
-// opened. Both ways must give the same record, errors and file position.
+// Counted lists read through the full read window against the same lists
+// read through the small spare one, which sends a long list through the
+// refilling path: whole, cut by the file or the chunk at every byte, with
+// counts that claim more than is there, and in files cut short after they
+// were opened (the one case that reads element by element). Both must give
+// the same record, errors and file position.
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "tests/codec/codec_support.h"
 #include "tests/codec/record_table.h"
-#include "toolkit/codec/codec_internal.h"
 
 namespace codectest {
 namespace {
@@ -77,29 +79,33 @@ struct Outcome {
 
 // Decodes the first chunk of a file of `bytes` whose header claims `length`
 // bytes; `shrunk`, if set, replaces the file's bytes once it is open.
-Outcome Decode(const Bytes& bytes, uint32_t length, const Bytes* shrunk, bool bulk) {
+// `spare`: the file is read through the spare window, its own window's
+// allocation failing.
+Outcome Decode(const Bytes& bytes, uint32_t length, const Bytes* shrunk, bool spare) {
   TempFile temp(bytes);
+  // The file table is made on first use and kept: not by this allocator.
+  CloseChunkFile(OpenChunkFile(temp.path().c_str(), "r"));
+  TestAllocator allocator;
+  if (spare) allocator.FailSize(std::clamp(bytes.size(), SpareWindowSize, FileWindowSize), 1);
   ClearErrorList();
   ChunkFile* file = OpenChunkFile(temp.path().c_str(), "r");
   EXPECT_NE(file, nullptr);
   if (file == nullptr) return {};
   if (shrunk != nullptr) temp.Write(*shrunk);
   Chunk* chunk = NewChunk(bytes[0] | bytes[1] << 8, length, 0, file->slot);
-  SetBulkListReads(bulk);
   DecodeChunkData(chunk);
-  SetBulkListReads(true);
   Outcome outcome{Render(*chunk), RecordedCodes(), TellCurrentFile()};
   FreeChunkTree(&chunk);
   CloseChunkFile(file);
   return outcome;
 }
 
-void ExpectBothWaysAlike(const Bytes& bytes, uint32_t length, const Bytes* shrunk = nullptr) {
-  const Outcome oneByOne = Decode(bytes, length, shrunk, false);
-  const Outcome bulk = Decode(bytes, length, shrunk, true);
-  EXPECT_EQ(bulk.record, oneByOne.record);
-  EXPECT_EQ(bulk.codes, oneByOne.codes);
-  EXPECT_EQ(bulk.position, oneByOne.position);
+void ExpectWindowsAlike(const Bytes& bytes, uint32_t length, const Bytes* shrunk = nullptr) {
+  const Outcome full = Decode(bytes, length, shrunk, false);
+  const Outcome spare = Decode(bytes, length, shrunk, true);
+  EXPECT_EQ(spare.record, full.record);
+  EXPECT_EQ(spare.codes, full.codes);
+  EXPECT_EQ(spare.position, full.position);
 }
 
 Bytes Prefix(const Bytes& bytes, std::size_t size) {
@@ -111,7 +117,7 @@ class ListDecodeTest : public CodecTest {};
 TEST_F(ListDecodeTest, WholeListsReadTheirValues) {
   const ListKind& points = ListKinds()[0];
   const Bytes whole = ListChunk(points, 2, 2);
-  const Outcome outcome = Decode(whole, static_cast<uint32_t>(whole.size()), nullptr, true);
+  const Outcome outcome = Decode(whole, static_cast<uint32_t>(whole.size()), nullptr, false);
   EXPECT_EQ(outcome.record, "Count=2,Points=[[0.5,-0,3e+07],[1.5,-1,3e+07]]");
   EXPECT_TRUE(outcome.codes.empty());
   EXPECT_EQ(outcome.position, static_cast<int32_t>(whole.size()));
@@ -126,8 +132,8 @@ TEST_F(ListDecodeTest, CutListsDecodeAlikeBothWays) {
     const Bytes trailer = ChunkBytes(0x0002, {U16(3)});
     for (std::size_t cut = 6; cut <= whole.size(); ++cut) {
       SCOPED_TRACE(std::string(kind.name) + " cut at " + std::to_string(cut));
-      ExpectBothWaysAlike(Prefix(whole, cut), static_cast<uint32_t>(whole.size()));
-      ExpectBothWaysAlike(Cat({whole, trailer}), static_cast<uint32_t>(cut));
+      ExpectWindowsAlike(Prefix(whole, cut), static_cast<uint32_t>(whole.size()));
+      ExpectWindowsAlike(Cat({whole, trailer}), static_cast<uint32_t>(cut));
     }
   }
 }
@@ -138,17 +144,17 @@ TEST_F(ListDecodeTest, CountsThatOverrunDecodeAlikeBothWays) {
     for (uint16_t claimed : {uint16_t{6}, uint16_t{7}, uint16_t{65535}}) {
       SCOPED_TRACE(std::string(kind.name) + " claiming " + std::to_string(claimed));
       const Bytes chunk = ListChunk(kind, 5, claimed);
-      ExpectBothWaysAlike(chunk, static_cast<uint32_t>(chunk.size()));
+      ExpectWindowsAlike(chunk, static_cast<uint32_t>(chunk.size()));
       // The chunk claims room for them all; the file holds five.
       const std::size_t tail = (claimed - 5u) * kind.element(0).size();
-      ExpectBothWaysAlike(chunk, static_cast<uint32_t>(chunk.size() + tail));
+      ExpectWindowsAlike(chunk, static_cast<uint32_t>(chunk.size() + tail));
     }
   }
 }
 
 // The list fits the file as it was when opened, so it is read in one go; a
 // cut since then makes that read come up short, and the elements are read
-// one by one as ever. Longer than the stream buffers, so the cut is met.
+// one by one. Longer than the spare window, so that it is refilled.
 TEST_F(ListDecodeTest, FilesCutAfterOpeningDecodeAlikeBothWays) {
   for (const ListKind& kind : ListKinds()) {
     constexpr uint16_t count = 3000;
@@ -159,7 +165,7 @@ TEST_F(ListDecodeTest, FilesCutAfterOpeningDecodeAlikeBothWays) {
                             data + element * 2999 + element - 1, whole.size() - 1}) {
       SCOPED_TRACE(std::string(kind.name) + " cut at " + std::to_string(cut));
       const Bytes shrunk = Prefix(whole, cut);
-      ExpectBothWaysAlike(whole, static_cast<uint32_t>(whole.size()), &shrunk);
+      ExpectWindowsAlike(whole, static_cast<uint32_t>(whole.size()), &shrunk);
     }
   }
 }

@@ -17,7 +17,7 @@ for name in "RED PLASTIC" "OAK FLOOR" "GLOW PANEL"; do
   grep -q "material '$name'" <<<"$library" || { echo "missing material $name" >&2; status=1; }
 done
 grep -q "sample.mli' type=EMPTY" <<<"$library" || { echo "missing dummy" >&2; status=1; }
-for name in FLOOR BOX LID; do
+for name in FLOOR BOX.BOX01 LID; do
   grep -q "object '$name' type=MESH" <<<"$scene" || { echo "missing object $name" >&2; status=1; }
 done
 exit "$status"

@@ -25,7 +25,7 @@ struct ReadGltf {
     const GltfJson& a = json["accessors"][accessor];
     const GltfJson& view = json["bufferViews"][a["bufferView"].get<int>()];
     const std::size_t offset = view.value("byteOffset", 0u);
-    static const std::map<std::string, int> widths = {{"SCALAR", 1}, {"VEC2", 2}, {"VEC3", 3}};
+    static const std::map<std::string, int> widths = {{"SCALAR", 1}, {"VEC2", 2}, {"VEC3", 3}, {"VEC4", 4}};
     const std::size_t count = a["count"].get<std::size_t>() * widths.at(a["type"]);
     std::vector<float> out(count);
     const int type = a["componentType"];
@@ -123,9 +123,10 @@ class ExportTest : public ::testing::Test {
   }
 
   ReadGltf Export(const std::filesystem::path& input, const std::string& output,
-                  ExportInto into = ExportInto::Scene,
-                  std::vector<std::filesystem::path> maps = {}) {
+                  ExportInto into = ExportInto::Scene, std::vector<std::filesystem::path> maps = {},
+                  bool animate = true) {
     ExportRequest request{input, dir_ / output, into, std::move(maps)};
+    request.animate = animate;
     result_ = ExportToGltf(request, *module_);
     EXPECT_TRUE(result_.written) << result_.error;
     if (!result_.written) return {};

@@ -136,8 +136,9 @@ TEST_F(ExportTest, DamagedFacesAndUnknownMaterialsAreWarningsNotFailures) {
   EXPECT_NE(all.find("out of range"), std::string::npos) << all;
 }
 
-TEST_F(ExportTest, SampleSceneHasItsObjectsMaterialsAndKeyframesAsRead) {
-  const ReadGltf gltf = Export(Example("sample_scene.scn"), "scene.glb");
+TEST_F(ExportTest, SampleSceneWithoutAnimationHasItsObjectsMaterialsAndKeyframesAsRead) {
+  const ReadGltf gltf = Export(Example("sample_scene.scn"), "scene.glb", ExportInto::Scene, {},
+                               /*animate=*/false);
   const GltfJson& root = gltf.json["nodes"][gltf.json["scenes"][0]["nodes"][0].get<int>()];
   EXPECT_EQ(root["children"].size(), 3u);
   struct Expected {

@@ -82,7 +82,7 @@ Outcome ReadText(Chunk* entry, Chunk* chunk, bool direct, bool earlierError, uin
     } else {
       SettleValueSource(values);
       const auto* d =
-          static_cast<const StringData*>(InspectChunkDataIn(chunk, &values.scratch, &values.image));
+          static_cast<const StringData*>(InspectChunkData(chunk, &values.scratch, &values.image));
       if (d != nullptr) CopyTextField(field, size, d->Text);
     }
     return FieldBytes(field, sizeof field);
@@ -96,7 +96,7 @@ Outcome ReadNumber(Chunk* entry, Chunk* chunk, bool direct, bool earlierError) {
     const Record* d =
         direct
             ? ValueOf<Record>(chunk, values)
-            : static_cast<const Record*>(InspectChunkDataIn(chunk, &values.scratch, &values.image));
+            : static_cast<const Record*>(InspectChunkData(chunk, &values.scratch, &values.image));
     if (d == nullptr) return Bytes{};
     return Bytes(reinterpret_cast<const uint8_t*>(d), reinterpret_cast<const uint8_t*>(d + 1));
   });

@@ -1,6 +1,7 @@
 // `mli preview` end to end: the sample's sheet against its committed
-// reference image, the outputs for several files, selection, and the
-// refusals (a huge --size, a file that cannot be read).
+// reference image, the outputs for several files, selection, the page of
+// several libraries, warnings folded into counts, and the refusals (a huge
+// --size, a sheet too large, a file that cannot be read).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <fstream>
 
 #include "preview/sheet.h"
+#include "tests/materials/material_fixture.h"
 #include "tests/tools/run_mli.h"
 #include "textures/texture_image.h"
 
@@ -41,6 +43,35 @@ double DifferingShare(const TextureImage& a, const TextureImage& b) {
     differing += differs ? 1 : 0;
   }
   return static_cast<double>(differing) / static_cast<double>(a.rgba.size() / 4);
+}
+
+// A library of `count` materials whose texture files are all missing.
+void WriteMissingMapsLibrary(const fs::path& file, int count) {
+  std::vector<chunkwriter::Bytes> entries;
+  for (int i = 0; i < count; ++i) {
+    // Appended, not `"M" + std::to_string(i)`: GCC 12 at -O3 misreports that.
+    std::string name = "M";
+    name += std::to_string(i);
+    std::string map = "GONE";
+    map += std::to_string(i);
+    map += ".GIF";
+    entries.push_back(materialtest::Entry(
+        {materialtest::Name(name),
+         materialtest::Tag(0xA200, {materialtest::IntPercent(50), materialtest::MapName(map)})}));
+  }
+  const chunkwriter::Bytes bytes = materialtest::Library(entries);
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+constexpr std::size_t kWarningsShown = 10;
+
+std::size_t Count(const std::string& text, const std::string& piece) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+    ++count;
+  return count;
 }
 
 TEST_F(PreviewCommand, SampleSheetMatchesTheReferenceImage) {
@@ -137,6 +168,72 @@ TEST_F(PreviewCommand, HtmlPageHasTheIndexAndOneImagePerSwatch) {
   EXPECT_NE(html.find("src=\"swatch-0007.png\""), std::string::npos);
   EXPECT_EQ(LoadPng(Out("page") / "swatch-0007.png").width, 32u);
   EXPECT_EQ(html.find("<script"), std::string::npos);
+}
+
+TEST_F(PreviewCommand, WarningsOfOneKindFoldIntoACountAndQuietKeepsTheCountAlone) {
+  WriteMissingMapsLibrary(Out("gone.mli"), 25);
+  MliRun run =
+      RunMli({"preview", Out("gone.mli").string(), "-o", Out("a.png").string(), "--size", "16"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Count(run.err, "texture map file GONE"), kWarningsShown) << run.err;
+  EXPECT_NE(run.err.find("material 9 \"M9\": texture map file GONE9.GIF not found"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("gone.mli: warning: ... and 15 more map files not found\n"),
+            std::string::npos)
+      << run.err;
+  run = RunMli(
+      {"preview", Out("gone.mli").string(), "-q", "-o", Out("b.png").string(), "--size", "16"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "mli: " + Out("gone.mli").string() + ": warning: 25 map files not found\n");
+}
+
+TEST_F(PreviewCommand, SheetTooLargeIsRefusedBeforeAnyTextureWithAHintThatFits) {
+  // 80 swatches of 1024 pixels make 9 x 9 cells of about a megapixel.
+  WriteMissingMapsLibrary(Out("many.mli"), 80);
+  const MliRun run = RunMli(
+      {"preview", Out("many.mli").string(), "-o", Out("big.png").string(), "--size", "1024"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("is larger than allowed"), std::string::npos) << run.err;
+  // The largest size whose sheet fits, found for this count.
+  SheetOptions fitting{0, 0, 1};
+  for (fitting.swatchSize = 1024; fitting.swatchSize > kMinSwatchSize; --fitting.swatchSize) {
+    if (SheetSizeError(LayOutSheet(std::vector<std::size_t>{80}, fitting)).empty()) break;
+  }
+  EXPECT_NE(run.err.find("--size " + std::to_string(fitting.swatchSize) + " fits"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("--select"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("--html"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("not found"), std::string::npos) << "textures were looked up: " << run.err;
+  EXPECT_FALSE(fs::exists(Out("big.png")));
+}
+
+TEST_F(PreviewCommand, PageOfSeveralLibrariesHasASectionEachAndSaysWhichWasDamaged) {
+  const std::string sample = ReadWholeFile(kSample.string());
+  std::ofstream(Out("cut.mli"), std::ios::binary) << sample.substr(0, sample.size() - 100);
+  std::ofstream(Out("text.mli")) << "not a library";
+  fs::copy_file(kSample, Out("other.mli"));
+  const MliRun run =
+      RunMli({"preview", Out("cut.mli").string(), kSample.string(), Out("text.mli").string(),
+              Out("other.mli").string(), "--html", Out("page").string(), "--size", "16"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  const std::string html = ReadWholeFile(Out("page/index.html").string());
+  EXPECT_EQ(Count(html, "<section"), 4u);
+  EXPECT_NE(html.find("<h2 id=\"library-0\">cut.mli</h2>\n<p class=\"warning\">could not be "
+                      "read cleanly: ERR_"),
+            std::string::npos);
+  EXPECT_NE(html.find("<h2 id=\"library-2\">text.mli</h2>\n<p class=\"warning\">could not be "
+                      "read: "),
+            std::string::npos);
+  // Swatch images are numbered through the page.
+  EXPECT_EQ(Count(html, "<li class=\"swatch\""), 16u);
+  EXPECT_NE(html.find("src=\"swatch-0015.png\""), std::string::npos);
+  EXPECT_TRUE(fs::is_regular_file(Out("page") / "swatch-0015.png"));
+  // The values are labelled for people, not by the host's paths.
+  EXPECT_NE(html.find("<th scope=\"row\">texture 1: scale</th><td>4.0 \u00d7 4.0</td>"),
+            std::string::npos);
+  EXPECT_EQ(html.find("maps.1"), std::string::npos);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <limits>
 #include <string>
 
+#include "plugin/wedge_geometry.h"
 #include "writer/output_buffer.h"
 
 namespace {
@@ -92,10 +93,9 @@ TEST(ImportCoordinates, SpreadOfFloatsAgrees) {
 // The rim points of a scene's wedges, as the plug-in computes them.
 TEST(ImportCoordinates, WedgeRimsAgree) {
   constexpr int kCount = 5000;
-  const float step = 6.2831855f / static_cast<float>(kCount);
   for (int i = 0; i <= kCount; ++i) {
-    const float angle = static_cast<float>(i) * step;
-    for (const float value : {2.0f * std::cos(angle), 2.0f * std::sin(angle)}) {
+    const RimPoint rim = WedgeRimPoint(i, kCount);
+    for (const float value : {rim.x, rim.y}) {
       ASSERT_EQ(Formatted(value), Reference(value)) << i;
     }
   }

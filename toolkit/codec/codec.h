@@ -14,13 +14,6 @@ struct RecordSupply;
 
 void* AllocChunkData(Chunk* chunk);
 void* DecodeChunkData(Chunk* chunk);
-// DecodeChunkDataFrom, given the text that the chunk's file holds behind its
-// header (`length` characters, then a zero byte) as read from it before: a
-// record of one short text that the file's one read would take whole is
-// made from it, with the same block, value and file position; any other is
-// read from the file. The caller vouches for the text.
-void* DecodeChunkDataWithText(Chunk* chunk, const char* text, uint32_t length,
-                              RecordSupply* supply);
 // DecodeChunkData, taking a record of one short text from `supply`
 // (record_blocks.h) instead of a heap block of its own.
 void* DecodeChunkDataFrom(Chunk* chunk, RecordSupply* supply);
@@ -39,14 +32,6 @@ struct RecordScratch {
   alignas(std::max_align_t) unsigned char record[kScratchRecordBytes];
   char texts[kScratchTextBytes];
 };
-
-// The chunk's record, for reading its values. An attached record is
-// returned as it is. Otherwise a record of numbers and short texts is
-// decoded into the scratch, with the same reads, recorded errors and file
-// position as DecodeChunkData, and attached to nothing: it lives until the
-// scratch is used again and needs no release. Any other record is decoded
-// and attached by DecodeChunkData, and is released as usual.
-const void* InspectChunkData(Chunk* chunk, RecordScratch* scratch);
 
 constexpr std::size_t kFileImageBytes = 2048;
 
@@ -68,30 +53,17 @@ struct FileImage {
 // file gives an image that serves nothing.
 void AimFileImage(FileImage* image, const Chunk& chunk);
 
-// InspectChunkData, taking the values from the image where it holds them.
-// What is read, recorded and left as the current file and its position is
-// as InspectChunkData leaves it.
-const void* InspectChunkDataIn(Chunk* chunk, RecordScratch* scratch, FileImage* image);
+// The chunk's record, for reading its values. An attached record is
+// returned as it is. Otherwise a record of numbers and short texts is
+// decoded into the scratch, with the same reads, recorded errors and file
+// position as DecodeChunkData, and attached to nothing: it lives until the
+// scratch is used again and needs no release. Any other record is decoded
+// and attached by DecodeChunkData, and is released as usual. With an
+// `image` (may be null) the values are taken from it where it holds them;
+// what is read, recorded and left as the current file and its position is
+// the same either way.
+const void* InspectChunkData(Chunk* chunk, RecordScratch* scratch, FileImage* image);
 
 // Reads the image's bytes from its file; the first value taken from an image
 // does it.
 void LoadFileImage(FileImage* image);
-
-// The `size` data bytes of a chunk whose tag the caller knows to have a
-// record of exactly `size` bytes, numbers only, where the image holds them
-// and InspectChunkDataIn would take them from it. The current file is then
-// left where reading them would leave it. Null when the chunk does not
-// qualify; nothing has been read or recorded then.
-inline const uint8_t* ImageNumberBytes(const Chunk& chunk, FileImage* image, uint32_t size) {
-  if (image->slot == NO_FILE_SLOT || chunk.readSlot != image->slot || chunk.data != nullptr ||
-      chunk.position < image->start ||
-      chunk.position > static_cast<uint32_t>(INT32_MAX) - CHUNK_HEADER_SIZE - size) {
-    return nullptr;
-  }
-  if (!image->loaded) LoadFileImage(image);
-  const uint32_t data = chunk.position + CHUNK_HEADER_SIZE;
-  if (uint64_t{data} + size > uint64_t{image->start} + image->held) return nullptr;
-  SelectFileSlot(chunk.readSlot);
-  SeekCurrentFile(static_cast<int32_t>(data + size));
-  return image->bytes + (data - image->start);
-}

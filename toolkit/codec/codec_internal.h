@@ -16,7 +16,3 @@ void ReleaseRecord(uint32_t tag, void* record);
 // Deep copy of the source's record into the target; false when memory ran
 // out (ERR_NO_MEM recorded, the target left without a record).
 bool DuplicateRecord(const Chunk& source, Chunk* target);
-
-// Whether a list whose elements are all there is read in one go (the
-// default) or element by element; tests turn it off to compare the two.
-void SetBulkListReads(bool on);

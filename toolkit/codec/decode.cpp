@@ -131,17 +131,6 @@ void ReadScalars(void* record, const FieldLayout& field) {
 // most are read here rather than into a heap block of their own.
 constexpr uint32_t kShortTextBytes = 64;
 
-// Bytes a text of at most maxChars characters may need here, as the string
-// readers size it: never more than the file has left, and one byte more.
-uint32_t TextWorkSize(uint32_t maxChars) {
-  const int32_t here = TellCurrentFile();
-  const uint32_t size = CurrentFileSize();
-  const uint32_t left =
-      here < 0 || static_cast<uint32_t>(here) >= size ? 0 : size - static_cast<uint32_t>(here);
-  const uint64_t wanted = uint64_t{maxChars} + 1;
-  return static_cast<uint32_t>(std::min<uint64_t>(wanted, uint64_t{left} + 1));
-}
-
 // The characters a text field may hold: str(N) holds N, fixstr(W) W - 1.
 uint32_t TextMaxChars(const Chunk& chunk, const TagEntry& entry, const FieldLayout& field) {
   uint32_t limit = field.limit != 0 ? field.limit : entry.textLimit;
@@ -159,9 +148,9 @@ bool ReadWholeText(FieldType type, char* work, uint32_t size) {
   const auto here = static_cast<uint32_t>(start);
   const uint32_t left = here < fileSize ? fileSize - here : 0;
   const std::size_t got = ReadCurrentFile(work, std::min(size, left));
-  const void* zero = std::memchr(work, 0, got);
-  if (zero != nullptr) {
-    const auto length = static_cast<int32_t>(static_cast<const char*>(zero) - work);
+  const int64_t found = HeldTextLength(reinterpret_cast<const uint8_t*>(work), got, size);
+  if (found >= 0) {
+    const auto length = static_cast<int32_t>(found);
     if (type != FieldType::FixedText) {
       SeekCurrentFile(start + length + 1);
       return true;
@@ -187,7 +176,7 @@ bool ReadTextInto(FieldType type, char* work, uint32_t size) {
 
 // An owned copy of the next text, or null when its read failed.
 char* ReadOwnedText(FieldType type, uint32_t maxChars) {
-  const uint32_t size = TextWorkSize(maxChars);
+  const uint32_t size = BoundedTextSizeHere(maxChars);
   char* text = nullptr;
   if (size > kShortTextBytes) {
     if (type == FieldType::FixedText) {
@@ -217,7 +206,7 @@ struct TextSpace {
 
 // The next text inside the scratch space, which FitsScratch has sized.
 char* ReadScratchText(FieldType type, uint32_t maxChars, TextSpace* space) {
-  const uint32_t size = TextWorkSize(maxChars);
+  const uint32_t size = BoundedTextSizeHere(maxChars);
   char* text = space->next;
   if (size > space->left || !ReadTextInto(type, text, size)) return nullptr;
   const std::size_t length = std::strlen(text) + 1;
@@ -278,8 +267,6 @@ void ReadElement(ElementType element, void* slot) {
   }
 }
 
-bool bulkListReads = true;
-
 // Whether an element's bytes in the file are those of its record layout,
 // field for field, so that a whole list can be read straight into its array.
 bool HasFileLayout(ElementType element) {
@@ -312,7 +299,7 @@ void ToHostOrder(ElementType element, void* array, uint32_t count) {
 // back and the elements are read one by one, which records as ever.
 bool ReadListInBulk(ElementType element, void* array, uint32_t count) {
   const int32_t start = TellCurrentFile();
-  if (!bulkListReads || start < 0 || !HasFileLayout(element)) return false;
+  if (start < 0 || !HasFileLayout(element)) return false;
   const std::size_t bytes = std::size_t{count} * ElementSize(element);
   if (ReadCurrentFile(array, bytes) != bytes) {
     SeekCurrentFile(start);
@@ -452,7 +439,7 @@ bool IsShortTextRecord(const Chunk& chunk, const TagEntry& entry, uint32_t* size
       kind.fields[0].repeat != 1) {
     return false;
   }
-  *size = TextWorkSize(TextMaxChars(chunk, entry, kind.fields[0]));
+  *size = BoundedTextSizeHere(TextMaxChars(chunk, entry, kind.fields[0]));
   return *size <= kShortTextBytes;
 }
 
@@ -479,28 +466,6 @@ void DecodeShortText(Chunk* chunk, const TagEntry& entry, uint32_t size, RecordS
   if (text != nullptr && ReadTextInto(FieldType::Text, text, size)) {
     StorePointer(chunk->data, entry.kind->fields[0].offset, text);
   }
-}
-
-// Whether a text of `length` characters and its zero byte at the current
-// position lie within the `size` bytes that ReadWholeText reads there, so
-// that it would take them in its one read.
-bool IsWholeText(uint32_t length, uint32_t size) {
-  const int32_t here = TellCurrentFile();
-  const uint32_t fileSize = CurrentFileSize();
-  if (here < 0 || static_cast<uint32_t>(here) >= fileSize) return false;
-  return uint64_t{length} + 1 <= std::min(size, fileSize - static_cast<uint32_t>(here));
-}
-
-// DecodeShortText when the caller holds the text the file has here: the
-// same block, the same text, the file left where the read would leave it.
-void DecodeShortTextFrom(Chunk* chunk, const TagEntry& entry, uint32_t size, const char* text,
-                         uint32_t length, RecordSupply* supply) {
-  const int32_t start = TellCurrentFile();
-  char* copy = AttachShortTextRecord(chunk, entry, size, supply);
-  if (copy == nullptr) return;
-  std::memcpy(copy, text, length);
-  StorePointer(chunk->data, entry.kind->fields[0].offset, copy);
-  SeekCurrentFile(start + static_cast<int32_t>(length) + 1);
 }
 
 void DecodeRaw(Chunk* chunk) {
@@ -576,12 +541,10 @@ bool TakeImageScalars(ImageCursor& cursor, void* record, const FieldLayout& fiel
 // fixed-width field, its padding) within its bound and within the image.
 bool TakeImageText(ImageCursor& cursor, FieldType type, uint32_t maxChars, TextSpace* space,
                    char** text) {
-  const uint64_t left = cursor.at < cursor.fileSize ? cursor.fileSize - cursor.at : 0;
-  const uint64_t size = std::min<uint64_t>(uint64_t{maxChars} + 1, left + 1);
-  const uint64_t look = std::min<uint64_t>(size, cursor.end - cursor.at);
-  const void* zero = std::memchr(cursor.Here(), 0, static_cast<std::size_t>(look));
-  if (zero == nullptr) return false;
-  const auto length = static_cast<std::size_t>(static_cast<const uint8_t*>(zero) - cursor.Here());
+  const uint64_t size = BoundedTextSize(maxChars, cursor.at, cursor.fileSize);
+  const int64_t found = HeldTextLength(cursor.Here(), cursor.end - cursor.at, size);
+  if (found < 0) return false;
+  const auto length = static_cast<std::size_t>(found);
   if (length + 1 > space->left) return false;
   if (type == FieldType::FixedText && cursor.at + size > cursor.end) return false;
   std::memcpy(space->next, cursor.Here(), length + 1);
@@ -659,59 +622,21 @@ void* DecodeAtData(Chunk* chunk, bool* complete, Decode decode) {
   return chunk->data;
 }
 
-// The record of one short text whose characters the caller holds, when the
-// general path would stand at its data, find it whole within its bound and
-// take it from the caller: decided from the file's recorded size and the
-// chunk alone, without the rounds of asking the file. Null otherwise.
-const TagEntry* HeldTextEntry(const Chunk* chunk, uint32_t length) {
-  if (chunk == nullptr || chunk->data != nullptr || chunk->tag == PARENT_REFERENCE ||
-      chunk->readSlot == NO_FILE_SLOT ||
-      chunk->position > static_cast<uint32_t>(INT32_MAX) - CHUNK_HEADER_SIZE) {
-    return nullptr;
-  }
-  const ChunkFile* file = FileInSlot(chunk->readSlot);
+// The record for reading its values, read from the file.
+const void* InspectFromFile(Chunk* chunk, RecordScratch* scratch) {
+  if (chunk == nullptr || chunk->data != nullptr) return DecodeChunkData(chunk);
   const TagEntry* entry = FindTagEntry(chunk->tag);
-  if (file == nullptr || file->stream == nullptr || entry == nullptr) return nullptr;
-  const RecordLayout& kind = *entry->kind;
-  if (kind.fieldCount != 1 || kind.fields[0].type != FieldType::Text ||
-      kind.fields[0].repeat != 1) {
-    return nullptr;
-  }
-  const uint32_t here = chunk->position + CHUNK_HEADER_SIZE;
-  if (here >= file->size) return nullptr;
-  const uint32_t left = file->size - here;
-  const uint64_t size = std::min<uint64_t>(
-      uint64_t{TextMaxChars(*chunk, *entry, kind.fields[0])} + 1, uint64_t{left} + 1);
-  const bool whole = uint64_t{length} + 1 <= std::min<uint64_t>(size, left);
-  return size <= kShortTextBytes && whole ? entry : nullptr;
-}
-
-// What StandAtData and DecodeShortTextFrom do for such a record: the file
-// made current and left behind the text, or at the data when the record's
-// block could not be had.
-void* DecodeHeldText(Chunk* chunk, const TagEntry& entry, const char* text, uint32_t length,
-                     RecordSupply* supply) {
-  SelectFileSlot(chunk->readSlot);
-  const uint32_t here = chunk->position + CHUNK_HEADER_SIZE;
-  const uint32_t left = CurrentFileSize() - here;
-  const auto size = static_cast<uint32_t>(std::min<uint64_t>(
-      uint64_t{TextMaxChars(*chunk, entry, entry.kind->fields[0])} + 1, uint64_t{left} + 1));
-  char* copy = AttachShortTextRecord(chunk, entry, size, supply);
-  if (copy == nullptr) {
-    SeekCurrentFile(static_cast<int32_t>(here));
-    return nullptr;
-  }
-  std::memcpy(copy, text, length);
-  StorePointer(chunk->data, entry.kind->fields[0].offset, copy);
-  SeekCurrentFile(static_cast<int32_t>(here + length + 1));
-  return chunk->data;
+  if (entry == nullptr || !FitsScratch(*entry)) return DecodeChunkData(chunk);
+  bool complete = false;
+  if (!StandAtData(*chunk, TagClass::Record, &complete)) return nullptr;
+  if (ReadPackedScalars(*entry, scratch->record)) return scratch->record;
+  std::memset(scratch->record, 0, entry->kind->size);
+  TextSpace space{scratch->texts, sizeof scratch->texts};
+  ReadWithOwnFlag(&complete, [&] { ReadFields(*chunk, *entry, scratch->record, &space); });
+  return scratch->record;
 }
 
 }  // namespace
-
-void SetBulkListReads(bool on) {
-  bulkListReads = on;
-}
 
 void* DecodeChunkRecord(Chunk* chunk, bool* complete) {
   return DecodeAtData(chunk, complete, [chunk](TagClass tagClass) {
@@ -726,40 +651,9 @@ void* DecodeChunkDataFrom(Chunk* chunk, RecordSupply* supply) {
   });
 }
 
-void* DecodeChunkDataWithText(Chunk* chunk, const char* text, uint32_t length,
-                              RecordSupply* supply) {
-  if (const TagEntry* entry = HeldTextEntry(chunk, length)) {
-    return DecodeHeldText(chunk, *entry, text, length, supply);
-  }
-  bool complete = false;
-  return DecodeAtData(chunk, &complete, [&](TagClass tagClass) {
-    uint32_t textSize = 0;
-    const TagEntry* entry = tagClass == TagClass::Record ? FindTagEntry(chunk->tag) : nullptr;
-    if (entry != nullptr && IsShortTextRecord(*chunk, *entry, &textSize) &&
-        IsWholeText(length, textSize)) {
-      DecodeShortTextFrom(chunk, *entry, textSize, text, length, supply);
-    } else {
-      DecodeStandingAtData(chunk, tagClass, supply);
-    }
-  });
-}
-
 void* DecodeChunkData(Chunk* chunk) {
   bool complete = false;
   return DecodeChunkRecord(chunk, &complete);
-}
-
-const void* InspectChunkData(Chunk* chunk, RecordScratch* scratch) {
-  if (chunk == nullptr || chunk->data != nullptr) return DecodeChunkData(chunk);
-  const TagEntry* entry = FindTagEntry(chunk->tag);
-  if (entry == nullptr || !FitsScratch(*entry)) return DecodeChunkData(chunk);
-  bool complete = false;
-  if (!StandAtData(*chunk, TagClass::Record, &complete)) return nullptr;
-  if (ReadPackedScalars(*entry, scratch->record)) return scratch->record;
-  std::memset(scratch->record, 0, entry->kind->size);
-  TextSpace space{scratch->texts, sizeof scratch->texts};
-  ReadWithOwnFlag(&complete, [&] { ReadFields(*chunk, *entry, scratch->record, &space); });
-  return scratch->record;
 }
 
 void LoadFileImage(FileImage* image) {
@@ -804,17 +698,17 @@ bool IsSoleText(const RecordLayout& kind) {
          (kind.fields[0].type == FieldType::Text || kind.fields[0].type == FieldType::FixedText);
 }
 
-const void* InspectChunkDataIn(Chunk* chunk, RecordScratch* scratch, FileImage* image) {
-  const TagEntry* entry = chunk != nullptr ? ImageEntry(*chunk, *image) : nullptr;
-  if (entry == nullptr) return InspectChunkData(chunk, scratch);
+const void* InspectChunkData(Chunk* chunk, RecordScratch* scratch, FileImage* image) {
+  const TagEntry* entry =
+      chunk != nullptr && image != nullptr ? ImageEntry(*chunk, *image) : nullptr;
+  if (entry == nullptr) return InspectFromFile(chunk, scratch);
   if (!image->loaded) LoadFileImage(image);
   const uint64_t data = uint64_t{chunk->position} + CHUNK_HEADER_SIZE;
   const uint64_t end = uint64_t{image->start} + image->held;
-  if (data > end) return InspectChunkData(chunk, scratch);
+  if (data > end) return InspectFromFile(chunk, scratch);
   ImageCursor cursor{*image, image->fileSize, data, end};
   if (IsSoleText(*entry->kind)) {
-    if (!TakeImageSoleText(*chunk, *entry, cursor, scratch))
-      return InspectChunkData(chunk, scratch);
+    if (!TakeImageSoleText(*chunk, *entry, cursor, scratch)) return InspectFromFile(chunk, scratch);
   } else {
     // A record of numbers only has each of its bytes written.
     if (entry->scalarBytes != entry->kind->size) {
@@ -822,7 +716,7 @@ const void* InspectChunkDataIn(Chunk* chunk, RecordScratch* scratch, FileImage* 
     }
     TextSpace space{scratch->texts, sizeof scratch->texts};
     if (!TakeImageFields(*chunk, *entry, cursor, scratch->record, &space)) {
-      return InspectChunkData(chunk, scratch);
+      return InspectFromFile(chunk, scratch);
     }
   }
   // The file stands where reading these values from it would have left it.

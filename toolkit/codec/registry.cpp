@@ -210,7 +210,8 @@ constexpr TagEntry Tag(uint16_t tag, const RecordLayout& kind) {
 constexpr TagEntry SignedWord(uint16_t tag) {
   return {tag, &kWord16, 0, true, KeyValue::None, 0, ScalarBytes(kWord16)};
 }
-constexpr TagEntry StringTag(uint16_t tag, uint32_t limit) {
+constexpr TagEntry StringTag(uint16_t tag) {
+  const uint32_t limit = TextLimitOf(tag);
   return {tag, &kString, limit, false, KeyValue::None, TextBytes(kString, limit), 0};
 }
 constexpr TagEntry Track(uint16_t tag, KeyValue value) {
@@ -227,7 +228,7 @@ constexpr TagEntry kRecordTags[] = {
     Tag(0x0030, kWord16),
     Tag(0x0031, kFloat),
     Tag(0x0100, kFloat),
-    StringTag(0x1100, 12),
+    StringTag(0x1100),
     Tag(0x1300, kFloat),
     Tag(0x1400, kFloat),
     Tag(0x1410, kFloat),
@@ -247,9 +248,9 @@ constexpr TagEntry kRecordTags[] = {
     Tag(0x3050, kPointFloat),
     Tag(0x3060, kPointFloat),
     Tag(0x3070, kPointQuad),
-    StringTag(0x3080, 10),
+    StringTag(0x3080),
     Tag(0x3D3E, kInt32),
-    StringTag(0x4000, 10),
+    StringTag(0x4000),
     Tag(0x4110, kPointList),
     Tag(0x4111, kWordList),
     Tag(0x4120, kFaceList),
@@ -259,14 +260,14 @@ constexpr TagEntry kRecordTags[] = {
     Tag(0x4160, kTwelveFloat),
     Tag(0x4165, kByte),
     Tag(0x4170, kWordFloats),
-    StringTag(0x4181, 12),
+    StringTag(0x4181),
     Tag(0x4182, kBlob),
     Tag(0x4190, kSixNames),
     Tag(0x4600, kFloatTriple),
     Tag(0x4610, kFiveFloat),
     Tag(0x4641, kFloatPairWord),
-    StringTag(0x4653, 12),
-    StringTag(0x4654, 10),
+    StringTag(0x4653),
+    StringTag(0x4654),
     Tag(0x4656, kFloat),
     Tag(0x4657, kFloat),
     Tag(0x4658, kFloat),
@@ -280,14 +281,14 @@ constexpr TagEntry kRecordTags[] = {
     Tag(0x7012, kWordsFloatsName),
     Tag(0x7020, kFourWord),
     Tag(0x8001, kBlob),
-    StringTag(0x8002, kTextLimitIsChunkLength),
-    StringTag(0x8003, kTextLimitIsChunkLength),
-    StringTag(0x80F0, 0),
-    StringTag(0xA000, 16),
+    StringTag(0x8002),
+    StringTag(0x8003),
+    StringTag(0x80F0),
+    StringTag(0xA000),
     Tag(0xA087, kFloat),
     Tag(0xA100, kWord16),
     Tag(0xA252, kWord16),
-    StringTag(0xA300, 16),
+    StringTag(0xA300),
     Tag(0xA310, kAutoReflection),
     Tag(0xA320, kBlob),
     Tag(0xA321, kBlob),
@@ -320,7 +321,7 @@ constexpr TagEntry kRecordTags[] = {
     Tag(0xB009, kInt32),
     Tag(0xB00A, kWordNameLong),
     Tag(0xB010, kNodeHeader),
-    StringTag(0xB011, 10),
+    StringTag(0xB011),
     Tag(0xB013, kFloatTriple),
     Tag(0xB014, kSixFloat),
     Tag(0xB015, kFloat),
@@ -336,6 +337,20 @@ constexpr TagEntry kRecordTags[] = {
     Track(0xB029, KeyValue::None),
     Tag(0xB030, kWord16),
 };
+
+// Each string tag takes its bound from kTagTextLimits, and only those do.
+constexpr bool TextLimitsMatchStringTags() {
+  std::size_t strings = 0;
+  for (const TagEntry& entry : kRecordTags) {
+    if (entry.kind != &kString) continue;
+    ++strings;
+    bool listed = false;
+    for (const TagTextLimit& limit : kTagTextLimits) listed = listed || limit.tag == entry.tag;
+    if (!listed) return false;
+  }
+  return strings == std::size(kTagTextLimits);
+}
+static_assert(TextLimitsMatchStringTags());
 
 constexpr uint16_t kContainerTags[] = {
     0x1200, 0x2100, 0x3000, 0x3D3D, 0x3DAA, 0x4100, 0x4D4D, 0x8000, 0x8009, 0xA010, 0xA020, 0xA030,

@@ -51,6 +51,34 @@ enum class KeyValue : uint8_t { None, Float1, Float3, Float4, Text };
 // A 0x8002/0x8003 text may be as long as its chunk.
 constexpr uint32_t kTextLimitIsChunkLength = UINT32_MAX;
 
+// The most characters the text of each string tag may hold: the one source
+// of every text bound, read by the registry and by any fast path that must
+// know a name's bound before it decodes the name.
+struct TagTextLimit {
+  uint16_t tag;
+  uint32_t limit;
+};
+inline constexpr TagTextLimit kTagTextLimits[] = {{0x1100, 12},
+                                                  {0x3080, 10},
+                                                  {0x4000, 10},
+                                                  {0x4181, 12},
+                                                  {0x4653, 12},
+                                                  {0x4654, 10},
+                                                  {0x8002, kTextLimitIsChunkLength},
+                                                  {0x8003, kTextLimitIsChunkLength},
+                                                  {0x80F0, 0},
+                                                  {0xA000, 16},
+                                                  {0xA300, 16},
+                                                  {0xB011, 10}};
+
+// The text limit of a string tag; 0 for any other tag.
+constexpr uint32_t TextLimitOf(uint32_t tag) {
+  for (const TagTextLimit& entry : kTagTextLimits) {
+    if (entry.tag == tag) return entry.limit;
+  }
+  return 0;
+}
+
 struct TagEntry {
   uint16_t tag;
   const RecordLayout* kind;

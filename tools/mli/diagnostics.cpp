@@ -65,6 +65,56 @@ void AppendCodeLine(std::string& out, const Diagnostic& error, std::size_t repea
   out += '\n';
 }
 
+struct KindCount {
+  std::string_view code;
+  std::size_t count = 0;
+};
+
+// Kinds are few: a list searched from the start serves.
+KindCount& CountOf(std::vector<KindCount>& kinds, std::string_view code) {
+  for (KindCount& kind : kinds) {
+    if (kind.code == code) return kind;
+  }
+  return kinds.emplace_back(KindCount{code});
+}
+
+// How a count of each kind of warning is said.
+struct KindWords {
+  std::string_view code, one, many;
+};
+constexpr KindWords kKindWords[] = {
+    {"MAP_NOT_FOUND", "map file not found", "map files not found"},
+    {"MAP_UNUSABLE", "map file not used", "map files not used"},
+    {"DATA_AFTER_ROOT", "block of data after the root chunk",
+     "blocks of data after the root chunk"},
+};
+
+// 99990 as "99,990".
+std::string GroupedDigits(std::size_t value) {
+  std::string digits = std::to_string(value);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, ',');
+  return digits;
+}
+
+// "99,990 more map files not found", "2 more warnings (EXPORT)".
+std::string CountText(std::size_t count, std::string_view code, std::string_view more = "") {
+  std::string text = GroupedDigits(count);
+  text += ' ';
+  text += more;
+  for (const KindWords& words : kKindWords) {
+    if (words.code == code) return text += count == 1 ? words.one : words.many;
+  }
+  text += count == 1 ? "warning (" : "warnings (";
+  text += PrintableText(code);
+  return text += ')';
+}
+
+void AppendWarningStart(std::string& out, std::string_view file) {
+  out += "mli: ";
+  out += PrintableText(file);
+  out += ": warning: ";
+}
+
 }  // namespace
 
 std::string_view ErrorName(int32_t code) {
@@ -122,13 +172,37 @@ void AppendErrorLines(std::string& out, std::string_view file,
   }
 }
 
+std::vector<Warning> WarningsOfTexts(const std::vector<std::string>& texts, std::string_view code) {
+  std::vector<Warning> out;
+  out.reserve(texts.size());
+  for (const std::string& text : texts) {
+    std::string kind(code);
+    if (text.find("map file") != std::string::npos)
+      kind = text.ends_with(" not found") ? "MAP_NOT_FOUND" : "MAP_UNUSABLE";
+    out.push_back({std::move(kind), PrintableText(text), {}, {}});
+  }
+  return out;
+}
+
+// The first few warnings of each kind as they come, then one line a kind
+// for the rest; or, for -q, one count a kind.
 void AppendWarningLines(std::string& out, std::string_view file,
-                        const std::vector<Warning>& warnings) {
+                        const std::vector<Warning>& warnings, WarningLines lines) {
+  std::vector<KindCount> kinds;
   for (const Warning& warning : warnings) {
-    out += "mli: ";
-    out += PrintableText(file);
-    out += ": warning: ";
+    KindCount& kind = CountOf(kinds, warning.code);
+    if (++kind.count > kWarningsShownPerKind || lines == WarningLines::kCountsOnly) continue;
+    AppendWarningStart(out, file);
     out += PrintableText(warning.message);
     out += '\n';
+  }
+  for (const KindCount& kind : kinds) {
+    if (lines == WarningLines::kCountsOnly) {
+      AppendWarningStart(out, file);
+      out += CountText(kind.count, kind.code) + '\n';
+    } else if (kind.count > kWarningsShownPerKind) {
+      AppendWarningStart(out, file);
+      out += "... and " + CountText(kind.count - kWarningsShownPerKind, kind.code, "more ") + '\n';
+    }
   }
 }

@@ -1,7 +1,9 @@
 // What went wrong with a file, and what is worth a warning, in one form for
 // every command: the JSON error and warning records of every document, and
 // the stderr lines `mli: FILE: what went wrong`, with the toolkit's codes
-// on a second line and repeats of one code folded into one line.
+// on a second line and repeats of one code folded into one line. Warnings
+// of one kind fold after the first few into a count, so that a library
+// whose every map is missing says so in a dozen lines, not 100,000.
 #pragma once
 
 #include <cstdint>
@@ -37,8 +39,22 @@ void WriteWarningRecord(JsonWriter& json, const Warning& warning);
 void WriteDiagnostics(JsonWriter& json, const std::vector<Diagnostic>& errors,
                       const std::vector<Warning>& warnings);
 
+// The warning records of texts that commands word themselves, with `code`
+// for their kind but where the text names what kind it is: a map file
+// missing ("MAP_NOT_FOUND") or unusable ("MAP_UNUSABLE").
+std::vector<Warning> WarningsOfTexts(const std::vector<std::string>& texts, std::string_view code);
+
+// Warnings shown of each kind before the rest of that kind are counted.
+constexpr std::size_t kWarningsShownPerKind = 10;
+
+enum class WarningLines {
+  kFolded,      // the first few of each kind, then "... and N more ..."
+  kCountsOnly,  // one count a kind (-q)
+};
+
 // Appends the stderr lines for one file to `out`.
 void AppendErrorLines(std::string& out, std::string_view file,
                       const std::vector<Diagnostic>& errors);
 void AppendWarningLines(std::string& out, std::string_view file,
-                        const std::vector<Warning>& warnings);
+                        const std::vector<Warning>& warnings,
+                        WarningLines lines = WarningLines::kFolded);

@@ -1,5 +1,6 @@
 // `mli export FILE... -o OUT.gltf|OUT.glb|FOLDER [--into scene|editor]
-//  [--maps DIR ...] [--select X ...] [--format glb|gltf] [--plugin PATH]`:
+//  [--maps DIR ...] [--select X ...] [--format glb|gltf] [--plugin PATH]
+//  [--no-animation]`:
 // imports each file through the host and the plug-in module and writes
 // what the host then holds as glTF 2.0 (for a scene or project file, its
 // geometry as well), on the many-files framework: one output per input,
@@ -21,12 +22,6 @@
 #include "tools/mli/select.h"
 
 namespace {
-
-std::vector<Warning> AsWarnings(const std::vector<std::string>& texts) {
-  std::vector<Warning> out;
-  for (const std::string& text : texts) out.push_back({"EXPORT", PrintableText(text), {}, {}});
-  return out;
-}
 
 // Problems of the geometry's own chunks; loading problems are told once,
 // by the library check.
@@ -101,8 +96,10 @@ FileResult ExportOneFile(const FileJob& job, OutputBuffer& out, const ExportSett
   result.failed = !errors.empty() || !selection.Unmatched().empty();
   AppendErrorLines(result.messages, job.input.name, errors);
   result.messages += selectionLines;
-  AppendWarningLines(result.messages, job.input.name, read.warnings);
-  AppendWarningLines(result.messages, job.input.name, AsWarnings(exported.warnings));
+  std::vector<Warning> warnings = read.warnings;
+  for (Warning& warning : WarningsOfTexts(exported.warnings, "EXPORT"))
+    warnings.push_back(std::move(warning));
+  AppendWarningLines(result.messages, job.input.name, warnings, settings.warningLines);
   return result;
 }
 
@@ -114,6 +111,7 @@ struct ExportOptions {
   SelectOptions select;
   std::string format = "glb";
   std::string plugin;
+  bool noAnimation = false;
 };
 
 int RunExportCommand(const BatchOptions& batch, const ExportOptions& options) {
@@ -124,7 +122,9 @@ int RunExportCommand(const BatchOptions& batch, const ExportOptions& options) {
   std::unique_ptr<PluginModule> module = LoadPluginOrTell(options.plugin);
   if (module == nullptr) return kExitReadFailed;
   ExportSettings settings{{}, *module, {}};
+  settings.warningLines = batch.quiet ? WarningLines::kCountsOnly : WarningLines::kFolded;
   settings.request.into = options.into == "editor" ? ExportInto::Editor : ExportInto::Scene;
+  settings.request.animate = !options.noAnimation;
   for (const std::string& folder : options.maps) settings.request.mapFolders.emplace_back(folder);
   settings.select = options.select;
   const FileCommand command{"." + options.format,
@@ -156,5 +156,8 @@ void AddExportCommand(CLI::App& app, int& exitCode) {
       ->check(CLI::IsMember({"glb", "gltf"}));
   command->add_option("--plugin", options->plugin,
                       "Plug-in module to load (default: the one beside mli)");
+  command->add_flag("--no-animation", options->noAnimation,
+                    "A scene file's objects as they lie in the file: no hierarchy, pivots, "
+                    "animation, cameras or lights");
   command->callback([&exitCode, batch, options] { exitCode = RunExportCommand(*batch, *options); });
 }

@@ -5,12 +5,14 @@
 #include "export/export.h"
 #include "host/module_loader.h"
 #include "tools/mli/batch.h"
+#include "tools/mli/diagnostics.h"
 #include "tools/mli/select.h"
 
 struct ExportSettings {
   ExportRequest request;  // what every input shares: destination, map folders
   const PluginModule& module;
-  SelectOptions select;  // made into each input's own selection
+  SelectOptions select;                               // made into each input's own selection
+  WarningLines warningLines = WarningLines::kFolded;  // -q: counts only
 };
 
 // Exports job.input to job.target: the document's own bytes go to `out`,

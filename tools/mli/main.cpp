@@ -14,6 +14,7 @@
 #endif
 
 #include "tools/mli/commands.h"
+#include "tools/mli/completion_words.h"
 #include "tools/mli/json_values.h"
 #include "tools/mli/large_blocks.h"
 
@@ -67,9 +68,16 @@ int main(int argc, char** argv) {
   AddCheckCommand(app, exitCode);
   AddExportCommand(app, exitCode);
   AddPreviewCommand(app, exitCode);
+  AddBuildCommand(app, exitCode);
+  AddRepairCommand(app, exitCode);
+  AddMergeCommand(app, exitCode);
+  AddExtractCommand(app, exitCode);
   for (CLI::App* command : app.get_subcommands({})) command->footer(kExitCodes);
 
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == kCompletionWordsFlag) {
+    return PrintCompletionWords(app, {args.begin() + 1, args.end()}, std::cout);
+  }
   if (!args.empty() && args[0] == "help") {
     args.erase(args.begin());
     args.push_back("--help");  // `mli help` alone is `mli --help`

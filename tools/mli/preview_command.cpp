@@ -1,9 +1,10 @@
 // `mli preview FILE... -o SHEET.png|FOLDER [--size PX] [--columns N]
 //  [--maps DIR] [--select CHOICE] [--one-sheet] [--threads N]` and
-// `mli preview FILE --html DIR`: swatches of what the host received from
+// `mli preview FILE... --html DIR`: swatches of what the host received from
 // the import, on the many-files framework: a PNG sheet per input (named
 // after it in the -o folder when there are several), one sheet for all
-// with --one-sheet, or a static library page.
+// with --one-sheet, or a static library page with a section per library.
+// A sheet's size is weighed before any texture is decoded or swatch drawn.
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "tools/mli/library_reader.h"
 #include "tools/mli/plugin_path.h"
 #include "tools/mli/preview_library.h"
+#include "tools/mli/preview_page.h"
 
 namespace {
 
@@ -37,33 +39,117 @@ struct PreviewOptions {
   std::string plugin;
 };
 
+// A library kept for the one sheet of several: its textures are decoded
+// only once the whole sheet is known to fit.
+struct GatheredLibrary {
+  SheetSection section;
+  std::string name;  // the input as named
+  fs::path beside;
+  std::size_t count;  // its swatches, also once a refusal dropped them
+};
+
 struct PreviewSettings {
   const PluginModule& module;
   PreviewRequest request;
   SheetOptions sheet;
-  // Set when the libraries are gathered for one sheet or one page instead
-  // of a sheet per input.
-  std::vector<SheetSection>* gathered = nullptr;
+  WarningLines warningLines = WarningLines::kFolded;
+  bool progress = false;  // within a file, on a terminal
+  // Set when the libraries are gathered for one sheet, or written into one
+  // page as they come, instead of a sheet per input.
+  std::vector<GatheredLibrary>* gathered = nullptr;
+  PageOutput* page = nullptr;
 };
 
 std::string Line(const std::string& file, const std::string& text) {
   return "mli: " + PrintableText(file) + ": " + text + '\n';
 }
 
-std::vector<Warning> AsWarnings(const std::vector<std::string>& texts) {
-  std::vector<Warning> out;
-  for (const std::string& text : texts) out.push_back({"PREVIEW", text, {}, {}});
-  return out;
+std::string_view Bytes(const std::vector<uint8_t>& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-// The sheet as PNG bytes, or why there is none.
-std::string SheetPng(const std::vector<SheetSection>& sections, const SheetOptions& options,
+std::string HeadingOf(const FileJob& job) {
+  return fs::path(job.input.name).filename().string();
+}
+
+std::vector<std::size_t> CountsOf(const std::vector<GatheredLibrary>& libraries) {
+  std::vector<std::size_t> counts;
+  for (const GatheredLibrary& library : libraries) counts.push_back(library.count);
+  return counts;
+}
+
+// Decodes the textures of every material, then draws and encodes the sheet.
+std::string SheetPng(std::vector<SheetSection>& sections, const SheetOptions& options,
                      std::vector<uint8_t>& png) {
-  const std::string tooLarge = SheetSizeError(LayOutSheet(sections, options));
-  if (!tooLarge.empty()) return tooLarge;
   const Image sheet = RenderSheet(sections, options);
   png = EncodePng(sheet.pixels.data(), sheet.width, sheet.height);
   return png.empty() ? "the sheet could not be encoded" : "";
+}
+
+void ResolveAll(std::vector<SwatchMaterial>& materials, const fs::path& beside,
+                const PreviewRequest& request, std::vector<std::string>& warnings) {
+  LibraryTextures textures(beside, request);
+  for (SwatchMaterial& material : materials) textures.Resolve(material, warnings);
+}
+
+// Why the chosen materials would make too large a sheet, or empty; asked
+// before any is described.
+std::string Admission(const PreviewSettings& settings, std::size_t chosen) {
+  if (settings.page != nullptr) return "";
+  std::vector<std::size_t> counts;
+  if (settings.gathered != nullptr) counts = CountsOf(*settings.gathered);
+  counts.push_back(chosen);
+  return SheetRefusal(counts, settings.sheet);
+}
+
+// The library's own sheet, or its section of the page, or its part of the
+// one sheet; false with the reason in `problem` when it could not be made.
+bool DrawLibrary(const FileJob& job, const fs::path& beside, const LibraryReadResult& read,
+                 PreviewedLibrary& library, const PreviewSettings& settings,
+                 std::vector<std::string>& textureWarnings, OutputBuffer& out,
+                 std::string& problem) {
+  const std::string heading = HeadingOf(job);
+  if (settings.gathered != nullptr) {
+    // A refused library keeps its count, so that the one sheet is refused.
+    settings.gathered->push_back(
+        {{heading, std::move(library.materials)}, job.input.name, beside, library.chosen});
+    problem = library.refusal;
+    return problem.empty();
+  }
+  problem = library.refusal;
+  if (!problem.empty()) return false;
+  if (settings.page != nullptr) {
+    LibraryTextures textures(beside, settings.request);
+    const std::string unclean =
+        read.errors.empty() ? "" : "could not be read cleanly: " + read.errors.front().message;
+    return settings.page->AddLibrary(heading, unclean, library.materials, textures, textureWarnings,
+                                     settings.progress, problem);
+  }
+  ResolveAll(library.materials, beside, settings.request, textureWarnings);
+  std::vector<SheetSection> sections{{heading, std::move(library.materials)}};
+  std::vector<uint8_t> png;
+  problem = SheetPng(sections, settings.sheet, png);
+  if (!problem.empty()) return false;
+  out.Write(Bytes(png));
+  return true;
+}
+
+// On the page, a library that gave nothing has a section that says why;
+// empty, or why that section could not be written.
+std::string NoteUnread(const FileJob& job, const PreviewSettings& settings,
+                       const std::string& why) {
+  std::string error;
+  if (settings.page == nullptr || settings.page->AddUnread(HeadingOf(job), why, error)) return "";
+  return error;
+}
+
+// What --select chose, told; true when it chose nothing, so that nothing is drawn.
+bool TellSelection(const FileJob& job, const LibraryReadResult& read,
+                   const PreviewedLibrary& library, FileResult& result) {
+  result.messages +=
+      SelectionLines(library.selection, job.input.name, library.chosen, read.count, true);
+  if (!library.selection.Unmatched().empty()) result.failed = true;
+  return !library.selection.Everything() && library.chosen == 0;
 }
 
 FileResult PreviewOneFile(const FileJob& job, OutputBuffer& out, const PreviewSettings& settings) {
@@ -73,39 +159,36 @@ FileResult PreviewOneFile(const FileJob& job, OutputBuffer& out, const PreviewSe
   if (std::optional<Diagnostic> problem = ready.Prepare(job.input)) {
     result.failed = true;
     AppendErrorLines(result.messages, job.input.name, {*problem});
+    const std::string error = NoteUnread(job, settings, "could not be read: " + problem->message);
+    if (!error.empty()) result.messages += Line(job.input.name, error);
     return result;
   }
   const fs::path beside =
       job.input.path.empty() ? fs::current_path() / "-" : fs::path(job.input.path);
   PreviewedLibrary library =
-      PreviewLibrary(settings.module, ready.Path(), beside, settings.request);
+      PreviewLibrary(settings.module, ready.Path(), settings.request,
+                     [&settings](std::size_t chosen) { return Admission(settings, chosen); });
   const LibraryReadResult read = ReadLibrary(ready.Path(), ready.Size(), LibraryVisitor{});
   result.failed = !read.errors.empty() || !library.delivered;
   AppendErrorLines(result.messages, job.input.name, read.errors);
-  AppendWarningLines(result.messages, job.input.name, read.warnings);
-  AppendWarningLines(result.messages, job.input.name, AsWarnings(library.warnings));
+  std::vector<Warning> warnings = read.warnings;
+  std::string problem;
   if (!library.delivered) {
-    result.messages += Line(job.input.name, library.error);
-    return result;
+    problem = library.error;
+    const std::string error = NoteUnread(job, settings, "could not be read: " + problem);
+    if (!error.empty()) problem += "; " + error;
+  } else if (!TellSelection(job, read, library, result)) {
+    result.materials = library.chosen;
+    std::vector<std::string> textureWarnings;
+    const bool drawn =
+        DrawLibrary(job, beside, read, library, settings, textureWarnings, out, problem);
+    for (Warning& warning : WarningsOfTexts(textureWarnings, "PREVIEW"))
+      warnings.push_back(std::move(warning));
+    result.failed = result.failed || !drawn;
+    result.discardOutput = !drawn || settings.page != nullptr || settings.gathered != nullptr;
   }
-  result.materials = library.materials.size();
-  result.messages +=
-      SelectionLines(library.selection, job.input.name, result.materials, read.count, true);
-  if (!library.selection.Unmatched().empty()) result.failed = true;
-  if (!library.selection.Everything() && library.materials.empty()) return result;
-  SheetSection section{fs::path(job.input.name).filename().string(), std::move(library.materials)};
-  if (settings.gathered != nullptr) {
-    settings.gathered->push_back(std::move(section));
-    return result;
-  }
-  std::vector<uint8_t> png;
-  if (const std::string error = SheetPng({section}, settings.sheet, png); !error.empty()) {
-    result.failed = true;
-    result.messages += Line(job.input.name, error);
-    return result;
-  }
-  out.Write(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
-  result.discardOutput = false;
+  AppendWarningLines(result.messages, job.input.name, warnings, settings.warningLines);
+  if (!problem.empty()) result.messages += Line(job.input.name, problem);
   return result;
 }
 
@@ -123,38 +206,38 @@ bool WriteAtomically(const fs::path& target, std::string_view bytes) {
   return ok;
 }
 
-std::string_view Bytes(const std::vector<uint8_t>& bytes) {
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
-bool WritePage(const SheetSection& library, const PreviewSettings& settings, const fs::path& dir) {
-  std::error_code error;
-  fs::create_directories(dir, error);
-  if (error) {
-    std::cerr << "mli: cannot make the folder " << PrintableText(dir.string()) << ": "
-              << error.message() << '\n';
+// The one sheet of every library, once each fitted: textures are decoded
+// now, their warnings told per library.
+bool WriteOneSheet(std::vector<GatheredLibrary>& libraries, const PreviewSettings& settings,
+                   const std::string& target) {
+  if (libraries.empty()) return false;
+  const std::string refusal = SheetRefusal(CountsOf(libraries), settings.sheet);
+  if (!refusal.empty()) {
+    std::cerr << "mli: " << PrintableText(target) << ": " << refusal << '\n';
     return false;
   }
-  const std::vector<Image> swatches =
-      RenderSwatches(library.materials, settings.sheet.swatchSize, settings.sheet.threads);
-  for (std::size_t i = 0; i < swatches.size(); ++i) {
-    const Image& s = swatches[i];
-    if (!WriteAtomically(dir / SwatchImageName(i),
-                         Bytes(EncodePng(s.pixels.data(), s.width, s.height))))
-      return false;
+  std::vector<SheetSection> sections;
+  for (GatheredLibrary& library : libraries) {
+    std::vector<std::string> texts;
+    ResolveAll(library.section.materials, library.beside, settings.request, texts);
+    std::string lines;
+    AppendWarningLines(lines, library.name, WarningsOfTexts(texts, "PREVIEW"),
+                       settings.warningLines);
+    std::cerr << lines;
+    sections.push_back(std::move(library.section));
   }
-  return WriteAtomically(dir / "index.html", LibraryPageHtml(library.heading, library.materials,
-                                                             settings.sheet.swatchSize));
-}
-
-bool WriteOneSheet(const std::vector<SheetSection>& sections, const PreviewSettings& settings,
-                   const std::string& target) {
   std::vector<uint8_t> png;
   if (const std::string error = SheetPng(sections, settings.sheet, png); !error.empty()) {
     std::cerr << "mli: " << PrintableText(target) << ": " << error << '\n';
     return false;
   }
   return WriteAtomically(target, Bytes(png));
+}
+
+// The page's title: the one library's name, or the libraries' count.
+std::string PageTitle(const BatchOptions& batch) {
+  if (batch.inputs.size() == 1) return fs::path(batch.inputs.front()).filename().string();
+  return std::to_string(batch.inputs.size()) + " material libraries";
 }
 
 std::string UsageProblem(const BatchOptions& batch, const PreviewOptions& options) {
@@ -165,12 +248,32 @@ std::string UsageProblem(const BatchOptions& batch, const PreviewOptions& option
   if (batch.output.empty() == options.html.empty()) {
     return "give either -o (a PNG file, or a folder for several inputs) or --html DIR";
   }
-  if (!options.html.empty() && batch.inputs.size() != 1) return "--html takes one library";
   if ((options.oneSheet || !options.html.empty()) && batch.jobs > 1) {
     return "--one-sheet and --html gather every library in this process; leave out -j";
   }
   if (options.columns < 0) return "--columns must be positive";
   return "";
+}
+
+// The batch with every library written into one page as it is read.
+int RunPage(const BatchOptions& batch, const FileCommand& command, PreviewSettings& settings,
+            const std::string& folder) {
+  PageOutput page(folder, settings.sheet);
+  std::string error;
+  if (!page.Open(PageTitle(batch), error)) {
+    std::cerr << "mli: " << PrintableText(error) << '\n';
+    return kExitReadFailed;
+  }
+  settings.page = &page;
+  BatchOptions run = batch;
+  run.output.clear();  // nothing per input: the page is the output
+  const int status = RunBatch(run, command);
+  if (page.Sections() == 0) return kExitReadFailed;
+  if (!page.Commit(error)) {
+    std::cerr << "mli: " << PrintableText(error) << '\n';
+    return kExitReadFailed;
+  }
+  return status;
 }
 
 int RunPreviewCommand(const BatchOptions& batch, const PreviewOptions& options) {
@@ -188,23 +291,19 @@ int RunPreviewCommand(const BatchOptions& batch, const PreviewOptions& options) 
   PreviewSettings settings{*module,
                            {{options.maps.begin(), options.maps.end()}, options.select},
                            {options.size, options.columns, options.threads}};
-  const bool gather = options.oneSheet || !options.html.empty();
-  std::vector<SheetSection> gathered;
-  if (gather) settings.gathered = &gathered;
+  settings.warningLines = batch.quiet ? WarningLines::kCountsOnly : WarningLines::kFolded;
+  settings.progress = !batch.quiet && batch.jobs <= 1;
   const FileCommand command{".png", [&settings](const FileJob& job, OutputBuffer& out) {
                               return PreviewOneFile(job, out, settings);
                             }};
+  if (!options.html.empty()) return RunPage(batch, command, settings, options.html);
+  if (!options.oneSheet) return RunBatch(batch, command);
+  std::vector<GatheredLibrary> gathered;
+  settings.gathered = &gathered;
   BatchOptions run = batch;
-  if (gather) run.output.clear();  // nothing per input: the whole goes out below
-  int status = RunBatch(run, command);
-  if (!gather) return status;
-  bool written = false;
-  if (!options.html.empty()) {
-    written = gathered.size() == 1 && WritePage(gathered.front(), settings, options.html);
-  } else {
-    written = !gathered.empty() && WriteOneSheet(gathered, settings, batch.output);
-  }
-  return written ? status : kExitReadFailed;
+  run.output.clear();  // nothing per input: the whole goes out below
+  const int status = RunBatch(run, command);
+  return WriteOneSheet(gathered, settings, batch.output) ? status : kExitReadFailed;
 }
 
 }  // namespace
@@ -219,7 +318,8 @@ void AddPreviewCommand(CLI::App& app, int& exitCode) {
       "The sheet (PNG) for one input; for several, a folder that receives NAME.png for each, or "
       "with --one-sheet the one sheet");
   command->add_option("--html", options->html,
-                      "Write a library page (index.html and the swatch images) into this folder");
+                      "Write a library page (index.html and the swatch images) into this folder, a "
+                      "section per library");
   command->add_option("--size", options->size, "Swatch size in pixels (16 to 1024, default 128)");
   command->add_option("--columns", options->columns, "Swatches per row (default: from the count)");
   AddMapsOption(*command, options->maps);

@@ -1,37 +1,13 @@
-// Import into the material editor, then swatch values and texture files.
+// Import into the material editor, then swatch values; texture files on
+// request.
 #include "tools/mli/preview_library.h"
 
 #include "host/host.h"
 #include "host/import_run.h"
-#include "preview/texture_files.h"
 #include "tools/mli/json_values.h"
 
-namespace {
-
-void TakeMaterials(const Host& host, TextureCache& textures, PreviewedLibrary& out) {
-  for (const Mtl* material : host.MaterialEditorContents()) {
-    std::optional<SwatchMaterial> swatch = DescribeHostMaterial(host, *material);
-    if (!swatch) continue;
-    if (!out.selection.Chooses(static_cast<uint32_t>(swatch->index), swatch->name)) continue;
-    swatch->warnings = textures.Resolve(*swatch);
-    for (const std::string& warning : swatch->warnings) {
-      std::string line = "material ";
-      line += std::to_string(swatch->index);
-      line += ' ';
-      line += QuotedText(swatch->name);
-      line += ": ";
-      line += PrintableText(warning);
-      out.warnings.push_back(std::move(line));
-    }
-    out.materials.push_back(std::move(*swatch));
-  }
-}
-
-}  // namespace
-
 PreviewedLibrary PreviewLibrary(const PluginModule& module, const std::string& file,
-                                const std::filesystem::path& besideFile,
-                                const PreviewRequest& request) {
+                                const PreviewRequest& request, const PreviewAdmission& admit) {
   PreviewedLibrary out;
   out.selection = MaterialSelection(request.select);
   Host host;
@@ -42,8 +18,33 @@ PreviewedLibrary PreviewLibrary(const PluginModule& module, const std::string& f
     return out;
   }
   out.delivered = true;
-  const TextureLookup lookup(besideFile, request.mapFolders);
-  TextureCache textures(lookup);
-  TakeMaterials(host, textures, out);
+  // Chosen by name first, so that the work can be weighed before any
+  // material is described.
+  std::vector<const Mtl*> chosen;
+  for (const Mtl* material : host.MaterialEditorContents()) {
+    const std::optional<std::string> name = HostMaterialName(host, *material);
+    const auto index = static_cast<uint32_t>(host.MaterialIndex(material));
+    if (name && out.selection.Chooses(index, *name)) chosen.push_back(material);
+  }
+  out.chosen = chosen.size();
+  if (admit) out.refusal = admit(chosen.size());
+  if (!out.refusal.empty()) return out;
+  for (const Mtl* material : chosen) {
+    if (std::optional<SwatchMaterial> swatch = DescribeHostMaterial(host, *material))
+      out.materials.push_back(std::move(*swatch));
+  }
   return out;
+}
+
+void LibraryTextures::Resolve(SwatchMaterial& material, std::vector<std::string>& warnings) {
+  material.warnings = cache_.Resolve(material);
+  for (const std::string& warning : material.warnings) {
+    std::string line = "material ";
+    line += std::to_string(material.index);
+    line += ' ';
+    line += QuotedText(material.name);
+    line += ": ";
+    line += PrintableText(warning);
+    warnings.push_back(std::move(line));
+  }
 }

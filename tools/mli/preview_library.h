@@ -1,15 +1,21 @@
 // One library made ready for preview: imported through the plug-in module
 // into the host's material editor, the host's materials copied into swatch
-// values, their texture files found and decoded. Separate from the command
-// line, so that any way of naming inputs can drive it.
+// values; then, apart, their texture files found and decoded, so that a
+// caller can weigh the work (a sheet's size) before any image is decoded,
+// and decode a few materials at a time. Separate from the command line, so
+// that any way of naming inputs can drive it.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "host/module_loader.h"
 #include "preview/swatch_material.h"
+#include "preview/texture_files.h"
+#include "textures/texture_lookup.h"
 #include "tools/mli/select.h"
 
 struct PreviewRequest {
@@ -17,16 +23,37 @@ struct PreviewRequest {
   SelectOptions select;
 };
 
+// Given the number of materials chosen, why they are too many to draw, or
+// empty to go on.
+using PreviewAdmission = std::function<std::string(std::size_t chosen)>;
+
 struct PreviewedLibrary {
   bool delivered = false;  // false: the import gave nothing (see error)
   std::string error;
-  std::vector<SwatchMaterial> materials;  // the chosen ones, in editor order
-  std::vector<std::string> warnings;      // maps drawn as placeholders
+  std::string refusal;                    // set by the admission: no material was described
+  std::size_t chosen = 0;                 // materials the selection chose
+  std::vector<SwatchMaterial> materials;  // the chosen ones, in editor order, no images yet
   MaterialSelection selection;            // as used: which choices chose anything
 };
 
-// `file` is opened by the import; texture files are looked for beside
-// `besideFile` (the input as the user named it), then in the map folders.
+// `file` is opened by the import.
 PreviewedLibrary PreviewLibrary(const PluginModule& module, const std::string& file,
-                                const std::filesystem::path& besideFile,
-                                const PreviewRequest& request);
+                                const PreviewRequest& request, const PreviewAdmission& admit = {});
+
+// The texture files of one library's materials: looked for beside
+// `besideFile` (the input as the user named it), then in the map folders.
+class LibraryTextures {
+ public:
+  LibraryTextures(const std::filesystem::path& besideFile, const PreviewRequest& request)
+      : lookup_(besideFile, request.mapFolders), cache_(lookup_) {}
+  LibraryTextures(const LibraryTextures&) = delete;  // the cache refers to the lookup
+  LibraryTextures& operator=(const LibraryTextures&) = delete;
+
+  // Gives the material's bitmap maps their images; a map drawn as the
+  // placeholder adds a line to `warnings` ("material 3 "NAME": ...").
+  void Resolve(SwatchMaterial& material, std::vector<std::string>& warnings);
+
+ private:
+  TextureLookup lookup_;
+  TextureCache cache_;
+};

@@ -99,6 +99,12 @@ std::string_view TagNameView(uint32_t tag) {
   return found != kTagNames.end() && found->tag == tag ? found->name : std::string_view();
 }
 
+std::vector<std::string_view> TagNames() {
+  std::vector<std::string_view> names;
+  for (const NamedTag& entry : kTagNames) names.push_back(entry.name);
+  return names;
+}
+
 const char* TagName(uint32_t tag) {
   const std::string_view name = TagNameView(tag);
   return name.empty() ? nullptr : name.data();

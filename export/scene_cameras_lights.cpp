@@ -1,0 +1,136 @@
+// A camera's lens becomes a field of view on a 36 x 24 mm frame; a light's
+// colour and multiplier its colour and intensity; a spot's hotspot and
+// falloff (whole cones) its inner and outer cone half-angles.
+#include "export/scene_cameras_lights.h"
+
+#include <algorithm>
+#include <numbers>
+
+#include "writer/text_utf8.h"
+
+namespace {
+
+constexpr double kFrameWidth = 36, kFrameHeight = 24;  // millimetres of the film frame
+constexpr double kNear = 0.1;                          // in the file's units
+constexpr const char* kLights = "KHR_lights_punctual";
+
+double Radians(double degrees) {
+  return degrees * std::numbers::pi / 180;
+}
+
+// The quaternion of a rotation matrix given by its columns.
+Quaternion FromColumns(Vector3d x, Vector3d y, Vector3d z) {
+  const double trace = x.x + y.y + z.z;
+  Quaternion q;
+  if (trace > 0) {
+    const double s = 2 * std::sqrt(trace + 1);
+    q = {(y.z - z.y) / s, (z.x - x.z) / s, (x.y - y.x) / s, s / 4};
+  } else if (x.x > y.y && x.x > z.z) {
+    const double s = 2 * std::sqrt(1 + x.x - y.y - z.z);
+    q = {s / 4, (y.x + x.y) / s, (z.x + x.z) / s, (y.z - z.y) / s};
+  } else if (y.y > z.z) {
+    const double s = 2 * std::sqrt(1 + y.y - x.x - z.z);
+    q = {(y.x + x.y) / s, s / 4, (z.y + y.z) / s, (z.x - x.z) / s};
+  } else {
+    const double s = 2 * std::sqrt(1 + z.z - x.x - y.y);
+    q = {(z.x + x.z) / s, (z.y + y.z) / s, s / 4, (x.y - y.x) / s};
+  }
+  return Normalized(q);
+}
+
+double Clamp01(double v) {
+  return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0;
+}
+
+void Warn(const SceneOutput& output, const PlacedNode& node, const std::string& what) {
+  output.warnings.push_back("keyframe node " + TextToUtf8(node.name) + ": " + what);
+}
+
+// The horizontal field of view in degrees: the FOV track's, else the lens's.
+double FieldOfView(const PlacedNode& node, double firstFrame, const SceneOutput& output) {
+  const SceneCamera& camera = *node.object->camera;
+  double degrees = 2 * std::atan(kFrameWidth / 2 / camera.lens) * 180 / std::numbers::pi;
+  if (node.file && node.file->fov) {
+    std::string problem;
+    if (auto fov = SplineTrack::From(*node.file->fov, 1, problem)) degrees = fov->At(firstFrame)[0];
+  }
+  if (!(degrees > 0.1 && degrees < 179)) {
+    Warn(output, node, "a lens or field of view out of range; 45 degrees used");
+    degrees = 45;
+  }
+  return degrees;
+}
+
+int AddCamera(const PlacedNode& node, double firstFrame, const SceneOutput& output) {
+  const double half = Radians(FieldOfView(node, firstFrame, output)) / 2;
+  const double aspect = kFrameWidth / kFrameHeight;
+  const double yfov = 2 * std::atan(std::tan(half) / aspect);
+  const SceneCamera& camera = *node.object->camera;
+  GltfJson extras = {{"lens", std::isfinite(camera.lens) ? camera.lens : 0.0f},
+                     {"roll", std::isfinite(camera.roll) ? camera.roll : 0.0f}};
+  return output.builder.Add(
+      "cameras",
+      GltfJson{{"name", TextToUtf8(node.object->name)},
+               {"type", "perspective"},
+               {"perspective", {{"aspectRatio", aspect}, {"yfov", yfov}, {"znear", kNear}}},
+               {"extras", extras}});
+}
+
+GltfJson SpotCones(const SceneSpot& spot) {
+  constexpr double kQuarter = std::numbers::pi / 2;
+  double outer = std::isfinite(spot.falloff) ? std::clamp(Radians(spot.falloff) / 2, 1e-4, kQuarter)
+                                             : kQuarter;
+  double inner =
+      std::isfinite(spot.hotspot) ? std::clamp(Radians(spot.hotspot) / 2, 0.0, outer) : 0;
+  if (inner >= outer) inner = outer * 0.999;  // glTF wants the inner cone strictly inside
+  return {{"innerConeAngle", inner}, {"outerConeAngle", outer}};
+}
+
+int AddLight(const PlacedNode& node, const SceneOutput& output) {
+  const SceneLight& light = *node.object->light;
+  const Point3 colour = light.colour.value_or(Point3{1, 1, 1});
+  const double multiplier = light.multiplier.value_or(1.0f);
+  GltfJson out = {{"name", TextToUtf8(node.object->name)},
+                  {"color", {Clamp01(colour.X), Clamp01(colour.Y), Clamp01(colour.Z)}},
+                  {"intensity", std::isfinite(multiplier) ? std::max(multiplier, 0.0) : 0.0}};
+  GltfJson extras = GltfJson::object();
+  if (!(multiplier >= 0)) extras["multiplier"] = std::isfinite(multiplier) ? multiplier : 0.0;
+  if (light.spot) {
+    out["type"] = "spot";
+    out["spot"] = SpotCones(*light.spot);
+    extras["hotspot"] = std::isfinite(light.spot->hotspot) ? light.spot->hotspot : 0.0f;
+    extras["falloff"] = std::isfinite(light.spot->falloff) ? light.spot->falloff : 0.0f;
+  } else {
+    out["type"] = "point";
+  }
+  if (!extras.empty()) out["extras"] = extras;
+  output.builder.UseExtension(kLights);  // first: it moves the document's members
+  GltfJson& lights = output.builder.Json()["extensions"][kLights]["lights"];
+  if (!lights.is_array()) lights = GltfJson::array();
+  lights.push_back(std::move(out));
+  return static_cast<int>(lights.size() - 1);
+}
+
+}  // namespace
+
+Quaternion Aim(Vector3d direction, double rollDegrees) {
+  const double length = Length(direction);
+  if (!(length > 0) || !std::isfinite(length) || !std::isfinite(rollDegrees)) return {};
+  const Vector3d forward = (1 / length) * direction;
+  Vector3d right = Cross(forward, {0, 0, 1});
+  if (Length(right) < 1e-9) right = Cross(forward, {0, 1, 0});  // looking straight up or down
+  right = (1 / Length(right)) * right;
+  const Vector3d up = Cross(right, forward);
+  return Normalized(FromColumns(right, up, -1 * forward) *
+                    TurnAbout({0, 0, 1}, -Radians(rollDegrees)));
+}
+
+void PutCameraOrLight(const PlacedNode& node, double firstFrame, const SceneOutput& output,
+                      GltfJson& out) {
+  if (node.file && (node.file->tag == 0xB004 || node.file->tag == 0xB006)) return;  // targets
+  if (node.object->camera) {
+    out["camera"] = AddCamera(node, firstFrame, output);
+  } else if (node.object->light) {
+    out["extensions"][kLights]["light"] = AddLight(node, output);
+  }
+}

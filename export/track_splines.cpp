@@ -1,0 +1,177 @@
+// Kochanek-Bartels splines with ease, evaluated at any frame.
+#include "export/track_splines.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool FiniteKey(const TrackKey& key) {
+  const float params[] = {key.tension, key.continuity, key.bias, key.easeTo, key.easeFrom};
+  return std::all_of(std::begin(params), std::end(params),
+                     [](float p) { return std::isfinite(p); }) &&
+         std::all_of(key.value.begin(), key.value.end(), [](float v) { return std::isfinite(v); });
+}
+
+// Time along a segment slowed near its ends: `from` of the segment's first
+// key and `to` of its last, each a fraction of the segment (their sum at
+// most 1), spent in constant acceleration and deceleration.
+double Eased(double u, double from, double to) {
+  from = std::clamp(from, 0.0, 1.0);
+  to = std::clamp(to, 0.0, 1.0);
+  if (from + to > 1) {
+    const double sum = from + to;
+    from /= sum;
+    to /= sum;
+  }
+  if (from == 0 && to == 0) return u;
+  const double speed = 2 / (2 - from - to);
+  if (u < from) return speed * u * u / (2 * from);
+  if (u <= 1 - to) return speed * (u - from / 2);
+  return 1 - speed * (1 - u) * (1 - u) / (2 * to);
+}
+
+SplineValue Combine(double a, const SplineValue& p, double b, const SplineValue& q) {
+  SplineValue out{};
+  for (std::size_t c = 0; c < out.size(); ++c) out[c] = a * p[c] + b * q[c];
+  return out;
+}
+
+}  // namespace
+
+SplineTrack::SplineTrack(std::vector<TrackKey> keys, int width)
+    : keys_(std::move(keys)), width_(width) {}
+
+std::optional<SplineTrack> SplineTrack::From(const KeyTrack& track, int width,
+                                             std::string& problem) {
+  if (track.keys.empty()) {
+    problem = "a track with no keys";
+    return std::nullopt;
+  }
+  if (!std::all_of(track.keys.begin(), track.keys.end(), FiniteKey)) {
+    problem = "a key that is not a finite number";
+    return std::nullopt;
+  }
+  std::vector<TrackKey> keys = track.keys;
+  const auto earlier = [](const TrackKey& a, const TrackKey& b) { return a.frame < b.frame; };
+  if (!std::is_sorted(keys.begin(), keys.end(), earlier) ||
+      std::adjacent_find(keys.begin(), keys.end(), [](const TrackKey& a, const TrackKey& b) {
+        return a.frame == b.frame;
+      }) != keys.end()) {
+    std::stable_sort(keys.begin(), keys.end(), earlier);
+    keys.erase(std::unique(keys.begin(), keys.end(),
+                           [](const TrackKey& a, const TrackKey& b) { return a.frame == b.frame; }),
+               keys.end());
+    problem = "keys out of frame order, sorted (the first key of a frame kept)";
+  }
+  return SplineTrack(std::move(keys), width);
+}
+
+SplineValue SplineTrack::ValueOf(std::size_t i) const {
+  SplineValue v{};
+  for (int c = 0; c < width_; ++c) v[c] = keys_[i].value[c];
+  return v;
+}
+
+// Tangents of key i from the chords to its neighbours; at an end key the
+// missing chord is the one present, with no timing factor.
+SplineValue SplineTrack::Incoming(std::size_t i) const {
+  const std::size_t last = keys_.size() - 1;
+  const TrackKey& k = keys_[i];
+  const SplineValue before = Combine(1, ValueOf(i), -1, ValueOf(i - 1));
+  const SplineValue after = i < last ? Combine(1, ValueOf(i + 1), -1, ValueOf(i)) : before;
+  const double t = 1 - k.tension;
+  SplineValue d = Combine(t * (1 + k.bias) * (1 - k.continuity) / 2, before,
+                          t * (1 - k.bias) * (1 + k.continuity) / 2, after);
+  if (i < last) {
+    const double dPrev = double(k.frame) - keys_[i - 1].frame,
+                 dNext = double(keys_[i + 1].frame) - k.frame;
+    d = Combine(2 * dPrev / (dPrev + dNext), d, 0, d);
+  }
+  return d;
+}
+
+SplineValue SplineTrack::Outgoing(std::size_t i) const {
+  const TrackKey& k = keys_[i];
+  const SplineValue after = Combine(1, ValueOf(i + 1), -1, ValueOf(i));
+  const SplineValue before = i > 0 ? Combine(1, ValueOf(i), -1, ValueOf(i - 1)) : after;
+  const double t = 1 - k.tension;
+  SplineValue s = Combine(t * (1 + k.bias) * (1 + k.continuity) / 2, before,
+                          t * (1 - k.bias) * (1 - k.continuity) / 2, after);
+  if (i > 0) {
+    const double dPrev = double(k.frame) - keys_[i - 1].frame,
+                 dNext = double(keys_[i + 1].frame) - k.frame;
+    s = Combine(2 * dNext / (dPrev + dNext), s, 0, s);
+  }
+  return s;
+}
+
+std::size_t SplineTrack::SegmentOf(double frame) const {
+  const auto after = std::upper_bound(keys_.begin(), keys_.end(), frame,
+                                      [](double f, const TrackKey& k) { return f < k.frame; });
+  return after == keys_.begin() ? 0 : static_cast<std::size_t>(after - keys_.begin()) - 1;
+}
+
+SplineValue SplineTrack::At(double frame) const {
+  if (keys_.size() == 1 || frame <= keys_.front().frame) return ValueOf(0);
+  if (frame >= keys_.back().frame) return ValueOf(keys_.size() - 1);
+  const std::size_t i = SegmentOf(frame);
+  const TrackKey &a = keys_[i], &b = keys_[i + 1];
+  const double u = Eased((frame - a.frame) / (double(b.frame) - a.frame), a.easeFrom, b.easeTo);
+  const double u2 = u * u, u3 = u2 * u;
+  const SplineValue ends =
+      Combine(2 * u3 - 3 * u2 + 1, ValueOf(i), -2 * u3 + 3 * u2, ValueOf(i + 1));
+  const SplineValue slopes = Combine(u3 - 2 * u2 + u, Outgoing(i), u3 - u2, Incoming(i + 1));
+  return Combine(1, ends, 1, slopes);
+}
+
+Quaternion FileTurn(Vector3d axis, double angle) {
+  return TurnAbout(axis, -angle);
+}
+
+RotationTrack::RotationTrack(SplineTrack angles, std::vector<Vector3d> axes,
+                             std::vector<Quaternion> orientations, std::vector<double> sums)
+    : angles_(std::move(angles)),
+      axes_(std::move(axes)),
+      orientations_(std::move(orientations)),
+      sums_(std::move(sums)) {}
+
+std::optional<RotationTrack> RotationTrack::From(const KeyTrack& track, std::string& problem) {
+  std::optional<SplineTrack> keys = SplineTrack::From(track, 4, problem);
+  if (!keys) return std::nullopt;
+  // The angle spline runs through the running sums of the turns after the first key.
+  KeyTrack sums;
+  std::vector<Vector3d> axes;
+  std::vector<Quaternion> orientations;
+  std::vector<double> running;
+  double sum = 0;
+  Quaternion q;
+  for (std::size_t i = 0; i < keys->KeyCount(); ++i) {
+    TrackKey key = keys->Key(i);
+    const Vector3d axis{key.value[1], key.value[2], key.value[3]};
+    q = Normalized(FileTurn(axis, key.value[0]) * q);
+    axes.push_back(axis);
+    if (i > 0) sum += key.value[0];
+    orientations.push_back(q);
+    running.push_back(sum);
+    key.value = {static_cast<float>(sum), 0, 0, 0};
+    sums.keys.push_back(key);
+  }
+  std::string ignored;
+  std::optional<SplineTrack> angles = SplineTrack::From(sums, 1, ignored);
+  if (!angles) {
+    problem = "turns that add up beyond a finite number";
+    return std::nullopt;
+  }
+  return RotationTrack(std::move(*angles), std::move(axes), std::move(orientations),
+                       std::move(running));
+}
+
+Quaternion RotationTrack::At(double frame) const {
+  const std::size_t last = orientations_.size() - 1;
+  if (last == 0 || frame <= angles_.Key(0).frame) return orientations_.front();
+  if (frame >= angles_.Key(last).frame) return orientations_.back();
+  const std::size_t i = angles_.SegmentOf(frame);
+  const double turned = angles_.At(frame)[0] - sums_[i];
+  return Normalized(FileTurn(axes_[i + 1], turned) * orientations_[i]);
+}

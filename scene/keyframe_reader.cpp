@@ -1,0 +1,129 @@
+// Keyframe nodes from the decoded records: header, instance name, number,
+// the toolkit's parent reference, pivot and the key tracks. Nothing is
+// checked here beyond what the records hold; the export judges the values.
+#include "scene/keyframe_reader.h"
+
+#include <algorithm>
+
+#include "toolkit/codec/records.h"
+#include "toolkit/codec/registry.h"
+
+namespace {
+
+constexpr uint32_t kNodeHeader = 0xB010;
+constexpr uint32_t kNodeInstance = 0xB011;
+constexpr uint32_t kPivot = 0xB013;
+constexpr uint32_t kNodeNumber = 0xB030;
+constexpr uint32_t kParentReference = 0x80F0;
+constexpr uint32_t kRange = 0xB008;
+constexpr uint32_t kHeader = 0xB00A;
+constexpr uint32_t kFirstNodeTag = 0xB002, kLastNodeTag = 0xB007;
+
+template <class Record>
+const Record* RecordOf(const Chunk& chunk) {
+  return static_cast<const Record*>(chunk.data);
+}
+
+// Floats per key of a track tag, as the codec's registry lays them out.
+uint32_t ValueFloats(uint32_t tag) {
+  const TagEntry* entry = FindTagEntry(tag);
+  return entry != nullptr ? KeyValueFloats(entry->keyValue) : 0;
+}
+
+KeyTrack CopyTrack(const KeyTrackData& data, uint32_t tag) {
+  KeyTrack track;
+  track.bits = data.Track.TrackBits;
+  if (data.Keys == nullptr) return track;
+  const uint32_t width = ValueFloats(tag);
+  const auto* values = static_cast<const float*>(data.Values);
+  track.keys.resize(data.Track.KeyCount);
+  for (uint32_t k = 0; k < data.Track.KeyCount; ++k) {
+    const KeyInfo& info = data.Keys[k];
+    TrackKey& key = track.keys[k];
+    key.frame = info.KeyStamp;
+    key.tension = info.Params[0];
+    key.continuity = info.Params[1];
+    key.bias = info.Params[2];
+    key.easeTo = info.Params[3];
+    key.easeFrom = info.Params[4];
+    if (values != nullptr)
+      std::copy(values + k * width, values + (k + 1) * width, key.value.begin());
+  }
+  return track;
+}
+
+std::optional<KeyTrack>* TrackSlot(KeyframeNode& node, uint32_t tag) {
+  switch (tag) {
+    case 0xB020:
+      return &node.position;
+    case 0xB021:
+      return &node.rotation;
+    case 0xB022:
+      return &node.scale;
+    case 0xB023:
+      return &node.fov;
+    case 0xB024:
+      return &node.roll;
+    case 0xB025:
+      return &node.colour;
+    case 0xB027:
+      return &node.hotspot;
+    case 0xB028:
+      return &node.falloff;
+    case 0xB029:
+      return &node.hide;
+    default:
+      return nullptr;
+  }
+}
+
+void ReadHeader(const Chunk& chunk, KeyframeNode& node) {
+  const auto* header = RecordOf<NodeHeaderData>(chunk);
+  if (header == nullptr || header->Name == nullptr) return;
+  node.hasHeader = true;
+  node.name = header->Name;
+  node.flags1 = header->Word1;
+  node.flags2 = header->Word2;
+  node.parentNumber = header->ParentNumber;
+  for (const Chunk* child = chunk.firstChild; child != nullptr; child = child->next) {
+    const auto* reference = RecordOf<StringData>(*child);
+    if (child->tag == kParentReference && reference != nullptr && reference->Text != nullptr)
+      node.parentName = reference->Text;
+  }
+}
+
+void ReadNodePart(const Chunk& chunk, KeyframeNode& node) {
+  if (chunk.data == nullptr) return;
+  if (chunk.tag == kNodeHeader) {
+    ReadHeader(chunk, node);
+  } else if (chunk.tag == kNodeInstance) {
+    if (const char* text = RecordOf<StringData>(chunk)->Text) node.instance = text;
+  } else if (chunk.tag == kNodeNumber) {
+    node.number = RecordOf<Word16Data>(chunk)->Value;
+  } else if (chunk.tag == kPivot) {
+    const float* v = RecordOf<FloatTripleData>(chunk)->Values;
+    node.pivot = Point3{v[0], v[1], v[2]};
+  } else if (std::optional<KeyTrack>* slot = TrackSlot(node, chunk.tag)) {
+    if (!*slot) *slot = CopyTrack(*RecordOf<KeyTrackData>(chunk), chunk.tag);  // the first wins
+  }
+}
+
+}  // namespace
+
+void ReadKeyframeNodes(const Chunk& keyframes, SceneFile& scene) {
+  for (const Chunk* chunk = keyframes.firstChild; chunk != nullptr; chunk = chunk->next) {
+    if (chunk->tag == kRange && chunk->data != nullptr) {
+      const int32_t* v = RecordOf<Int32PairData>(*chunk)->Values;
+      scene.frames.range = std::array<int32_t, 2>{v[0], v[1]};
+    } else if (chunk->tag == kHeader && chunk->data != nullptr) {
+      const auto* header = RecordOf<WordNameLongData>(*chunk);
+      scene.frames.length = header->Long;
+      if (header->Name != nullptr) scene.frames.name = header->Name;
+    } else if (chunk->tag >= kFirstNodeTag && chunk->tag <= kLastNodeTag) {
+      KeyframeNode& node = scene.nodes.emplace_back();
+      node.tag = chunk->tag;
+      for (const Chunk* part = chunk->firstChild; part != nullptr; part = part->next)
+        ReadNodePart(*part, node);
+    }
+  }
+}

@@ -1,0 +1,253 @@
+// Scene files exported with their keyframe nodes: hierarchy, instances,
+// dummies, placement at the first frame, the animation, cameras and lights,
+// and damaged keyframe data that costs only the node concerned.
+#include <cmath>
+#include <numbers>
+
+#include "export/scene_math.h"
+#include "tests/export/export_fixture.h"
+#include "tests/support/chunk_writer.h"
+
+namespace {
+
+using namespace chunkwriter;
+
+Bytes Floats(std::initializer_list<float> values) {
+  Bytes out;
+  for (float v : values) out = Cat({out, F32(v)});
+  return out;
+}
+
+// A key track of keys without spline parameters: frame and values.
+Bytes Track(uint16_t tag, std::initializer_list<std::pair<uint32_t, Bytes>> keys) {
+  Bytes out = Cat({I16(0), U32(0), U32(0), U32(static_cast<uint32_t>(keys.size()))});
+  for (const auto& [frame, values] : keys) out = Cat({out, U32(frame), I16(0), values});
+  return ChunkBytes(tag, {out});
+}
+
+Bytes Header(const char* name, uint16_t parent, int16_t flags = 0) {
+  return ChunkBytes(0xB010, {Str(name), I16(flags), I16(0), U16(parent)});
+}
+
+Bytes Node(uint16_t number, std::initializer_list<Bytes> parts, uint16_t tag = 0xB002) {
+  Bytes out = ChunkBytes(0xB030, {U16(number)});
+  for (const Bytes& part : parts) out = Cat({out, part});
+  return ChunkBytes(tag, {out});
+}
+
+Bytes Instance(const char* name) {
+  return ChunkBytes(0xB011, {Str(name)});
+}
+Bytes Pivot(float x, float y, float z) {
+  return ChunkBytes(0xB013, {Floats({x, y, z})});
+}
+Bytes Still(uint16_t tag, std::initializer_list<float> values) {
+  return Track(tag, {{0, Floats(values)}});
+}
+
+// A triangle whose own space lies at (5, 0, 0) with unit axes.
+Bytes Triangle() {
+  return ChunkBytes(
+      0x4000,
+      {Str("TRI"),
+       ChunkBytes(0x4100, {ChunkBytes(0x4110, {U16(3), Floats({5, 0, 0, 6, 0, 0, 5, 1, 0})}),
+                           ChunkBytes(0x4160, {Floats({1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 0, 0})}),
+                           ChunkBytes(0x4120, {U16(1), I16(0), I16(1), I16(2), I16(7)})})});
+}
+
+Bytes SceneFile(const Bytes& objects, const Bytes& nodes, int32_t last = 10) {
+  return ChunkBytes(0x4D4D, {ChunkBytes(0x3D3D, {objects}),
+                             ChunkBytes(0xB000, {ChunkBytes(0xB008, {I32(0), I32(last)}), nodes})});
+}
+
+std::string AllWarnings(const ExportResult& result) {
+  std::string text;
+  for (const std::string& w : result.warnings) text += w + "\n";
+  return text;
+}
+
+// The node's place in the file's space (under the root's turn), by glTF's rules.
+Affine PlaceOf(const GltfJson& json, int node) {
+  const auto value = [&](const char* field, std::vector<double> fallback) {
+    const GltfJson& n = json["nodes"][node];
+    return n.contains(field) ? n[field].get<std::vector<double>>() : fallback;
+  };
+  const std::vector<double> t = value("translation", {0, 0, 0}),
+                            r = value("rotation", {0, 0, 0, 1}), s = value("scale", {1, 1, 1});
+  const Affine local = FromTrs({t[0], t[1], t[2]}, {r[0], r[1], r[2], r[3]}, {s[0], s[1], s[2]});
+  for (std::size_t parent = 0; parent < json["nodes"].size(); ++parent) {
+    const GltfJson& p = json["nodes"][parent];
+    if (p.contains("extras") && p["extras"].contains("rootTag")) continue;
+    for (const GltfJson& child : p.value("children", GltfJson::array()))
+      if (child == node) return PlaceOf(json, static_cast<int>(parent)) * local;
+  }
+  return local;
+}
+
+int IndexOf(const ReadGltf& gltf, const std::string& name) {
+  for (std::size_t i = 0; i < gltf.json["nodes"].size(); ++i)
+    if (gltf.json["nodes"][i].value("name", "") == name) return static_cast<int>(i);
+  ADD_FAILURE() << "no node " << name;
+  return 0;
+}
+
+bool HasChild(const GltfJson& node, int child) {
+  for (const GltfJson& c : node.value("children", GltfJson::array()))
+    if (c == child) return true;
+  return false;
+}
+
+TEST_F(ExportTest, KeyframeNodesGiveHierarchyInstancesDummiesAndTheFirstFramesPlacement) {
+  const Bytes nodes = Cat({
+      // The pivot (1, 0, 0) of the object's own space stands at (6, 0, 0) at frame 0.
+      Node(0, {Header("TRI", 0xFFFF), Pivot(1, 0, 0),
+               Track(0xB020, {{0, Floats({6, 0, 0})}, {10, Floats({6, 0, 10})}}),
+               Still(0xB021, {0, 0, 0, 1}), Still(0xB022, {1, 1, 1})}),
+      Node(1, {Header("$$$DUMMY", 0), Instance("HOLDER"), Still(0xB020, {0, 0, 3})}),
+      Node(2, {Header("TRI", 1), Instance("COPY"), Pivot(1, 0, 0), Still(0xB020, {0, 2, 0})}),
+      Node(3, {Header("TRI", 0x42, 0x0800), Instance("ODD"), Still(0xB020, {0, 0, 0})}),
+  });
+  const ReadGltf gltf = Export(Put("tree.scn", SceneFile(Triangle(), nodes)), "tree.gltf");
+  const GltfJson& json = gltf.json;
+  const int tri = IndexOf(gltf, "TRI"), holder = IndexOf(gltf, "HOLDER"),
+            copy = IndexOf(gltf, "TRI.COPY"), odd = IndexOf(gltf, "TRI.ODD");
+  EXPECT_TRUE(HasChild(json["nodes"][tri], holder));
+  EXPECT_TRUE(HasChild(json["nodes"][holder], copy));
+  EXPECT_FALSE(json["nodes"][holder].contains("mesh"));  // a dummy is an empty node
+  const GltfJson& root = json["nodes"][json["scenes"][0]["nodes"][0].get<int>()];
+  EXPECT_TRUE(HasChild(root, odd));  // its parent number names no node
+  EXPECT_EQ(json["nodes"][odd]["extras"]["hidden"], true);
+  EXPECT_EQ(AllWarnings(result_),
+            "keyframe node TRI.ODD: parent number 66 names no node of the "
+            "file; kept at the root\n");
+
+  // One mesh for the three instances; the one without a pivot holds it one step over.
+  const int mesh = json["nodes"][tri]["mesh"];
+  EXPECT_EQ(json["meshes"].size(), 1u);
+  EXPECT_EQ(json["nodes"][copy]["mesh"], mesh);
+  const int pivotHolder = json["nodes"][odd]["children"][0];
+  EXPECT_EQ(json["nodes"][pivotHolder]["mesh"], mesh);
+
+  // At frame 0 the mesh lies where the file has it.
+  const GltfJson& primitive = json["meshes"][mesh]["primitives"][0];
+  const std::vector<float> points = gltf.Floats(primitive["attributes"]["POSITION"]);
+  const Affine place = PlaceOf(json, tri);
+  const float expected[] = {5, 0, 0, 6, 0, 0, 5, 1, 0};
+  for (std::size_t v = 0; v < 3; ++v) {
+    const Vector3d at = place.Apply({points[3 * v], points[3 * v + 1], points[3 * v + 2]});
+    EXPECT_NEAR(at.x, expected[3 * v], 1e-6);
+    EXPECT_NEAR(at.y, expected[3 * v + 1], 1e-6);
+    EXPECT_NEAR(at.z, expected[3 * v + 2], 1e-6);
+  }
+  // The copy: its pivot at the dummy's (0, 0, 3) plus (0, 2, 0), under TRI's (6, 0, 0).
+  const Vector3d copyPivot = PlaceOf(json, copy).Apply({0, 0, 0});
+  EXPECT_NEAR(copyPivot.y, 2, 1e-6);
+  EXPECT_NEAR(copyPivot.z, 3, 1e-6);
+}
+
+TEST_F(ExportTest, TracksBecomeOneAnimationOverTheFilesFrames) {
+  const Bytes nodes = Node(0, {Header("TRI", 0xFFFF), Pivot(0, 0, 0),
+                               Track(0xB020, {{0, Floats({5, 0, 0})}, {10, Floats({5, 0, 10})}}),
+                               Track(0xB021, {{0, Floats({0, 0, 0, 1})},
+                                              {10, Floats({std::numbers::pi_v<float>, 0, 0, 1})}}),
+                               Still(0xB022, {1, 1, 1})});
+  const ReadGltf gltf = Export(Put("moving.scn", SceneFile(Triangle(), nodes, 20)), "moving.glb");
+  ASSERT_EQ(gltf.json["animations"].size(), 1u);
+  const GltfJson& animation = gltf.json["animations"][0];
+  EXPECT_EQ(animation["extras"]["firstFrame"], 0);
+  EXPECT_EQ(animation["extras"]["lastFrame"], 20);
+  ASSERT_EQ(animation["channels"].size(), 2u);  // the still scale gives no channel
+  const GltfJson& samplers = animation["samplers"];
+  const std::vector<float> times = gltf.Floats(samplers[0]["input"]);
+  ASSERT_EQ(times.size(), 21u);
+  EXPECT_FLOAT_EQ(times.back(), 20.0f / 30);
+  for (const GltfJson& channel : animation["channels"]) {
+    const std::vector<float> values =
+        gltf.Floats(samplers[channel["sampler"].get<int>()]["output"]);
+    if (channel["target"]["path"] == "translation") {
+      EXPECT_FLOAT_EQ(values[3 * 5 + 2], 5);    // halfway up at frame 5
+      EXPECT_FLOAT_EQ(values[3 * 15 + 2], 10);  // and held after the last key
+    } else {
+      EXPECT_EQ(channel["target"]["path"], "rotation");
+      // Half a turn clockwise about z at frame 10: (0, 0, -1, 0) or its negative.
+      EXPECT_NEAR(std::abs(values[4 * 10 + 2]), 1, 1e-6);
+    }
+  }
+}
+
+TEST_F(ExportTest, CamerasAndLightsAreAimedAtTheirTargets) {
+  const Bytes objects = Cat({
+      ChunkBytes(0x4000, {Str("CAM"), ChunkBytes(0x4700, {Floats({0, -10, 0, 0, 0, 0, 0, 36})})}),
+      ChunkBytes(0x4000, {Str("SPOT"),
+                          ChunkBytes(0x4600, {Floats({0, 0, 10}),
+                                              ChunkBytes(0x0011, {U8(255), U8(0), U8(0)}),
+                                              ChunkBytes(0x465B, {F32(-1)}),
+                                              ChunkBytes(0x4610, {Floats({0, 0, 0, 20, 40})})})}),
+      ChunkBytes(0x4000, {Str("LAMP"), ChunkBytes(0x4600, {Floats({1, 2, 3})})}),
+  });
+  const ReadGltf gltf = Export(Put("view.scn", SceneFile(objects, {})), "view.gltf");
+  const GltfJson& json = gltf.json;
+  const GltfJson& camera =
+      json["cameras"][json["nodes"][IndexOf(gltf, "CAM")]["camera"].get<int>()];
+  // A 36 mm lens on a 36 mm wide frame: 2 atan(1/2) across, its height two thirds of that.
+  EXPECT_NEAR(camera["perspective"]["yfov"].get<double>(), 2 * std::atan(1.0 / 3), 1e-9);
+  for (const char* name : {"CAM", "SPOT"}) {
+    SCOPED_TRACE(name);
+    const Vector3d towards = PlaceOf(json, IndexOf(gltf, name)).ApplyToDirection({0, 0, -1});
+    const Vector3d wanted = std::string(name) == "CAM" ? Vector3d{0, 1, 0} : Vector3d{0, 0, -1};
+    EXPECT_NEAR(towards.x, wanted.x, 1e-6);
+    EXPECT_NEAR(towards.y, wanted.y, 1e-6);
+    EXPECT_NEAR(towards.z, wanted.z, 1e-6);
+  }
+  const GltfJson& lights = json["extensions"]["KHR_lights_punctual"]["lights"];
+  ASSERT_EQ(lights.size(), 2u);
+  EXPECT_EQ(lights[0]["type"], "spot");
+  EXPECT_EQ(lights[0]["color"], GltfJson::array({1.0, 0.0, 0.0}));
+  EXPECT_EQ(lights[0]["intensity"], 0.0);  // glTF has no negative light
+  EXPECT_EQ(lights[0]["extras"]["multiplier"], -1.0);
+  EXPECT_NEAR(lights[0]["spot"]["innerConeAngle"].get<double>(), 10 * std::numbers::pi / 180, 1e-9);
+  EXPECT_NEAR(lights[0]["spot"]["outerConeAngle"].get<double>(), 20 * std::numbers::pi / 180, 1e-9);
+  EXPECT_EQ(lights[1]["type"], "point");
+  EXPECT_EQ(json["nodes"][IndexOf(gltf, "LAMP")]["translation"], GltfJson::array({1.0, 2.0, 3.0}));
+}
+
+struct DamageCase {
+  const char* what;
+  Bytes nodes;
+  int32_t last;
+  const char* warning;
+};
+
+TEST_F(ExportTest, DamagedKeyframeDataCostsOnlyItsNodeWithAWarning) {
+  const Bytes empty = ChunkBytes(0xB020, {I16(0), U32(0), U32(0), U32(0)});
+  const DamageCase cases[] = {
+      {"parents in a loop",
+       Cat({Node(0, {Header("TRI", 1)}), Node(1, {Header("$$$DUMMY", 0), Instance("D")})}), 10,
+       "lead back to itself; kept at the root"},
+      {"a track with no keys", Node(0, {Header("TRI", 0xFFFF), empty}), 10,
+       "position track: a track with no keys; unanimated"},
+      {"a pivot of NaN",
+       Node(0, {Header("TRI", 0xFFFF), Pivot(NAN, 0, 0), Still(0xB020, {6, 0, 0})}), 10,
+       "a pivot that is not a finite number; none used"},
+      {"a key of infinity", Node(0, {Header("TRI", 0xFFFF), Still(0xB022, {INFINITY, 1, 1})}), 10,
+       "scale track: a key that is not a finite number; unanimated"},
+      {"a reversed range", Node(0, {Header("TRI", 0xFFFF), Still(0xB020, {5, 0, 0})}), -5,
+       "the frame range ends before it starts"},
+      {"a range of years",
+       Node(0, {Header("TRI", 0xFFFF),
+                Track(0xB020, {{0, Floats({5, 0, 0})}, {9, Floats({5, 0, 1})}})}),
+       2'000'000'000, "frames after 1000000 are left out"},
+  };
+  for (const DamageCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ReadGltf gltf =
+        Export(Put("damaged.scn", SceneFile(Triangle(), c.nodes, c.last)), "d.glb");
+    EXPECT_NE(AllWarnings(result_).find(c.warning), std::string::npos) << AllWarnings(result_);
+    EXPECT_EQ(gltf.json["meshes"].size(), 1u);  // the object is still there
+    for (const GltfJson& node : gltf.json["nodes"])
+      for (const char* field : {"translation", "rotation", "scale"})
+        for (const GltfJson& v : node.value(field, GltfJson::array())) EXPECT_TRUE(v.is_number());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// The motion between keys: splines with tension, continuity, bias and ease,
+// rotation keys that add up, and tracks too damaged to play.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "export/track_splines.h"
+
+namespace {
+
+KeyTrack Keys(std::initializer_list<TrackKey> keys) {
+  return KeyTrack{0, keys};
+}
+
+TrackKey At(uint32_t frame, std::array<float, 4> value) {
+  TrackKey key;
+  key.frame = frame;
+  key.value = value;
+  return key;
+}
+
+struct SplineCase {
+  const char* what;
+  KeyTrack track;
+  double frame;
+  double expected;
+};
+
+TEST(TrackSplines, NumberTracksFollowTheDocumentedSpline) {
+  TrackKey eased = At(10, {1});
+  eased.easeTo = 0.5f;
+  TrackKey leaving = At(0, {0});
+  leaving.easeFrom = 0.5f;
+  TrackKey tense = At(10, {1});
+  tense.tension = 1;
+  TrackKey corner = At(10, {1});
+  corner.continuity = -1;
+  const SplineCase cases[] = {
+      {"two keys are a straight line", Keys({At(0, {0}), At(10, {4})}), 2.5, 1},
+      {"before the first key", Keys({At(5, {3}), At(10, {4})}), 0, 3},
+      {"after the last key", Keys({At(5, {3}), At(10, {4})}), 99, 4},
+      // Middle tangent 0 (its chords cancel), end tangents the chord: 0.5 + 0.125.
+      {"three keys, a peak", Keys({At(0, {0}), At(10, {1}), At(20, {0})}), 5, 0.625},
+      // Ease over half of each end: speed 2, a quarter of the way is 2 * 0.0625 / 1.
+      {"ease at both ends", Keys({leaving, eased}), 2.5, 0.125},
+      // Tension 1 flattens the middle key's tangents; the end's chord stays 1.
+      {"tension", Keys({At(0, {0}), tense, At(20, {2})}), 5, 0.625},
+      // Continuity -1 makes the incoming tangent the incoming chord (1).
+      {"continuity", Keys({At(0, {0}), corner, At(20, {0})}), 5, 0.5},
+      // Uneven spacing: the middle tangent (1) scaled by 2 * 10 / 40 for the short side.
+      {"uneven spacing", Keys({At(0, {0}), At(10, {1}), At(40, {2})}), 5,
+       0.5 + 0.125 * 1 - 0.125 * 0.5},
+  };
+  for (const SplineCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string problem;
+    const std::optional<SplineTrack> spline = SplineTrack::From(c.track, 1, problem);
+    ASSERT_TRUE(spline);
+    EXPECT_TRUE(problem.empty()) << problem;
+    EXPECT_NEAR(spline->At(c.frame)[0], c.expected, 1e-9);
+  }
+}
+
+// Where the file's x axis goes under a rotation.
+Vector3d TurnedX(const RotationTrack& track, double frame) {
+  return Rotated(track.At(frame), {1, 0, 0});
+}
+
+TEST(TrackSplines, RotationKeysTurnClockwiseAndAddUpPastHalfATurn) {
+  const float pi = std::numbers::pi_v<float>;
+  std::string problem;
+  // From a quarter turn, a further full turn over 40 frames (two keys: even pace).
+  const auto track =
+      RotationTrack::From(Keys({At(0, {pi / 2, 0, 0, 1}), At(40, {2 * pi, 0, 0, 1})}), problem);
+  ASSERT_TRUE(track);
+  struct Expected {
+    double frame, x, y;
+  } expected[] = {{0, 0, -1}, {10, -1, 0}, {20, 0, 1}, {30, 1, 0}, {40, 0, -1}};
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.frame);
+    const Vector3d x = TurnedX(*track, e.frame);
+    EXPECT_NEAR(x.x, e.x, 1e-6);
+    EXPECT_NEAR(x.y, e.y, 1e-6);
+    EXPECT_NEAR(x.z, 0, 1e-6);
+  }
+  // A second key about another axis turns from where the first left off.
+  const auto chained =
+      RotationTrack::From(Keys({At(0, {pi / 2, 0, 0, 1}), At(10, {pi / 2, 0, 1, 0})}), problem);
+  ASSERT_TRUE(chained);
+  const Vector3d y =
+      Rotated(chained->At(10), {0, 1, 0});  // y -> x by the first, x -> z by the second
+  EXPECT_NEAR(y.z, 1, 1e-6);
+}
+
+TEST(TrackSplines, DamagedTracksAreRefusedOrMended) {
+  std::string problem;
+  EXPECT_FALSE(SplineTrack::From(Keys({}), 3, problem));
+  EXPECT_EQ(problem, "a track with no keys");
+  problem.clear();
+  EXPECT_FALSE(SplineTrack::From(Keys({At(0, {1, std::nanf(""), 0})}), 3, problem));
+  EXPECT_EQ(problem, "a key that is not a finite number");
+  TrackKey infinite = At(5, {0, 0, 0, 1});
+  infinite.tension = INFINITY;
+  problem.clear();
+  EXPECT_FALSE(RotationTrack::From(Keys({At(0, {0, 0, 0, 1}), infinite}), problem));
+
+  // Out of order and a frame twice: sorted, the first key of a frame kept.
+  problem.clear();
+  const auto sorted = SplineTrack::From(Keys({At(10, {1}), At(0, {0}), At(10, {7})}), 1, problem);
+  ASSERT_TRUE(sorted);
+  EXPECT_NE(problem.find("sorted"), std::string::npos);
+  ASSERT_EQ(sorted->KeyCount(), 2u);
+  EXPECT_EQ(sorted->At(10)[0], 1);
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// The library page, swatch by swatch.
+#include "tools/mli/preview_page.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "preview/html_page.h"
+#include "preview/parallel.h"
+#include "preview/swatch_renderer.h"
+#include "textures/texture_image.h"
+#include "tools/mli/file_progress.h"
+
+namespace {
+
+// Swatches drawn at once for each thread: enough to keep every thread busy
+// between the writes, few enough that memory does not grow with the library.
+constexpr std::size_t kSwatchesPerThread = 2;
+
+bool WriteWhole(const std::filesystem::path& target, const std::vector<uint8_t>& bytes,
+                std::string& error) {
+  AtomicOutput file;
+  bool ok = file.Open(target.string(), error);
+  if (ok && std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size()) {
+    error = "the disk took only part of it";
+    ok = false;
+  }
+  ok = ok && file.Commit(error);
+  if (!ok) error = "cannot write " + target.string() + ": " + error;
+  return ok;
+}
+
+}  // namespace
+
+bool PageOutput::Open(const std::string& title, std::string& error) {
+  std::error_code made;
+  std::filesystem::create_directories(folder_, made);
+  if (made) {
+    error = "cannot make the folder " + folder_.string() + ": " + made.message();
+    return false;
+  }
+  const std::filesystem::path index = folder_ / "index.html";
+  if (!page_.Open(index.string(), error)) {
+    error = "cannot write " + index.string() + ": " + error;
+    return false;
+  }
+  return Write(PageStart(title), error);
+}
+
+bool PageOutput::Write(const std::string& text, std::string& error) {
+  if (std::fwrite(text.data(), 1, text.size(), page_.Stream()) == text.size()) return true;
+  error = "cannot write " + (folder_ / "index.html").string() + ": " + std::strerror(errno);
+  return false;
+}
+
+bool PageOutput::AddLibrary(const std::string& heading, const std::string& problem,
+                            std::vector<SwatchMaterial>& materials, LibraryTextures& textures,
+                            std::vector<std::string>& warnings, bool progress, std::string& error) {
+  if (!Write(SectionStart(sections_++, heading, materials.size(), problem), error)) return false;
+  FileProgress shown(heading, materials.size(), "materials drawn", progress);
+  const std::size_t step = ThreadCount(options_.threads) * kSwatchesPerThread;
+  for (std::size_t begin = 0; begin < materials.size(); begin += step) {
+    const std::size_t end = std::min(materials.size(), begin + step);
+    // One thread decodes: the texture cache is shared by the library.
+    for (std::size_t i = begin; i < end; ++i) textures.Resolve(materials[i], warnings);
+    if (!WriteSwatches(materials, begin, end, error)) return false;
+    shown.Show(end);
+  }
+  return Write(SectionEnd(), error);
+}
+
+bool PageOutput::WriteSwatches(std::vector<SwatchMaterial>& materials, std::size_t begin,
+                               std::size_t end, std::string& error) {
+  std::vector<std::vector<uint8_t>> pngs(end - begin);
+  ParallelFor(pngs.size(), options_.threads, [&](std::size_t i) {
+    const Image swatch = RenderSwatch(materials[begin + i], options_.swatchSize);
+    pngs[i] = EncodePng(swatch.pixels.data(), swatch.width, swatch.height);
+  });
+  for (std::size_t i = 0; i < pngs.size(); ++i) {
+    SwatchMaterial& material = materials[begin + i];
+    if (pngs[i].empty()) {
+      error = "the swatch of material " + std::to_string(material.index) + " could not be encoded";
+      return false;
+    }
+    if (!WriteWhole(folder_ / SwatchImageName(swatches_), pngs[i], error)) return false;
+    if (!Write(SwatchHtml(swatches_++, material, options_.swatchSize), error)) return false;
+    // Drawn and written: its images and values are not needed again.
+    material = SwatchMaterial{};
+  }
+  return true;
+}
+
+bool PageOutput::AddUnread(const std::string& heading, const std::string& problem,
+                           std::string& error) {
+  return Write(SectionStart(sections_++, heading, 0, problem) + SectionEnd(), error);
+}
+
+bool PageOutput::Commit(std::string& error) {
+  return Write(PageEnd(), error) && page_.Commit(error);
+}
