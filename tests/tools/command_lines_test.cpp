@@ -215,6 +215,36 @@ TEST_F(CommandLines, TextSaysWhatEachValueMeans) {
       << failed.out;
 }
 
+TEST_F(CommandLines, HelpGivesExamplesAndTheStatusesOfItsCommand) {
+  for (const char* command : {"materials", "dump", "check", "export", "preview"}) {
+    RunRows({{command,
+              {command, "--help"},
+              0,
+              {std::string("Examples:\n  mli ") + command + " ", "  2  usage: "},
+              {},
+              {"  3  "}}});
+  }
+  RunRows({
+      {"import",
+       {"import", "--help"},
+       0,
+       {"Examples:\n  mli import ", "  3  the options dialog was cancelled\n",
+        "Press Cancel in the options dialog (not with --into)\n"},
+       {},
+       {"Excludes"}},
+      {"the folders searched for help",
+       {"import", "--press-help", "--help-dir", "{OUT}", "{SAMPLE}"},
+       0,
+       {},
+       {"help: no help file mtlimp.hlp in {OUT}, the current folder ("}},
+      {"--cancel with --into",
+       {"import", "--cancel", "--into", "scene", "{SAMPLE}"},
+       2,
+       {},
+       {"--cancel and --into exclude each other"}},
+  });
+}
+
 std::string Latin1ToUtf8(const std::string& text) {
   std::string out;
   for (const char c : text) {

@@ -58,13 +58,31 @@ OptionsChoice ChoiceOf(const ImportOptions& options) {
   return OptionsChoice::PressImport;
 }
 
-// A scripted Help press opens no viewer: the user is told which file it
-// would open.
-void TellHelpRequest(const HelpRequest& request, void*) {
+// Where the plug-in looked for the help file: the host's folders, then the
+// system's search path.
+std::string SearchedFolders(const std::vector<std::string>& hostFolders) {
+  std::string text;
+  for (const std::string& folder : hostFolders) text += PrintableText(folder) + ", ";
+#if defined(_WIN32)
+  text += "then the system's search path";
+#else
   std::error_code error;
-  const bool exists = std::filesystem::is_regular_file(request.file, error);
-  std::cerr << "help: " << (exists ? "would open " : "no help file at ")
-            << PrintableText(request.file) << '\n';
+  const std::string current = std::filesystem::current_path(error).string();
+  text += "the current folder (" + PrintableText(current) + ") and the folders of PATH";
+#endif
+  return text;
+}
+
+// A scripted Help press opens no viewer: the user is told which file it
+// would open, or where none was found. `folders`: the --help-dir folders.
+void TellHelpRequest(const HelpRequest& request, void* folders) {
+  std::error_code error;
+  if (std::filesystem::is_regular_file(request.file, error)) {
+    std::cerr << "help: would open " << PrintableText(request.file) << '\n';
+    return;
+  }
+  std::cerr << "help: no help file " << PrintableText(request.file) << " in "
+            << SearchedFolders(*static_cast<const std::vector<std::string>*>(folders)) << '\n';
 }
 
 // Unanswered by the flags, the dialog is the user's: on Windows the real
@@ -83,7 +101,8 @@ bool UserAnswers(const ImportOptions& options) {
 
 // Whether the dialog is answered for the user with Import.
 bool ScriptDialog(const ImportOptions& options) {
-  SetHelpViewer(TellHelpRequest, nullptr);
+  // The options outlive the import that may call the viewer.
+  SetHelpViewer(TellHelpRequest, const_cast<std::vector<std::string>*>(&options.helpDirectories));
   if (UserAnswers(options)) return false;
   ScriptOptionsDialog(ChoiceOf(options), options.pressHelp);
   return !options.cancel;
@@ -233,13 +252,14 @@ void AddImportCommand(CLI::App& app, int& exitCode) {
       app.add_subcommand("import", "Import a library through the host and the plug-in module");
   auto options = std::make_shared<ImportOptions>();
   command->add_option("FILE", options->file, "Material library (.mli)")->required();
-  CLI::Option* into =
-      command
-          ->add_option("--into", options->into,
-                       "Check this destination in the options dialog before pressing Import")
-          ->check(CLI::IsMember({"scene", "editor"}));
-  command->add_flag("--cancel", options->cancel, "Press Cancel in the options dialog")
-      ->excludes(into);
+  command
+      ->add_option("--into", options->into,
+                   "Check this destination in the options dialog before pressing Import")
+      ->check(CLI::IsMember({"scene", "editor"}));
+  // Checked here rather than by the parser, whose note would run into the
+  // next option's description in the help.
+  command->add_flag("--cancel", options->cancel,
+                    "Press Cancel in the options dialog (not with --into)");
   command->add_flag("--press-help", options->pressHelp,
                     "Press Help first; tells which help file would be opened");
   command->add_option("--plugin", options->plugin,
@@ -249,5 +269,12 @@ void AddImportCommand(CLI::App& app, int& exitCode) {
                    "A directory the host names for the help search (repeatable)")
       ->allow_extra_args(false);
   command->add_flag("--json", options->json, "Print one JSON object instead of text");
-  command->callback([&exitCode, options] { exitCode = RunImportCommand(*options); });
+  command->callback([&exitCode, options] {
+    if (options->cancel && !options->into.empty()) {
+      std::cerr << "mli import: --cancel and --into exclude each other\n";
+      exitCode = kExitUsage;
+      return;
+    }
+    exitCode = RunImportCommand(*options);
+  });
 }

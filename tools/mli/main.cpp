@@ -13,19 +13,13 @@
 #include <io.h>
 #endif
 
+#include "tools/mli/command_help.h"
 #include "tools/mli/commands.h"
 #include "tools/mli/completion_words.h"
 #include "tools/mli/json_values.h"
 #include "tools/mli/large_blocks.h"
 
 namespace {
-
-constexpr const char* kExitCodes =
-    "Exit status:\n"
-    "  0  every file was read cleanly (warnings, such as data after the root, allowed)\n"
-    "  1  a file had errors or problems, or the output could not be written\n"
-    "  2  usage: unknown command or option, missing argument\n"
-    "  3  import: the options dialog was cancelled\n";
 
 void ListCommands(const CLI::App& app, std::ostream& out) {
   out << "commands:\n";
@@ -57,7 +51,7 @@ int main(int argc, char** argv) {
   CLI::App app{"Reads MLI material libraries and the chunk files they are made of.", "mli"};
   app.set_version_flag("--version", "mli " MLI_VERSION);
   app.require_subcommand(1);
-  app.footer(kExitCodes);
+  app.footer(ToolFooter());
   // A path such as /dir/file.mli is a file, not a Windows-style option.
   app.allow_windows_style_options(false);
 
@@ -72,7 +66,9 @@ int main(int argc, char** argv) {
   AddRepairCommand(app, exitCode);
   AddMergeCommand(app, exitCode);
   AddExtractCommand(app, exitCode);
-  for (CLI::App* command : app.get_subcommands({})) command->footer(kExitCodes);
+  for (CLI::App* command : app.get_subcommands({})) {
+    command->footer(CommandFooter(command->get_name()));
+  }
 
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == kCompletionWordsFlag) {
