@@ -134,7 +134,7 @@ void BM_ReadOneValue(benchmark::State& state) {
     } else if (state.range(0) == 1) {
       benchmark::DoNotOptimize(InspectChunkData(chunk, &scratch, nullptr));
     } else {
-      AimFileImage(&image, *chunk);
+      PrepareFileImage(&image, *chunk);
       benchmark::DoNotOptimize(InspectChunkData(chunk, &scratch, &image));
     }
   }

@@ -1,6 +1,7 @@
-// The glTF export over generated scene files of 10k, 100k and 1M triangles
-// and a generated library of 10k materials (into the scene and into the
-// editor), with the time per triangle or material. The document is built
+// The glTF export over generated scene files of 10k, 100k and 1M triangles,
+// over scenes of 100 to 4,000 animated keyframe nodes in a chain, and a
+// generated library of 10k materials (into the scene and into the editor),
+// with the time per triangle, node or material. The document is built
 // and serialised as a .glb in memory; writing it to disk is not timed.
 //
 // `export_bench --write-scene N FILE` writes the scene file of about N
@@ -69,6 +70,22 @@ BENCHMARK(BM_ExportScene)
     ->Arg(10'000)
     ->Arg(100'000)
     ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// Keyframe nodes in one chain of parents, each animated: linear in the nodes.
+void BM_ExportAnimatedScene(benchmark::State& state) {
+  const auto nodes = static_cast<int>(state.range(0));
+  const chunkwriter::TempFile file(bench::AnimatedSceneBytes(nodes), "animated.scn");
+  for (auto _ : state) ExportOnce(file.path(), ExportInto::Scene, state);
+  state.SetComplexityN(nodes);
+  state.counters["per_node"] = benchmark::Counter(
+      nodes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ExportAnimatedScene)
+    ->Arg(100)
+    ->Arg(1'000)
+    ->Arg(4'000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 

@@ -116,10 +116,10 @@ def animated_scene():
     arm_place = placed(arm_chain, arm_pivot)
     hand_place = placed(add(arm_chain, hand_pos), hand_pivot)
     objects = [
-        mesh_object('BASE', *box('BASE', (6, 6, 5), b''), b'GRID', base_place),
-        mesh_object('ARM', *box('ARM', (8, 1.5, 1.5), b''), b'GRID', arm_place),
-        mesh_object('HAND', *box('HAND', (2, 2, 2), b''), b'GRID', hand_place),
-        chunk(0x4000, b'CAM\0', [chunk(0x4700, struct.pack('<8f', 60, -80, 40, 0, 0, 10, 0, 35))]),
+        mesh_object('BASE', *box('BASE', (6, 6, 5), b''), b'STONE', base_place),
+        mesh_object('ARM', *box('ARM', (8, 1.5, 1.5), b''), b'PAINT', arm_place),
+        mesh_object('HAND', *box('HAND', (2, 2, 2), b''), b'PAINT', hand_place),
+        chunk(0x4000, b'CAM\0', [chunk(0x4700, struct.pack('<8f', 60, -80, 40, 0, 0, 10, 0, 80))]),
         chunk(0x4000, b'SUN\0', [chunk(0x4600, struct.pack('<3f', -40, -40, 60),
                                        [chunk(0x0010, struct.pack('<3f', 1, 0.9, 0.8)),
                                         chunk(0x465B, struct.pack('<f', 0.8))])]),
@@ -156,7 +156,7 @@ def animated_scene():
             track(0xB021, [one(0, 0, 0, 0, 1)]), track(0xB022, [one(0, 1, 1, 1)])], instance='SPARE'),
         node(0xB003, 5, 'CAM', NONE, [
             track(0xB020, [one(0, 60, -80, 40), (90, {'to': 0.3}, (-60, -80, 30))]),
-            track(0xB023, [one(0, 54.4), one(90, 40)]),
+            track(0xB023, [one(0, 30), one(90, 24)]),
             track(0xB024, [one(0, 0), one(90, 10)])]),
         node(0xB004, 6, 'CAM', NONE, [track(0xB020, [one(0, 0, 0, 10), one(90, 5, 0, 15)])]),
         node(0xB005, 7, 'SUN', NONE, [
@@ -193,9 +193,13 @@ def main():
     keyframes = chunk(0xB000, kids=[chunk(0xB00A, struct.pack('<H', 5) + b'SCENE\0' + struct.pack('<I', 100)),
                                     chunk(0xB008, struct.pack('<2i', FIRST, LAST if keyframed else 100)),
                                     chunk(0xB009, struct.pack('<i', 0))] + nodes)
-    material = chunk(0xAFFF, kids=[chunk(0xA000, b'GRID\0'),
-                                   chunk(0xA020, kids=[chunk(0x0011, bytes([200, 200, 200]))])])
-    scene = chunk(0x3D3D, kids=[chunk(0x3D3E, struct.pack('<I', 3)), material,
+    def material(name, rgb):
+        return chunk(0xAFFF, kids=[chunk(0xA000, name + b'\0'),
+                                   chunk(0xA020, kids=[chunk(0x0011, bytes(rgb))])])
+    materials = [material(b'GRID', (200, 200, 200))]
+    if keyframed:
+        materials += [material(b'STONE', (90, 110, 160)), material(b'PAINT', (230, 120, 30))]
+    scene = chunk(0x3D3D, kids=[chunk(0x3D3E, struct.pack('<I', 3))] + materials + [
                                 chunk(0x0100, struct.pack('<f', 1.0))] + objects)
     with open(out, 'wb') as f:
         f.write(chunk(0x4D4D, kids=[chunk(0x0002, struct.pack('<I', 3)), scene, keyframes]))

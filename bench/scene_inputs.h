@@ -93,4 +93,40 @@ inline Bytes SceneFileBytes(long triangles, long& made) {
   return Chunk(0x4D4D, Chunk(0x3D3D, sceneData));
 }
 
+// A key track of three keys over frames 0 to 100, each key's value the
+// given floats times its number (plus one), with tension on the middle key.
+inline Bytes ThreeKeyTrack(uint16_t tag, std::initializer_list<float> values) {
+  using namespace chunkwriter;
+  Bytes track = Cat({I16(0), U32(0), U32(0), U32(3)});
+  for (uint32_t k = 0; k < 3; ++k) {
+    Append(track, Cat({U32(50 * k), I16(k == 1 ? 1 : 0)}));
+    if (k == 1) Append(track, F32(0.5f));
+    for (float v : values) Append(track, F32(v * static_cast<float>(k + 1)));
+  }
+  return Chunk(tag, track);
+}
+
+// A scene file of `nodes` keyframe nodes of small grid objects, each the
+// child of the one before, each with moving position, rotation and scale
+// tracks, over frames 0 to 100: the hierarchy and the sampling of the
+// animation, against the count of nodes.
+inline Bytes AnimatedSceneBytes(int nodes) {
+  using namespace chunkwriter;
+  Bytes sceneData = SceneMaterial(0);
+  Bytes keyframes = Chunk(0xB008, Cat({I32(0), I32(100)}));
+  for (int i = 0; i < nodes; ++i) {
+    Append(sceneData, GridObject(i, 3));
+    const uint16_t parent = i == 0 ? 0xFFFF : static_cast<uint16_t>(i - 1);
+    Bytes node = Chunk(0xB030, U16(static_cast<uint16_t>(i)));
+    Append(node, Chunk(0xB010, Cat({Str("OBJ" + std::to_string(i)), I16(0), I16(0), U16(parent)})));
+    Append(node, ThreeKeyTrack(0xB020, {1, 0, 0.5f}));
+    Append(node, ThreeKeyTrack(0xB021, {0.1f, 0, 0, 1}));
+    Append(node, ThreeKeyTrack(0xB022, {1, 1, 1}));
+    Append(keyframes, Chunk(0xB002, node));
+  }
+  Bytes root = Chunk(0x3D3D, sceneData);
+  Append(root, Chunk(0xB000, keyframes));
+  return Chunk(0x4D4D, root);
+}
+
 }  // namespace bench

@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <system_error>
+
+#include "output/output_file.h"
 
 namespace {
 
@@ -53,6 +54,15 @@ std::string SafeFilePart(const std::string& name) {
 std::string Lowered(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
+}
+
+// Companions and documents go through the tools' one output rule.
+bool WriteFileAtomically(const std::filesystem::path& target, const std::vector<uint8_t>& bytes,
+                         std::string& error) {
+  const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (WriteOutputFile(target.string(), view, error)) return true;
+  error = "cannot write " + target.string() + ": " + error;
+  return false;
 }
 
 std::string DumpJson(const GltfJson& doc) {
@@ -239,31 +249,4 @@ bool GltfBuilder::Serialize(const std::filesystem::path& output, GltfKind kind,
 bool GltfBuilder::Write(const std::filesystem::path& output, GltfKind kind, std::string& error) {
   std::vector<uint8_t> bytes;
   return Serialize(output, kind, bytes, error) && WriteFileAtomically(output, bytes, error);
-}
-
-bool WriteFileAtomically(const std::filesystem::path& target, const std::vector<uint8_t>& bytes,
-                         std::string& error) {
-  std::filesystem::path temporary = target;
-  temporary += ".partial";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (out)
-      out.write(reinterpret_cast<const char*>(bytes.data()),
-                static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      error = "cannot write " + temporary.string();
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return false;
-    }
-  }
-  std::error_code renameError;
-  std::filesystem::rename(temporary, target, renameError);
-  if (renameError) {
-    error = "cannot write " + target.string() + ": " + renameError.message();
-    std::filesystem::remove(temporary, renameError);
-    return false;
-  }
-  return true;
 }

@@ -77,8 +77,3 @@ class GltfBuilder {
   std::vector<uint8_t> bin_;
   std::vector<PendingImage> images_;
 };
-
-// Writes bytes under a temporary name beside `target` and renames it into
-// place, so a failure never leaves half a file.
-bool WriteFileAtomically(const std::filesystem::path& target, const std::vector<uint8_t>& bytes,
-                         std::string& error);

@@ -13,8 +13,9 @@
 
 namespace {
 
+// Node containers; 0xB005, an omni light, needs no handling of its own.
 constexpr uint32_t kObjectNode = 0xB002, kCameraNode = 0xB003, kCameraTarget = 0xB004,
-                   kOmniNode = 0xB005, kSpotTarget = 0xB006, kSpotNode = 0xB007;
+                   kSpotTarget = 0xB006, kSpotNode = 0xB007;
 constexpr uint16_t kNoParent = 0xFFFF;
 constexpr int16_t kHiddenFlag = 0x0800;     // in the header's first word
 const char* const kDummyName = "$$$DUMMY";  // an object node that stands for a dummy

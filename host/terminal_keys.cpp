@@ -35,12 +35,21 @@ void LeaveRawAndEnd(int signal) {
         ::write(STDOUT_FILENO, kLeaveScreen, std::strlen(kLeaveScreen));
     ::tcsetattr(STDIN_FILENO, TCSANOW, &terminalBeforeRaw);
   }
+  // A handler of the program's own (one that removes its temporary files)
+  // runs next and ends the process itself.
+  for (int i = 0; i < kEndingSignalCount; ++i) {
+    const struct sigaction& before = actionBeforeRaw[i];
+    if (kEndingSignals[i] != signal || before.sa_handler == SIG_DFL) continue;
+    if ((before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler != SIG_IGN) {
+      before.sa_handler(signal);
+    }
+  }
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }
 
-// Only signals that would end the process by default: one that is ignored
-// or handled elsewhere keeps its meaning.
+// Only signals that would end the process: one that is ignored keeps its
+// meaning, and one the program handles still reaches its handler.
 void CatchEndingSignals(const termios& saved) {
   terminalBeforeRaw = saved;
   rawForHandler = 1;
@@ -49,7 +58,9 @@ void CatchEndingSignals(const termios& saved) {
   sigemptyset(&ending.sa_mask);
   for (int i = 0; i < kEndingSignalCount; ++i) {
     ::sigaction(kEndingSignals[i], nullptr, &actionBeforeRaw[i]);
-    if (actionBeforeRaw[i].sa_handler == SIG_DFL) ::sigaction(kEndingSignals[i], &ending, nullptr);
+    const bool ignored =
+        (actionBeforeRaw[i].sa_flags & SA_SIGINFO) == 0 && actionBeforeRaw[i].sa_handler == SIG_IGN;
+    if (!ignored) ::sigaction(kEndingSignals[i], &ending, nullptr);
   }
 }
 

@@ -23,9 +23,7 @@ namespace {
 constexpr uint32_t kBumpBlock = 0xA230;
 constexpr uint32_t kBumpPercentage = 0xA252;
 
-// Clean: go on, and nothing below the child holds a record that ending
-// its read would release.
-enum class Next { Continue, Stop, Clean };
+enum class Next { Continue, Stop };
 
 // A block whose one child is a single chunk, and no record held by either.
 Chunk* SoleLeafOf(Chunk* block) {
@@ -42,7 +40,7 @@ Next ReadColour(Chunk* block, float (&colour)[3], ValueSource& values) {
   // Most blocks hold their byte colour alone; values of numbers attach nothing.
   if (Chunk* only = SoleLeafOf(block); only != nullptr && only->tag == 0x0011) {
     if (auto* d = ValueOf<ByteTripleData>(only, values)) StoreByteColour(d, colour);
-    return Next::Clean;
+    return Next::Continue;
   }
   Chunk* main = nullptr;
   Chunk* alternative = nullptr;
@@ -78,7 +76,7 @@ Next TakeBytes(const Chunk& chunk, BlobData* d, uint8_t** bytes) {
 
 // The map record owns the buffer from here on.
 Next TakeProceduralData(Chunk* chunk, MapRecord& map, ValueSource& values) {
-  SettleValueSource(values);
+  SyncValueSourceFile(values);
   auto* d = static_cast<BlobData*>(DecodeChunkData(chunk));
   if (d == nullptr) return Next::Continue;
   uint8_t* bytes = nullptr;
@@ -114,7 +112,7 @@ Next ReadName(Chunk* child, MaterialRecord* r, ValueSource& values) {
   if (child->data != nullptr) {
     CopyTextField(r->name, sizeof r->name, static_cast<const StringData*>(child->data)->Text);
     if (child->readSlot != NO_FILE_SLOT) ReleaseChunkData(child);
-    return Next::Clean;
+    return Next::Continue;
   }
   ReadTextField(child, values, kNameChars, r->name, sizeof r->name);
   return Next::Continue;
@@ -194,7 +192,7 @@ Action ActionOf(uint32_t tag) {
 }
 
 Next ReadMapBlockOf(Chunk* block, const MapTags& m, MaterialRecord* r, ValueSource& values) {
-  const bool plain = ReadMapBlockChildren(block, &(r->*m.map), values);
+  ReadMapBlockChildren(block, &(r->*m.map), values);
   if (block->tag == kBumpBlock) {
     Chunk* bump = FindInBlock(block, kBumpPercentage);
     if (bump != nullptr) {
@@ -203,25 +201,23 @@ Next ReadMapBlockOf(Chunk* block, const MapTags& m, MaterialRecord* r, ValueSour
       }
     }
   }
-  // The bump percentage is a number: reading it attaches nothing.
-  return plain && block->data == nullptr ? Next::Clean : Next::Continue;
+  return Next::Continue;
 }
 
-// A percentage block of its one value chunk, the common shape, is clean
-// after the read: values of numbers attach nothing.
+// A percentage block of its one value chunk is the common shape.
 Next ReadPercentageOf(Chunk* block, float& field, ValueSource& values) {
-  if (Chunk* only = SoleLeafOf(block)) {
-    field = ReadSolePercentage(only, values);
-    return Next::Clean;
-  }
-  field = ReadPercentageFrom(block, values);
+  Chunk* only = SoleLeafOf(block);
+  field = only != nullptr ? ReadSolePercentage(only, values) : ReadPercentageFrom(block, values);
   return Next::Continue;
 }
 
 // Stop for unlisted tags and wherever the tables say so. `mapsWritten`
-// gains the row of each map the child writes into.
+// gains the row of each map the child's role writes into.
 Next ReadEntryChild(Chunk* child, MaterialRecord* r, ValueSource& values, uint16_t& mapsWritten) {
   const Action action = ActionOf(child->tag);
+  if (action.role == Role::MapBlock || action.role == Role::Procedural) {
+    mapsWritten = static_cast<uint16_t>(mapsWritten | (1u << action.index));
+  }
   switch (action.role) {
     case Role::Setting:
       return ReadSetting(child, r, values);
@@ -233,10 +229,8 @@ Next ReadEntryChild(Chunk* child, MaterialRecord* r, ValueSource& values, uint16
     case Role::Colour:
       return ReadColour(child, r->*kColourTags[action.index].field, values);
     case Role::MapBlock:
-      mapsWritten = static_cast<uint16_t>(mapsWritten | (1u << action.index));
       return ReadMapBlockOf(child, kMapTags[action.index], r, values);
     case Role::Procedural:
-      mapsWritten = static_cast<uint16_t>(mapsWritten | (1u << action.index));
       return TakeProceduralData(child, r->*kMapTags[action.index].map, values);
     case Role::Unlisted:
       break;
@@ -249,14 +243,13 @@ Next ReadEntryChild(Chunk* child, MaterialRecord* r, ValueSource& values, uint16
 uint16_t ReadEntryChildren(Chunk* entry, MaterialRecord* record) {
   uint16_t mapsWritten = 0;
   ValueSource values;
-  AimValueSource(values, *entry);
+  StartValueSource(values, *entry);
   for (Chunk* child = entry->firstChild; child != nullptr; child = child->next) {
     const Next next = ReadEntryChild(child, record, values, mapsWritten);
-    if (next == Next::Clean) continue;
     EndChildRead(child);
     if (next == Next::Stop) break;
   }
-  SettleValueSource(values);
+  SyncValueSourceFile(values);
   return mapsWritten;
 }
 

@@ -106,16 +106,11 @@ void ApplyMapChild(Chunk* child, MapRecord* map, ValueSource& values) {
 
 // Ending a single chunk's read releases only its own record; a chunk with
 // children takes the whole walk.
-bool ReadMapBlockChildren(Chunk* block, MapRecord* map, ValueSource& values) {
-  bool plain = true;
+void ReadMapBlockChildren(Chunk* block, MapRecord* map, ValueSource& values) {
   for (Chunk* child = block->firstChild; child != nullptr; child = child->next) {
     ApplyMapChild(child, map, values);
-    if (child->data != nullptr || child->firstChild != nullptr) {
-      ReleaseReadRecords(child);
-      plain = false;
-    }
+    if (child->data != nullptr || child->firstChild != nullptr) ReleaseReadRecords(child);
   }
-  return plain;
 }
 
 void ReadMapBlock(Chunk* block, MapRecord* map) {
@@ -124,17 +119,17 @@ void ReadMapBlock(Chunk* block, MapRecord* map) {
     return;
   }
   ValueSource values;
-  AimValueSource(values, *block);
+  StartValueSource(values, *block);
   ReadMapBlockChildren(block, map, values);
-  SettleValueSource(values);
+  SyncValueSourceFile(values);
 }
 
 float ReadPercentage(Chunk* block) {
   if (block == nullptr) return 0.0f;
   ValueSource values;
-  AimValueSource(values, *block);
+  StartValueSource(values, *block);
   const float value = ReadPercentageFrom(block, values);
-  SettleValueSource(values);
+  SyncValueSourceFile(values);
   return value;
 }
 

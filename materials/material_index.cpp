@@ -33,7 +33,7 @@ Chunk* NextEntry(Chunk* entry) {
 // its own container. The whole tree is searched only when loading met one.
 Chunk* FindContainer(const ChunkDatabase* db) {
   const bool mayHaveScene =
-      (db->loadNotes & kLoadNotesKept) == 0 || (db->loadNotes & kMetSceneData) != 0;
+      (db->loadSummary & kLoadSummaryKept) == 0 || (db->loadSummary & kMetSceneData) != 0;
   Chunk* container = mayHaveScene ? FindIn(db->root, SCENE_DATA) : nullptr;
   return container != nullptr ? container : FindIn(db->root, MATERIAL_LIBRARY_ROOT);
 }
@@ -41,7 +41,7 @@ Chunk* FindContainer(const ChunkDatabase* db) {
 // An entry without a readable name is still indexed, under the empty name,
 // so that the count and the numbering of later entries stay as in the file.
 // The name's record is taken from the blocks that the index's names share.
-const char* EntryName(RecordSupply& records, Chunk* entry) {
+const char* EntryName(RecordBlockFill& records, Chunk* entry) {
   Chunk* nameChunk = FindIn(entry, MATERIAL_NAME);
   if (nameChunk == nullptr) return "";
   auto* d = static_cast<StringData*>(DecodeChunkDataFrom(nameChunk, &records));
@@ -95,7 +95,7 @@ uint32_t GatherEntries(Chunk* first, EntryList& list) {
   return count;
 }
 
-void FillPair(RecordSupply& records, NameIndex* index, NamePair& pair, Chunk* entry) {
+void FillPair(RecordBlockFill& records, NameIndex* index, NamePair& pair, Chunk* entry) {
   pair.chunk = entry;
   pair.name = KeepIndexName(index, EntryName(records, entry));
   if (pair.name == nullptr) PushError(ERR_NO_MEM);
@@ -103,7 +103,7 @@ void FillPair(RecordSupply& records, NameIndex* index, NamePair& pair, Chunk* en
 
 // The entries' chunks lie apart in memory: those a few places ahead are
 // asked for early, so that waiting for them overlaps the names read now.
-void FillGathered(RecordSupply& records, NameIndex* index, const EntryList& list) {
+void FillGathered(RecordBlockFill& records, NameIndex* index, const EntryList& list) {
   constexpr uint32_t kAhead = 8;
   const uint32_t count = std::min(index->pairCount, list.count);
   for (uint32_t n = 0; n < count; ++n) {
@@ -113,7 +113,7 @@ void FillGathered(RecordSupply& records, NameIndex* index, const EntryList& list
   }
 }
 
-void FillWalked(RecordSupply& records, NameIndex* index, Chunk* first) {
+void FillWalked(RecordBlockFill& records, NameIndex* index, Chunk* first) {
   uint32_t n = 0;
   for (Chunk* entry = first; entry != nullptr && n < index->pairCount; entry = NextEntry(entry)) {
     FillPair(records, index, index->pairs[n++], entry);
@@ -144,13 +144,13 @@ void BuildMaterialIndex(ChunkDatabase* db) {
   InitNameIndex(&db->materialIndex, count);
   // Without memory for the pairs the index stays empty (pairCount 0).
   if (db->materialIndex != nullptr) {
-    RecordSupply records{nullptr, count};
+    RecordBlockFill records{nullptr, count};
     if (list.complete) {
       FillGathered(records, db->materialIndex, list);
     } else {
       FillWalked(records, db->materialIndex, first);
     }
-    EndRecordSupply(&records);
+    EndRecordBlockFill(&records);
   }
   ToolkitFree(list.entries);
 }

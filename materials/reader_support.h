@@ -28,14 +28,14 @@ struct ValueSource {
   FloatData real;
   ByteTripleData triple;
   // Where reading the last number taken from the image would have left its
-  // file (-1: nowhere owed). The file is moved there once, before anything
+  // file (-1: none pending). The file is moved there once, before anything
   // else reads it or looks at its position, not once a value.
-  int32_t owedPosition;
+  int32_t pendingPosition;
   // The image's slot, or a value no chunk's slot has when it serves none,
   // so that one test asks both.
   uint16_t servedSlot;
   // Image offsets up to this one are held: 0 until it is loaded.
-  uint32_t heldEnd;
+  uint32_t loadedEnd;
   FileImage image;
 };
 
@@ -46,32 +46,32 @@ constexpr uint32_t kMapNameChars = TextLimitOf(MAP_FILE_NAME);
 
 constexpr uint16_t kNoServedSlot = 0x100;  // above every uint8_t slot
 
-inline void AimValueSource(ValueSource& values, const Chunk& chunk) {
-  values.owedPosition = -1;
-  AimFileImage(&values.image, chunk);
+inline void StartValueSource(ValueSource& values, const Chunk& chunk) {
+  values.pendingPosition = -1;
+  PrepareFileImage(&values.image, chunk);
   values.servedSlot = values.image.slot == NO_FILE_SLOT ? kNoServedSlot : values.image.slot;
-  values.heldEnd = 0;
+  values.loadedEnd = 0;
 }
 
 // Whether the image holds its bytes up to `end` (an offset into it), loading
 // it first where it is not loaded and would hold them.
 inline bool ImageHolds(ValueSource& values, uint64_t end) {
-  if (end <= values.heldEnd) return true;
+  if (end <= values.loadedEnd) return true;
   FileImage* image = &values.image;
   if (image->loaded || end > image->wanted) return false;
   LoadFileImage(image);
-  values.heldEnd = image->held;
-  return end <= values.heldEnd;
+  values.loadedEnd = image->held;
+  return end <= values.loadedEnd;
 }
 
 // Leaves the image's file current, where the numbers taken so far would
 // have left it; every path that reads the file, and every reader's end,
 // calls this first.
-inline void SettleValueSource(ValueSource& values) {
-  if (values.owedPosition < 0) return;
+inline void SyncValueSourceFile(ValueSource& values) {
+  if (values.pendingPosition < 0) return;
   SelectFileSlot(values.image.slot);
-  SeekCurrentFile(values.owedPosition);
-  values.owedPosition = -1;
+  SeekCurrentFile(values.pendingPosition);
+  values.pendingPosition = -1;
 }
 
 // The record of `chunk` for reading its values (InspectChunkData); null
@@ -80,30 +80,30 @@ template <typename Record>
 const Record* ValueOf(Chunk* chunk, ValueSource& values) {
   // An attached record is what inspecting gives, with nothing read.
   if (chunk->data != nullptr) return static_cast<const Record*>(chunk->data);
-  SettleValueSource(values);
+  SyncValueSourceFile(values);
   return static_cast<const Record*>(InspectChunkData(chunk, &values.scratch, &values.image));
 }
 
 // The `size` data bytes of a chunk of numbers that the image holds, with
-// the file's move owed; null when it does not qualify.
-inline const uint8_t* OwedNumberBytes(const Chunk& chunk, ValueSource& values, uint32_t size) {
-  // Wraps for a chunk in front of the image. Aiming keeps the image's end
+// the file's move pending; null when it does not qualify.
+inline const uint8_t* NumberBytesInImage(const Chunk& chunk, ValueSource& values, uint32_t size) {
+  // Wraps for a chunk in front of the image. Preparing keeps the image's end
   // within what the file table can seek, so a value inside it is too.
   const uint64_t end = uint64_t{chunk.position - values.image.start} + CHUNK_HEADER_SIZE + size;
   if (chunk.readSlot != values.servedSlot || chunk.data != nullptr || !ImageHolds(values, end)) {
     return nullptr;
   }
-  values.owedPosition = static_cast<int32_t>(values.image.start + end);
+  values.pendingPosition = static_cast<int32_t>(values.image.start + end);
   return values.image.bytes + (end - size);
 }
 
 // The text of a record of one text of at most `maxChars` characters (a
 // name, a map's file name), where the image holds it as InspectChunkData
 // takes it: its zero byte within the bound, the file's end and the image,
-// with the file's move owed. Null when it does not qualify; nothing has been
+// with the file's move pending. Null when it does not qualify; nothing has been
 // read or recorded then, and the general inspection gives the record.
-inline const char* OwedText(const Chunk& chunk, ValueSource& values, uint32_t maxChars,
-                            std::size_t* length) {
+inline const char* TextInImage(const Chunk& chunk, ValueSource& values, uint32_t maxChars,
+                               std::size_t* length) {
   const uint64_t data = uint64_t{chunk.position - values.image.start} + CHUNK_HEADER_SIZE;
   if (chunk.readSlot != values.servedSlot || chunk.data != nullptr || !ImageHolds(values, data)) {
     return nullptr;
@@ -111,11 +111,11 @@ inline const char* OwedText(const Chunk& chunk, ValueSource& values, uint32_t ma
   const FileImage& image = values.image;
   const uint64_t at = image.start + data;
   const uint64_t size = BoundedTextSize(maxChars, at, image.fileSize);
-  const int64_t found = HeldTextLength(image.bytes + data, values.heldEnd - data, size);
+  const int64_t found = TextLengthWithin(image.bytes + data, values.loadedEnd - data, size);
   if (found < 0) return nullptr;
   const char* text = reinterpret_cast<const char*>(image.bytes + data);
   *length = static_cast<std::size_t>(found);
-  values.owedPosition = static_cast<int32_t>(at + *length + 1);
+  values.pendingPosition = static_cast<int32_t>(at + *length + 1);
   return text;
 }
 
@@ -125,34 +125,34 @@ inline const char* OwedText(const Chunk& chunk, ValueSource& values, uint32_t ma
 // tests hold the registry to that).
 template <>
 inline const Word16Data* ValueOf<Word16Data>(Chunk* chunk, ValueSource& values) {
-  if (const uint8_t* bytes = OwedNumberBytes(*chunk, values, sizeof(Word16Data))) {
+  if (const uint8_t* bytes = NumberBytesInImage(*chunk, values, sizeof(Word16Data))) {
     values.word.Value = static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
     return &values.word;
   }
-  SettleValueSource(values);
+  SyncValueSourceFile(values);
   return static_cast<const Word16Data*>(InspectChunkData(chunk, &values.scratch, &values.image));
 }
 
 template <>
 inline const FloatData* ValueOf<FloatData>(Chunk* chunk, ValueSource& values) {
-  if (const uint8_t* bytes = OwedNumberBytes(*chunk, values, sizeof(FloatData))) {
+  if (const uint8_t* bytes = NumberBytesInImage(*chunk, values, sizeof(FloatData))) {
     const uint32_t bits = static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
                           (static_cast<uint32_t>(bytes[2]) << 16) |
                           (static_cast<uint32_t>(bytes[3]) << 24);
     std::memcpy(&values.real.Value, &bits, sizeof bits);
     return &values.real;
   }
-  SettleValueSource(values);
+  SyncValueSourceFile(values);
   return static_cast<const FloatData*>(InspectChunkData(chunk, &values.scratch, &values.image));
 }
 
 template <>
 inline const ByteTripleData* ValueOf<ByteTripleData>(Chunk* chunk, ValueSource& values) {
-  if (const uint8_t* bytes = OwedNumberBytes(*chunk, values, sizeof(ByteTripleData))) {
+  if (const uint8_t* bytes = NumberBytesInImage(*chunk, values, sizeof(ByteTripleData))) {
     std::memcpy(values.triple.Values, bytes, sizeof values.triple.Values);
     return &values.triple;
   }
-  SettleValueSource(values);
+  SyncValueSourceFile(values);
   return static_cast<const ByteTripleData*>(
       InspectChunkData(chunk, &values.scratch, &values.image));
 }
@@ -254,17 +254,15 @@ inline void CopyTextField(char* field, std::size_t size, const char* text) {
 inline void ReadTextField(Chunk* chunk, ValueSource& values, uint32_t maxChars, char* field,
                           std::size_t size) {
   std::size_t length = 0;
-  if (const char* text = OwedText(*chunk, values, maxChars, &length)) {
+  if (const char* text = TextInImage(*chunk, values, maxChars, &length)) {
     CopyTextInto(field, size, text, length);
   } else if (auto* d = ValueOf<StringData>(chunk, values)) {
     CopyTextField(field, size, d->Text);
   }
 }
 
-// The bodies of ReadMapBlock and ReadPercentage. ReadMapBlockChildren
-// tells whether every child was a single chunk holding no record after its
-// read, so that ending the block's read has nothing to release below it.
-bool ReadMapBlockChildren(Chunk* block, MapRecord* map, ValueSource& values);
+// The bodies of ReadMapBlock and ReadPercentage.
+void ReadMapBlockChildren(Chunk* block, MapRecord* map, ValueSource& values);
 float ReadPercentageSearched(Chunk* block, ValueSource& values);
 
 // The value of a percentage block's one value chunk, by its tag.

@@ -37,10 +37,10 @@ Chunk* FindInSubtree(Chunk* start, uint32_t tag) {
   return nullptr;
 }
 
-// A record of a loaded tree's block that links to a single record is noted,
+// A record of a loaded tree's block that links to a single record is marked,
 // so that releasing the tree finds the single record.
-void NoteLink(Chunk* from, const Chunk* to) {
-  if (to != nullptr && to->origin == kOwnRecord) NoteHeldRecord(from);
+void MarkLinkingRecord(Chunk* from, const Chunk* to) {
+  if (to != nullptr && to->origin == kOwnRecord) MarkBlockRecordForRelease(from);
 }
 
 }  // namespace
@@ -75,13 +75,13 @@ void FindSibling(Chunk* start, uint32_t tag, Chunk** found) {
 void AppendChild(Chunk* parent, Chunk* child) {
   if (parent->firstChild == nullptr) {
     parent->firstChild = child;
-    NoteLink(parent, child);
+    MarkLinkingRecord(parent, child);
     return;
   }
   Chunk* last = parent->firstChild;
   while (last->next != nullptr) last = last->next;
   last->next = child;
-  NoteLink(last, child);
+  MarkLinkingRecord(last, child);
 }
 
 void InsertChildOrdered(Chunk* parent, Chunk* child) {
@@ -100,8 +100,8 @@ void InsertChildOrdered(Chunk* parent, Chunk* child) {
   }
   child->next = *link;
   *link = child;
-  NoteLink(owner, child);
-  NoteLink(child, child->next);
+  MarkLinkingRecord(owner, child);
+  MarkLinkingRecord(child, child->next);
 }
 
 int32_t TagOrder(uint32_t tag) {

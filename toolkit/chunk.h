@@ -29,5 +29,5 @@ void InsertChildOrdered(Chunk* parent, Chunk* child);
 // and the codec call it; code that sets `data`, `next` or `firstChild` of a
 // loaded chunk by hand must call it too, or `FreeChunkDatabase` leaves what
 // it linked (`FreeChunkTree` of that chunk still frees it).
-void NoteHeldRecord(Chunk* chunk);
+void MarkBlockRecordForRelease(Chunk* chunk);
 int32_t TagOrder(uint32_t tag);

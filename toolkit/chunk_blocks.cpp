@@ -1,6 +1,6 @@
-// Blocks of chunk records: taking records for a load, noting the records
+// Blocks of chunk records: taking records for a load, marking the records
 // that hold something to release, and releasing a loaded tree by a look at
-// the noted records rather than a walk of the tree.
+// the marked records rather than a walk of the tree.
 #include "toolkit/chunk_blocks.h"
 
 #include <cstdint>
@@ -14,9 +14,9 @@ struct ChunkBlock {
   ChunkBlock* older;  // the block filled before, in the same chain
   uint32_t taken;     // records handed out (kept up to date when it is left)
   uint32_t capacity;
-  uint32_t noteCount;
-  uint32_t noteCapacity;
-  bool lookAtEveryRecord;  // the note ran full
+  uint32_t markCount;
+  uint32_t markCapacity;
+  bool lookAtEveryRecord;  // the mark list ran full
 };
 
 namespace {
@@ -24,9 +24,9 @@ namespace {
 // 768 KiB blocks: a few hundred allocations for millions of chunks. A small
 // file gets a block no larger than it can fill.
 constexpr uint32_t kBlockRecords = 16384;
-// Room in the note for one record in eight (2 bytes each, 4 KiB a full
-// block): a library read by the material index notes one in about thirty.
-constexpr uint32_t kRecordsPerNote = 8;
+// Room in the mark list for one record in eight (2 bytes each, 4 KiB a full
+// block): a library read by the material index marks one in about thirty.
+constexpr uint32_t kRecordsPerMark = 8;
 
 static_assert(sizeof(ChunkBlock) % alignof(Chunk) == 0, "records follow the header aligned");
 static_assert(kBlockRecords - 1 <= kRecordPlaceMask, "a record's place fits its origin");
@@ -35,8 +35,8 @@ Chunk* RecordsOf(ChunkBlock* block) {
   return reinterpret_cast<Chunk*>(block + 1);
 }
 
-// The note stands behind the records: the places of the noted records.
-uint16_t* NoteOf(ChunkBlock* block) {
+// The mark list stands behind the records: the places of the marked records.
+uint16_t* MarksOf(ChunkBlock* block) {
   return reinterpret_cast<uint16_t*>(RecordsOf(block) + block->capacity);
 }
 
@@ -44,9 +44,9 @@ ChunkBlock* BlockOf(Chunk* chunk) {
   return reinterpret_cast<ChunkBlock*>(chunk - (chunk->origin & kRecordPlaceMask)) - 1;
 }
 
-void LeaveBlock(ChunkSupply* supply) {
-  if (supply->block == nullptr) return;
-  supply->block->taken = static_cast<uint32_t>(supply->next - supply->first);
+void LeaveBlock(ChunkBlockFill* fill) {
+  if (fill->block == nullptr) return;
+  fill->block->taken = static_cast<uint32_t>(fill->next - fill->first);
 }
 
 // Frees the single records of the chain that starts at `chunk`, with all
@@ -73,7 +73,7 @@ void FreeSingleChainOutside(Chunk* chunk, const Chunk* first, const Chunk* end) 
 
 // A record released on its own has nothing left; the others their data and
 // the single records hung from them.
-void ReleaseHeldRecord(Chunk* chunk, const Chunk* first, const Chunk* end) {
+void ReleaseBlockRecord(Chunk* chunk, const Chunk* first, const Chunk* end) {
   if (!IsBlockRecord(chunk)) return;
   if (chunk->data != nullptr) ReleaseChunkData(chunk);
   FreeSingleChainOutside(chunk->firstChild, first, end);
@@ -84,64 +84,64 @@ void ReleaseBlockRecords(ChunkBlock* block) {
   Chunk* const first = RecordsOf(block);
   Chunk* const end = first + block->taken;
   if (block->lookAtEveryRecord) {
-    for (Chunk* chunk = first; chunk != end; ++chunk) ReleaseHeldRecord(chunk, first, end);
+    for (Chunk* chunk = first; chunk != end; ++chunk) ReleaseBlockRecord(chunk, first, end);
     return;
   }
-  // The noted records lie apart in the block: those a few places ahead are
+  // The marked records lie apart in the block: those a few places ahead are
   // asked for early, so that waiting for them overlaps this one's release.
   constexpr uint32_t kAhead = 16;
-  const uint16_t* note = NoteOf(block);
-  const uint32_t count = block->noteCount;
+  const uint16_t* marks = MarksOf(block);
+  const uint32_t count = block->markCount;
   for (uint32_t i = 0; i < count; ++i) {
-    if (i + kAhead < count) Prefetch(first + note[i + kAhead]);
-    ReleaseHeldRecord(first + note[i], first, end);
+    if (i + kAhead < count) Prefetch(first + marks[i + kAhead]);
+    ReleaseBlockRecord(first + marks[i], first, end);
   }
 }
 
 }  // namespace
 
-void NoteHeldRecord(Chunk* chunk) {
-  if (chunk == nullptr || (chunk->origin & (kBlockRecord | kNotedRecord)) != kBlockRecord) return;
-  chunk->origin |= kNotedRecord;
+void MarkBlockRecordForRelease(Chunk* chunk) {
+  if (chunk == nullptr || (chunk->origin & (kBlockRecord | kMarkedRecord)) != kBlockRecord) return;
+  chunk->origin |= kMarkedRecord;
   ChunkBlock* block = BlockOf(chunk);
-  if (block->noteCount == block->noteCapacity) {
+  if (block->markCount == block->markCapacity) {
     block->lookAtEveryRecord = true;
     return;
   }
-  NoteOf(block)[block->noteCount++] = static_cast<uint16_t>(chunk->origin & kRecordPlaceMask);
+  MarksOf(block)[block->markCount++] = static_cast<uint16_t>(chunk->origin & kRecordPlaceMask);
 }
 
-Chunk* TakeChunkFromNewBlock(ChunkSupply* supply, uint32_t mostLeft) {
-  LeaveBlock(supply);
+Chunk* TakeChunkFromNewBlock(ChunkBlockFill* fill, uint32_t mostLeft) {
+  LeaveBlock(fill);
   const uint32_t capacity = mostLeft == 0 ? 1 : mostLeft < kBlockRecords ? mostLeft : kBlockRecords;
-  const uint32_t noteCapacity = capacity / kRecordsPerNote;
+  const uint32_t markCapacity = capacity / kRecordsPerMark;
   auto* block = static_cast<ChunkBlock*>(
       ToolkitAlloc(sizeof(ChunkBlock) + std::size_t{capacity} * sizeof(Chunk) +
-                   std::size_t{noteCapacity} * sizeof(uint16_t)));
+                   std::size_t{markCapacity} * sizeof(uint16_t)));
   if (block == nullptr) {
     PushError(ERR_NO_MEM);
     return nullptr;
   }
-  *block = ChunkBlock{*supply->chain, 0, capacity, 0, noteCapacity, false};
-  *supply->chain = block;
-  supply->block = block;
-  supply->first = RecordsOf(block);
-  supply->next = supply->first;
-  supply->end = supply->first + capacity;
-  return TakeHeldChunk(supply);
+  *block = ChunkBlock{*fill->chain, 0, capacity, 0, markCapacity, false};
+  *fill->chain = block;
+  fill->block = block;
+  fill->first = RecordsOf(block);
+  fill->next = fill->first;
+  fill->end = fill->first + capacity;
+  return TakeBlockChunk(fill);
 }
 
-void GiveBackChunk(ChunkSupply* supply, Chunk* chunk) {
-  if (chunk + 1 == supply->next) {
-    supply->next = chunk;
+void GiveBackChunk(ChunkBlockFill* fill, Chunk* chunk) {
+  if (chunk + 1 == fill->next) {
+    fill->next = chunk;
   } else {
     ReleaseChunkRecord(chunk);
   }
 }
 
-void EndChunkSupply(ChunkSupply* supply) {
-  LeaveBlock(supply);
-  *supply = ChunkSupply{supply->chain, nullptr, nullptr, nullptr, nullptr};
+void EndChunkBlockFill(ChunkBlockFill* fill) {
+  LeaveBlock(fill);
+  *fill = ChunkBlockFill{fill->chain, nullptr, nullptr, nullptr, nullptr};
 }
 
 void ReleaseChunkRecord(Chunk* chunk) {

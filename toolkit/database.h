@@ -20,8 +20,8 @@ struct NameIndex {
 };
 
 // What loading met, so that a search of the whole tree that could find
-// nothing is skipped. The notes describe the tree as loaded.
-constexpr uint8_t kLoadNotesKept = 1;    // the notes below hold
+// nothing is skipped. The summary describes the tree as loaded.
+constexpr uint8_t kLoadSummaryKept = 1;  // the bits below hold
 constexpr uint8_t kMetSceneData = 2;     // a SCENE_DATA chunk anywhere
 constexpr uint8_t kMetKeyframeData = 4;  // a KEYFRAME_DATA chunk anywhere
 
@@ -33,7 +33,7 @@ struct ChunkDatabase {
   NameIndex* firstIndex;
   NameIndex* materialIndex;
   NameIndex* thirdIndex;
-  uint8_t loadNotes;
+  uint8_t loadSummary;
   // The blocks that loading took the tree's records from; they are freed
   // with the database (toolkit/chunk_blocks.h).
   struct ChunkBlock* chunkBlocks;

@@ -30,16 +30,13 @@ constexpr std::size_t kMovedPathSize = 512;
 using file_table_detail::current;
 using file_table_detail::FileTable;
 
-uint32_t openings = 0;
-
 ChunkFile* NewChunkFileRecord() {
   auto* file = static_cast<ChunkFile*>(ToolkitAlloc(sizeof(ChunkFile)));
   if (file == nullptr) {
     PushError(ERR_NO_MEM);
     return nullptr;
   }
-  *file = ChunkFile{nullptr, nullptr, 0, NO_FILE_SLOT, false, 0, ++openings, nullptr, 0,
-                    0,       0,       0, -1,           {}};
+  *file = ChunkFile{nullptr, nullptr, 0, NO_FILE_SLOT, false, 0, nullptr, 0, 0, 0, 0, -1, {}};
   return file;
 }
 
@@ -195,7 +192,7 @@ void MoveOpenFileAside(ChunkFile* file) {
 // Gets an earlier handle on the same path out of the way; true when the open
 // goes on. Otherwise *result is what the open returns: the earlier handle
 // itself when it has the same mode, or null when it could not be moved.
-bool SettleEarlierHandle(ChunkFile* earlier, ChunkFile* file, ChunkFile** result) {
+bool MoveEarlierHandleAside(ChunkFile* earlier, ChunkFile* file, ChunkFile** result) {
   if (earlier->mode == file->mode) {
     ReleaseNewRecord(file);
     *result = earlier;
@@ -262,7 +259,7 @@ ChunkFile* OpenChunkFile(const char* path, const char* mode) {
     return nullptr;
   }
   ChunkFile* result = nullptr;
-  if (earlier != nullptr && !SettleEarlierHandle(earlier, file, &result)) return result;
+  if (earlier != nullptr && !MoveEarlierHandleAside(earlier, file, &result)) return result;
   if (!OpenStream(file)) {
     ReleaseNewRecord(file);
     return nullptr;

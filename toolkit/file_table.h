@@ -27,9 +27,6 @@ struct ChunkFile {
   // Size of the file when it was opened for reading; decoding bounds every
   // buffer and list against it so that no claimed count outgrows the file.
   uint32_t size;
-  // Tells this opening apart from every other one, whatever slot or memory
-  // it reuses: what was noted of a file's bytes holds only for its opening.
-  uint32_t opening;
   // The read window: `windowLength` bytes of the file from `windowStart`.
   // `position` is where the next read starts; `streamAt` is where the
   // stream stands (-1 when unknown), so that reading on from the end of the

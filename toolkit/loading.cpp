@@ -107,10 +107,10 @@ static_assert(kFixedDataCount < 255, "a row number fits a byte");
 
 // For each 16-bit tag, its row of the table plus one (low byte; 0: not
 // listed), for a fixed step the bytes stepped over with kStepOfTag set, and
-// kRareTag for the few tags the loader must look at more closely: one load
+// kWatchedTag for the few tags the loader must look at more closely: one load
 // per chunk gives the loader's common step without the row.
 constexpr uint16_t kStepOfTag = 0x8000;
-constexpr uint16_t kRareTag = 0x4000;
+constexpr uint16_t kWatchedTag = 0x4000;
 constexpr unsigned kStepShift = 8;
 constexpr uint16_t kStepMask = 0x3F;
 constexpr uint16_t kRowMask = 0xFF;
@@ -119,8 +119,8 @@ static_assert(std::all_of(kSortedFixedData.begin(), kSortedFixedData.end(),
                           [](const FixedData& row) { return row.bytes <= kStepMask; }),
               "a step fits beside the row");
 
-constexpr bool IsRareTag(uint16_t tag) {
-  return tag == SCENE_DATA || tag == KEYFRAME_DATA || tag == EXTENDED_ENTRY || tag == MATERIAL_NAME;
+constexpr bool IsWatchedTag(uint16_t tag) {
+  return tag == SCENE_DATA || tag == KEYFRAME_DATA || tag == EXTENDED_ENTRY;
 }
 
 constexpr auto kFixedRowOfTag = [] {
@@ -130,19 +130,19 @@ constexpr auto kFixedRowOfTag = [] {
     const uint16_t step = row.kind == FixedKind::Step
                               ? static_cast<uint16_t>(kStepOfTag | row.bytes << kStepShift)
                               : 0;
-    const uint16_t rare = IsRareTag(row.tag) ? kRareTag : 0;
-    rows[row.tag] = static_cast<uint16_t>(step | rare | (i + 1));
+    const uint16_t watched = IsWatchedTag(row.tag) ? kWatchedTag : 0;
+    rows[row.tag] = static_cast<uint16_t>(step | watched | (i + 1));
   }
   return rows;
 }();
 
 static_assert((kFixedRowOfTag[SCENE_DATA] & kFixedRowOfTag[KEYFRAME_DATA] &
-               kFixedRowOfTag[EXTENDED_ENTRY] & kFixedRowOfTag[MATERIAL_NAME] & kRareTag) != 0,
-              "every rare tag has its row");
+               kFixedRowOfTag[EXTENDED_ENTRY] & kWatchedTag) != 0,
+              "every watched tag has its row");
 
 // For the loader's common path, one byte per tag: kLeafStep for a leaf, the
 // bytes from a chunk's header to its first sub-chunk (header included) for a
-// fixed step, and kOtherStep for the rest (strings, rare tags, and the kinds
+// fixed step, and kOtherStep for the rest (strings, watched tags, and the kinds
 // that are read to be stepped over).
 constexpr uint8_t kLeafStep = 0;
 constexpr uint8_t kOtherStep = 0xFF;
@@ -150,7 +150,7 @@ constexpr uint8_t kOtherStep = 0xFF;
 constexpr auto kFastStepOfTag = [] {
   std::array<uint8_t, 0x10000> steps{};
   for (const FixedData& row : kSortedFixedData) {
-    const bool common = row.kind == FixedKind::Step && !IsRareTag(row.tag);
+    const bool common = row.kind == FixedKind::Step && !IsWatchedTag(row.tag);
     steps[row.tag] = common ? static_cast<uint8_t>(CHUNK_HEADER_SIZE + row.bytes) : kOtherStep;
   }
   return steps;
@@ -226,7 +226,7 @@ bool IsSoundChunk(const Chunk* chunk, int depth) {
 // has met. Loading steps called on their own have none (null) and make
 // single records.
 struct LoadState {
-  ChunkSupply supply;
+  ChunkBlockFill fill;
   uint8_t met;
 };
 
@@ -246,21 +246,21 @@ Chunk* NewChunkRecord(LoadState* load) {
     CreateChunk(&chunk);
     return chunk;
   }
-  if (Chunk* chunk = TakeHeldChunk(&load->supply)) return chunk;
-  return TakeChunkFromNewBlock(&load->supply, MostChunksLeft());
+  if (Chunk* chunk = TakeBlockChunk(&load->fill)) return chunk;
+  return TakeChunkFromNewBlock(&load->fill, MostChunksLeft());
 }
 
 // A chunk read but not kept: a record from the load's block goes back.
 void DropChunk(LoadState* load, Chunk** child) {
   if (load != nullptr && *child != nullptr && (*child)->origin != kOwnRecord) {
-    GiveBackChunk(&load->supply, *child);
+    GiveBackChunk(&load->fill, *child);
     *child = nullptr;
     return;
   }
   FreeChunkTree(child);
 }
 
-void NoteTag(LoadState* load, uint32_t tag) {
+void RecordMetTag(LoadState* load, uint32_t tag) {
   if (load == nullptr) return;
   if (tag == SCENE_DATA) load->met |= kMetSceneData;
   if (tag == KEYFRAME_DATA) load->met |= kMetKeyframeData;
@@ -296,7 +296,7 @@ bool BeforeEnd(uint32_t end) {
 
 // Where the next child is linked: kept at hand so that a chunk with very many
 // children loads in linear time. Loading steps called on their own link
-// single records, perhaps from a record of a loaded tree: that one is noted
+// single records, perhaps from a record of a loaded tree: that one is marked
 // for the tree's release.
 Chunk** LastLink(LoadState* load, Chunk* parent) {
   Chunk* owner = parent;
@@ -305,7 +305,7 @@ Chunk** LastLink(LoadState* load, Chunk* parent) {
     owner = *link;
     link = &owner->next;
   }
-  if (load == nullptr) NoteHeldRecord(owner);
+  if (load == nullptr) MarkBlockRecordForRelease(owner);
   return link;
 }
 
@@ -327,7 +327,7 @@ bool IsExtendedValueTag(uint32_t tag) {
 // the `count` bytes held; false for the general path and other kinds.
 bool StringEnd(const FixedData& fixed, const uint8_t* held, std::size_t count, uint64_t* end) {
   if (fixed.kind != FixedKind::String) return false;
-  const int64_t length = HeldTextLength(held, count, fixed.bound);
+  const int64_t length = TextLengthWithin(held, count, fixed.bound);
   if (length < 0) return false;
   *end += static_cast<uint64_t>(length) + 1 + fixed.bytes;
   return true;
@@ -505,7 +505,7 @@ class TreeLoader {
     if (child == nullptr) return false;
     *at.link = child;
     at.link = &child->next;
-    if (!at.extended) NoteTag(load_, child->tag);
+    if (!at.extended) RecordMetTag(load_, child->tag);
     const bool extended = at.extended || child->tag == EXTENDED_ENTRY;
     SkipFixedData(child);
     if (ErrorPending) {
@@ -606,7 +606,7 @@ class TreeLoader {
     }
     uint32_t behind = 0;
     if (!FixedDataEnd(tag, 0, row, at, bytes + CHUNK_HEADER_SIZE, held, &behind)) return 0;
-    if ((row & kRareTag) != 0) NoteTag(load_, tag);
+    if ((row & kWatchedTag) != 0) RecordMetTag(load_, tag);
     return behind;
   }
 
@@ -629,15 +629,15 @@ class TreeLoader {
     position_ = readable ? file_->position : -1;
     slot_ = readable ? file_->slot : NO_FILE_SLOT;
     if (load_ != nullptr) {
-      first_ = load_->supply.first;
-      next_ = load_->supply.next;
-      end_ = load_->supply.end;
+      first_ = load_->fill.first;
+      next_ = load_->fill.next;
+      end_ = load_->fill.end;
     }
   }
 
   void Leave() {
     if (file_ != nullptr && file_->stream != nullptr) file_->position = position_;
-    if (load_ != nullptr) load_->supply.next = next_;
+    if (load_ != nullptr) load_->fill.next = next_;
   }
 
   LoadState* load_;
@@ -711,11 +711,11 @@ void LoadChunkDatabase(ChunkFile* file, ChunkDatabase* database) {
     PushError(ERR_CREATING_DATABASE);
     return;
   }
-  LoadState load = {ChunkSupply{&database->chunkBlocks, nullptr, nullptr, nullptr, nullptr}, 0};
+  LoadState load = {ChunkBlockFill{&database->chunkBlocks, nullptr, nullptr, nullptr, nullptr}, 0};
   LoadBelow(&load, root, 0, false);
-  EndChunkSupply(&load.supply);
-  // A partly loaded tree is noted too: the notes tell what it holds.
-  database->loadNotes = static_cast<uint8_t>(kLoadNotesKept | load.met);
+  EndChunkBlockFill(&load.fill);
+  // A partly loaded tree is summarised too: the summary tells what it holds.
+  database->loadSummary = static_cast<uint8_t>(kLoadSummaryKept | load.met);
   if (ErrorPending) {
     PushError(ERR_CREATING_DATABASE);
     return;

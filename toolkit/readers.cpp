@@ -24,7 +24,7 @@ bool ReadItem(uint8_t* bytes, std::size_t width) {
 
 // The held bytes of the window from the position on, as far as `bound`,
 // and where the first zero byte stands in them (null when none does).
-struct HeldText {
+struct WindowText {
   const uint8_t* bytes;
   std::size_t count;
   const uint8_t* zero;
@@ -32,21 +32,21 @@ struct HeldText {
 
 // Nothing is held with an error pending: the general path then reads one
 // byte and stops, and the fast paths leave that to it.
-HeldText HeldTextAt(ChunkFile* file, std::size_t bound) {
-  if (file == nullptr || ErrorPending) return HeldText{nullptr, 0, nullptr};
+WindowText WindowTextAt(ChunkFile* file, std::size_t bound) {
+  if (file == nullptr || ErrorPending) return WindowText{nullptr, 0, nullptr};
   const std::size_t count = std::min(bound, WindowBytesLeft(file));
   const uint8_t* bytes = WindowBytes(file, count);
-  if (bytes == nullptr || count == 0) return HeldText{nullptr, 0, nullptr};
-  const int64_t length = HeldTextLength(bytes, count, bound);
-  return HeldText{bytes, count, length >= 0 ? bytes + length : nullptr};
+  if (bytes == nullptr || count == 0) return WindowText{nullptr, 0, nullptr};
+  const int64_t length = TextLengthWithin(bytes, count, bound);
+  return WindowText{bytes, count, length >= 0 ? bytes + length : nullptr};
 }
 
 // A text whose zero byte the window holds (and, for a fixed-width text, its
 // whole width): one allocation of its own size and no working buffer.
 // False when the general path must read it.
-bool CopyHeldText(char** target, uint32_t size, bool fixed) {
+bool CopyWindowText(char** target, uint32_t size, bool fixed) {
   ChunkFile* file = CurrentChunkFile();
-  const HeldText held = HeldTextAt(file, size);
+  const WindowText held = WindowTextAt(file, size);
   if (held.zero == nullptr || (fixed && held.count < size)) return false;
   const auto length = static_cast<std::size_t>(held.zero - held.bytes) + 1;
   auto* copy = static_cast<char*>(ToolkitAlloc(length));
@@ -62,7 +62,7 @@ bool CopyHeldText(char** target, uint32_t size, bool fixed) {
 
 void ReadStringCopy(char** target, uint32_t maxChars, bool fixed) {
   const uint32_t size = BoundedTextSizeHere(maxChars);
-  if (CopyHeldText(target, size, fixed)) return;
+  if (CopyWindowText(target, size, fixed)) return;
   auto* work = static_cast<char*>(ToolkitAlloc(size));
   if (work == nullptr) {
     PushError(ERR_NO_MEM);
@@ -122,7 +122,7 @@ void ReadByteRun(uint32_t count, uint8_t* buffer) {
 void ReadBoundedString(char* buffer, uint32_t bound) {
   if (bound == 0) return;
   ChunkFile* file = CurrentChunkFile();
-  const HeldText held = HeldTextAt(file, bound);
+  const WindowText held = WindowTextAt(file, bound);
   if (held.zero != nullptr || held.count == bound) {
     const std::size_t length =
         held.zero != nullptr ? static_cast<std::size_t>(held.zero - held.bytes) + 1 : bound;
@@ -139,7 +139,7 @@ void ReadBoundedString(char* buffer, uint32_t bound) {
 void ReadFixedString(char* buffer, uint32_t width) {
   if (width == 0) return;
   ChunkFile* file = CurrentChunkFile();
-  const HeldText held = HeldTextAt(file, width);
+  const WindowText held = WindowTextAt(file, width);
   if (held.count == width) {
     std::memcpy(buffer, held.bytes, width);
     file->position += width;

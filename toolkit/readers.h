@@ -103,7 +103,7 @@ inline uint32_t BoundedTextSizeHere(uint32_t maxChars) {
 // The characters of the text at `bytes`, of which `count` are at hand, when
 // its zero byte lies within them and within its `size` (BoundedTextSize);
 // -1 when it does not, and the text must be read the general way.
-inline int64_t HeldTextLength(const uint8_t* bytes, uint64_t count, uint64_t size) {
+inline int64_t TextLengthWithin(const uint8_t* bytes, uint64_t count, uint64_t size) {
   const auto look = static_cast<std::size_t>(std::min(count, size));
   const void* zero = look != 0 ? std::memchr(bytes, 0, look) : nullptr;
   return zero != nullptr ? static_cast<const uint8_t*>(zero) - bytes : -1;

@@ -83,7 +83,7 @@ TEST_F(DecodeTest, InspectingMatchesDecodingWhereverTheFileEnds) {
         ClearErrorList();
         if (earlier) PushError(ERR_INVALID_CHUNK);
         FileImage image;
-        AimFileImage(&image, *inspected);
+        PrepareFileImage(&image, *inspected);
         record = InspectChunkData(inspected, &scratch, &image);
         ExpectSameOutcome(expected, *decoded, Outcome(*inspected, record), *inspected, record);
         FreeChunkTree(&decoded);

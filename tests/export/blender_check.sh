@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Exports the sample library and the sample scene and opens them in
 # Blender through scripts/check-in-blender.sh: the dummy, the wedges or the
-# objects must be there under their names, with their materials.
+# objects must be there under their names, with their materials; and a
+# generated scene with keyframes, whose parents, frame range and motion
+# must be those of its tracks.
 set -euo pipefail
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
@@ -20,4 +22,7 @@ grep -q "sample.mli' type=EMPTY" <<<"$library" || { echo "missing dummy" >&2; st
 for name in FLOOR BOX.BOX01 LID; do
   grep -q "object '$name' type=MESH" <<<"$scene" || { echo "missing object $name" >&2; status=1; }
 done
+python3 "$MLI_SOURCE_DIR/bench/genscene.py" 0 "$out/keyframes.3ds" --keyframes
+"$MLI" export "$out/keyframes.3ds" -o "$out/keyframes.glb"
+"$MLI_SOURCE_DIR/scripts/check-in-blender.sh" --animation "$out/keyframes.glb" || status=1
 exit "$status"

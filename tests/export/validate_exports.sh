@@ -8,6 +8,10 @@
 #             (exit 1 with a message), never in a crash.
 #   mutations: the same for damaged copies of every chunk file of DIR: one
 #             byte changed every few bytes, and truncations.
+#   generated: a scene of bench/genscene.py --keyframes (DIR: its source
+#             folder), which must be exported without a warning and pass,
+#             and about 200 damaged copies of it, damaged in its keyframe
+#             data: bytes changed, floats made NaN or huge, truncations.
 # Needs MLI (the tool), NODE and GLTF_VALIDATOR in the environment.
 set -uo pipefail
 mode="$1"
@@ -66,6 +70,46 @@ for original in sorted(list(source.glob("*.mli")) + list(source.glob("*.scn"))):
             (target / f"{original.stem}-{at}-{value:02x}{original.suffix}").write_bytes(damaged)
     for length in range(6, len(data), 211):
         (target / f"{original.stem}-cut{length}{original.suffix}").write_bytes(data[:length])
+PY
+  while IFS= read -r -d '' input; do
+    n=$((n + 1))
+    export_one "$input" "$out/$n.glb"
+  done < <(find "$out/damaged" -type f -print0 | sort -z)
+elif [ "$mode" = generated ]; then
+  mkdir -p "$out/damaged"
+  python3 "$dir/bench/genscene.py" 0 "$out/keyframes.3ds" --keyframes
+  n=1
+  "$MLI" export "$out/keyframes.3ds" -o "$out/keyframes.glb" 2>"$out/stderr" || status=1
+  if [ -s "$out/stderr" ]; then
+    echo "FAIL the generated scene gave messages:" >&2
+    cat "$out/stderr" >&2
+    status=1
+  fi
+  [ -f "$out/keyframes.glb" ] && outputs+=("$out/keyframes.glb")
+  python3 - "$out/keyframes.3ds" "$out/damaged" <<'PY'
+import pathlib, struct, sys
+source, target = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+data = source.read_bytes()
+keyframes = data.index(struct.pack("<H", 0xB000) + struct.pack("<I", len(data) - data.rindex(struct.pack("<H", 0xB000))))
+span = len(data) - keyframes
+made = 0
+def put(name, bytes_):
+    global made
+    (target / f"{name}.3ds").write_bytes(bytes_)
+    made += 1
+for i, at in enumerate(range(keyframes, len(data), max(1, span // 80))):
+    for value in (0x00, 0xFF):
+        damaged = bytearray(data)
+        damaged[at] = value
+        put(f"byte{at}-{value:02x}", damaged)
+for i, at in enumerate(range(keyframes + 2, len(data) - 4, max(4, span // 30))):
+    for name, value in (("nan", float("nan")), ("huge", 3e38)):
+        damaged = bytearray(data)
+        struct.pack_into("<f", damaged, at, value)
+        put(f"{name}{at}", damaged)
+for length in range(keyframes, len(data), max(1, span // 12)):
+    put(f"cut{length}", data[:length])
+print(f"{made} damaged copies", file=sys.stderr)
 PY
   while IFS= read -r -d '' input; do
     n=$((n + 1))

@@ -52,9 +52,9 @@ Outcome ReadWith(Chunk* entry, Chunk* chunk, bool earlierError,
   {
     TestAllocator counting;
     ValueSource values;
-    AimValueSource(values, *entry);
+    StartValueSource(values, *entry);
     out.value = read(values);
-    SettleValueSource(values);
+    SyncValueSourceFile(values);
     out.requests = counting.requests();
   }
   out.codes = RecordedCodes();
@@ -80,7 +80,7 @@ Outcome ReadText(Chunk* entry, Chunk* chunk, bool direct, bool earlierError, uin
     if (direct) {
       ReadTextField(chunk, values, maxChars, field, size);
     } else {
-      SettleValueSource(values);
+      SyncValueSourceFile(values);
       const auto* d =
           static_cast<const StringData*>(InspectChunkData(chunk, &values.scratch, &values.image));
       if (d != nullptr) CopyTextField(field, size, d->Text);
@@ -92,7 +92,7 @@ Outcome ReadText(Chunk* entry, Chunk* chunk, bool direct, bool earlierError, uin
 template <typename Record>
 Outcome ReadNumber(Chunk* entry, Chunk* chunk, bool direct, bool earlierError) {
   return ReadWith(entry, chunk, earlierError, [&](ValueSource& values) {
-    SettleValueSource(values);
+    SyncValueSourceFile(values);
     const Record* d =
         direct
             ? ValueOf<Record>(chunk, values)

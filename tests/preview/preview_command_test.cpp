@@ -49,10 +49,9 @@ double DifferingShare(const TextureImage& a, const TextureImage& b) {
 void WriteMissingMapsLibrary(const fs::path& file, int count) {
   std::vector<chunkwriter::Bytes> entries;
   for (int i = 0; i < count; ++i) {
-    // Appended, not `"M" + std::to_string(i)`: GCC 12 at -O3 misreports that.
-    std::string name = "M";
+    // Appended piece by piece: GCC 12 at -O3 misreports `"M" + std::string`.
+    std::string name = "M", map = "GONE";
     name += std::to_string(i);
-    std::string map = "GONE";
     map += std::to_string(i);
     map += ".GIF";
     entries.push_back(materialtest::Entry(
@@ -142,7 +141,7 @@ TEST_F(PreviewCommand, RefusesWhatItCannotDoWithAClearError) {
   } cases[] = {
       {{"--size", "100000", "-o", "x.png"}, 2, "--size 100000 is outside 16 to 1024 pixels"},
       {{"--size", "4", "-o", "x.png"}, 2, "--size 4 is outside"},
-      {{}, 2, "give either -o (a PNG file, or a folder for several inputs) or --html DIR"},
+      {{"--one-sheet"}, 2, "--one-sheet needs -o SHEET.png (or -)"},
       {{"-o", "x.png", "--html", "dir"}, 2, "give either"},
   };
   for (const auto& c : cases) {

@@ -218,7 +218,7 @@ TEST(Batch, OutputThatCannotBeWrittenIsAnErrorButAReaderStoppingIsNot) {
   const fs::path missing = fs::path(file.dir()) / "no" / "such";
   const MliRun nowhere = RunMli({"materials", file.path(), "-o", "/proc/none/x.txt"});
   EXPECT_EQ(nowhere.status, 1);
-  EXPECT_NE(nowhere.err.find("mli: cannot write /proc/none/x.txt: "), std::string::npos)
+  EXPECT_NE(nowhere.err.find("mli: cannot make the folder /proc/none: "), std::string::npos)
       << nowhere.err;
 }
 

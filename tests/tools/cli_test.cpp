@@ -20,7 +20,10 @@ TEST(CommandLine, HelpAndVersionSucceedOnStdout) {
 
 TEST(CommandLine, UsageErrorsExitWithTwo) {
   const std::vector<std::vector<std::string>> cases = {
-      {}, {"frobnicate"}, {"materials"}, {"materials", "a.mli", "--colour"}, {"dump"},
+      {},
+      {"frobnicate"},
+      {"materials", "a.mli", "--colour"},
+      {"dump", "a.mli", "--tag"},
   };
   for (const auto& args : cases) {
     const MliRun run = RunMli(args);

@@ -76,8 +76,7 @@ TEST_F(ExportCommandTest, WhatCannotBeExportedWritesNothing) {
   const std::string png = Out("x.mli");
   std::ofstream(png, std::ios::binary) << "\x89PNG\r\n\x1a\n";
   const Case cases[] = {
-      {{"export", Example("sample.mli")}, 2, "export needs -o"},
-      {{"export", Example("sample.mli"), "-o", Out("x.obj")}, 1, "must end in .gltf or .glb"},
+      {{"export", Example("sample.mli"), "-o", Out("x.obj")}, 2, "must end in .gltf or .glb"},
       {{"export", png, "-o", Out("x.glb")}, 1, "PNG"},
       {{"export", Out("missing.mli"), "-o", Out("x.glb")}, 1, "missing.mli"},
   };

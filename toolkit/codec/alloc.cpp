@@ -30,6 +30,6 @@ void* AllocChunkData(Chunk* chunk) {
     return nullptr;
   }
   chunk->data = block;
-  NoteHeldRecord(chunk);
+  MarkBlockRecordForRelease(chunk);
   return block;
 }

@@ -10,13 +10,13 @@
 #include "toolkit/file_table.h"
 #include "toolkit/limits.h"
 
-struct RecordSupply;
+struct RecordBlockFill;
 
 void* AllocChunkData(Chunk* chunk);
 void* DecodeChunkData(Chunk* chunk);
-// DecodeChunkData, taking a record of one short text from `supply`
+// DecodeChunkData, taking a record of one short text from `fill`
 // (record_blocks.h) instead of a heap block of its own.
-void* DecodeChunkDataFrom(Chunk* chunk, RecordSupply* supply);
+void* DecodeChunkDataFrom(Chunk* chunk, RecordBlockFill* fill);
 void DuplicateChunkData(Chunk* source, Chunk* target);
 void ReleaseChunkData(Chunk* chunk);
 void ReleaseFileChunkData(Chunk* chunk);
@@ -49,9 +49,9 @@ struct FileImage {
   uint8_t bytes[kFileImageBytes];
 };
 
-// Aims the image at `chunk`; nothing is read yet. A chunk that came from no
+// Prepares the image for `chunk`; nothing is read yet. A chunk that came from no
 // file gives an image that serves nothing.
-void AimFileImage(FileImage* image, const Chunk& chunk);
+void PrepareFileImage(FileImage* image, const Chunk& chunk);
 
 // The chunk's record, for reading its values. An attached record is
 // returned as it is. Otherwise a record of numbers and short texts is

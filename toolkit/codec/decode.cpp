@@ -148,7 +148,7 @@ bool ReadWholeText(FieldType type, char* work, uint32_t size) {
   const auto here = static_cast<uint32_t>(start);
   const uint32_t left = here < fileSize ? fileSize - here : 0;
   const std::size_t got = ReadCurrentFile(work, std::min(size, left));
-  const int64_t found = HeldTextLength(reinterpret_cast<const uint8_t*>(work), got, size);
+  const int64_t found = TextLengthWithin(reinterpret_cast<const uint8_t*>(work), got, size);
   if (found >= 0) {
     const auto length = static_cast<int32_t>(found);
     if (type != FieldType::FixedText) {
@@ -443,26 +443,26 @@ bool IsShortTextRecord(const Chunk& chunk, const TagEntry& entry, uint32_t* size
   return *size <= kShortTextBytes;
 }
 
-// As AllocChunkData would: the record's block (from the supply, where one
+// As AllocChunkData would: the record's block (from the fill, where one
 // is given), attached; null (recorded) without memory. Its text goes right
 // behind the record.
 char* AttachShortTextRecord(Chunk* chunk, const TagEntry& entry, uint32_t size,
-                            RecordSupply* supply) {
+                            RecordBlockFill* fill) {
   const RecordLayout& kind = *entry.kind;
-  void* block = TakeSuppliedRecord(supply, kind.size + size);
+  void* block = TakeRecordFromBlocks(fill, kind.size + size);
   if (block == nullptr) {
     PushError(ERR_NO_MEM);
     return nullptr;
   }
   chunk->data = block;
-  NoteHeldRecord(chunk);
+  MarkBlockRecordForRelease(chunk);
   return reinterpret_cast<char*>(FieldAt(block, kind.size));
 }
 
 // As AllocChunkData and ReadFields would: the record first, attached, then
 // its text, which stays null when its read fails.
-void DecodeShortText(Chunk* chunk, const TagEntry& entry, uint32_t size, RecordSupply* supply) {
-  char* text = AttachShortTextRecord(chunk, entry, size, supply);
+void DecodeShortText(Chunk* chunk, const TagEntry& entry, uint32_t size, RecordBlockFill* fill) {
+  char* text = AttachShortTextRecord(chunk, entry, size, fill);
   if (text != nullptr && ReadTextInto(FieldType::Text, text, size)) {
     StorePointer(chunk->data, entry.kind->fields[0].offset, text);
   }
@@ -542,7 +542,7 @@ bool TakeImageScalars(ImageCursor& cursor, void* record, const FieldLayout& fiel
 bool TakeImageText(ImageCursor& cursor, FieldType type, uint32_t maxChars, TextSpace* space,
                    char** text) {
   const uint64_t size = BoundedTextSize(maxChars, cursor.at, cursor.fileSize);
-  const int64_t found = HeldTextLength(cursor.Here(), cursor.end - cursor.at, size);
+  const int64_t found = TextLengthWithin(cursor.Here(), cursor.end - cursor.at, size);
   if (found < 0) return false;
   const auto length = static_cast<std::size_t>(found);
   if (length + 1 > space->left) return false;
@@ -578,7 +578,7 @@ bool TakeImageFields(const Chunk& chunk, const TagEntry& entry, ImageCursor& cur
 // The chunks an image may serve: unread, of its file, positioned so that
 // decoding would read them, and of a record type that scratch can hold.
 // The image's file cannot close while one reader uses it, so that its slot
-// names an open file is asked once, when the image is aimed.
+// names an open file is asked once, when the image is prepared.
 const TagEntry* ImageEntry(const Chunk& chunk, const FileImage& image) {
   if (image.slot == NO_FILE_SLOT || chunk.readSlot != image.slot || chunk.data != nullptr ||
       chunk.tag == PARENT_REFERENCE || chunk.position < image.start ||
@@ -590,12 +590,12 @@ const TagEntry* ImageEntry(const Chunk& chunk, const FileImage& image) {
 }
 
 // The record read from the file, which stands at the chunk's data bytes.
-void DecodeStandingAtData(Chunk* chunk, TagClass tagClass, RecordSupply* supply) {
+void DecodeStandingAtData(Chunk* chunk, TagClass tagClass, RecordBlockFill* fill) {
   uint32_t textSize = 0;
   if (tagClass == TagClass::Raw) {
     DecodeRaw(chunk);
   } else if (IsShortTextRecord(*chunk, *FindTagEntry(chunk->tag), &textSize)) {
-    DecodeShortText(chunk, *FindTagEntry(chunk->tag), textSize, supply);
+    DecodeShortText(chunk, *FindTagEntry(chunk->tag), textSize, fill);
   } else if (void* record = AllocChunkData(chunk)) {
     const TagEntry& entry = *FindTagEntry(chunk->tag);
     if (!ReadPackedScalars(entry, record)) ReadFields(*chunk, entry, record, nullptr);
@@ -644,10 +644,10 @@ void* DecodeChunkRecord(Chunk* chunk, bool* complete) {
   });
 }
 
-void* DecodeChunkDataFrom(Chunk* chunk, RecordSupply* supply) {
+void* DecodeChunkDataFrom(Chunk* chunk, RecordBlockFill* fill) {
   bool complete = false;
-  return DecodeAtData(chunk, &complete, [chunk, supply](TagClass tagClass) {
-    DecodeStandingAtData(chunk, tagClass, supply);
+  return DecodeAtData(chunk, &complete, [chunk, fill](TagClass tagClass) {
+    DecodeStandingAtData(chunk, tagClass, fill);
   });
 }
 
@@ -664,7 +664,7 @@ void LoadFileImage(FileImage* image) {
   image->held = static_cast<uint32_t>(ReadCurrentFile(image->bytes, image->wanted));
 }
 
-void AimFileImage(FileImage* image, const Chunk& chunk) {
+void PrepareFileImage(FileImage* image, const Chunk& chunk) {
   // An image of no open file serves no chunk.
   image->slot = IsOpenFileSlot(chunk.readSlot) ? chunk.readSlot : NO_FILE_SLOT;
   image->loaded = false;

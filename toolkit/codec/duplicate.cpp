@@ -126,7 +126,7 @@ bool DuplicateRecord(const Chunk& source, Chunk* target) {
     return false;
   }
   target->data = copy;
-  NoteHeldRecord(target);
+  MarkBlockRecordForRelease(target);
   return true;
 }
 

@@ -104,28 +104,28 @@ void EndBlock(RecordBlock* block) {
   if (place >= 0) FreeBlockAt(place);
 }
 
-RecordBlock* NewBlock(RecordSupply* supply, std::size_t size) {
-  const std::size_t wanted = std::size_t{supply->expected} * kBytesPerExpected;
+RecordBlock* NewBlock(RecordBlockFill* fill, std::size_t size) {
+  const std::size_t wanted = std::size_t{fill->expected} * kBytesPerExpected;
   const std::size_t capacity =
       std::max(size, std::clamp(wanted, kLeastBlockBytes, kMostBlockBytes));
   auto* block = static_cast<RecordBlock*>(ToolkitAlloc(kHeaderBytes + capacity));
   if (block == nullptr) return nullptr;
-  EndBlock(supply->block);
+  EndBlock(fill->block);
   *block = RecordBlock{0, static_cast<uint32_t>(capacity), 0, true};
-  supply->block = block;
+  fill->block = block;
   ListBlock(block);
   return block;
 }
 
 }  // namespace
 
-void* TakeSuppliedRecord(RecordSupply* supply, std::size_t size) {
+void* TakeRecordFromBlocks(RecordBlockFill* fill, std::size_t size) {
   const std::size_t slot = (size + kRecordAlign - 1) / kRecordAlign * kRecordAlign;
-  if (supply == nullptr || slot > kMostBlockBytes) return ToolkitAllocZeroed(1, size);
-  RecordBlock* block = supply->block;
+  if (fill == nullptr || slot > kMostBlockBytes) return ToolkitAllocZeroed(1, size);
+  RecordBlock* block = fill->block;
   if (block == nullptr || block->capacity - block->used < slot) {
     if (blockCount == kMostBlocks) return ToolkitAllocZeroed(1, size);
-    block = NewBlock(supply, slot);
+    block = NewBlock(fill, slot);
     if (block == nullptr) return nullptr;
   }
   auto* record = reinterpret_cast<unsigned char*>(StartOf(block) + block->used);
@@ -135,10 +135,10 @@ void* TakeSuppliedRecord(RecordSupply* supply, std::size_t size) {
   return record;
 }
 
-void EndRecordSupply(RecordSupply* supply) {
-  if (supply == nullptr) return;
-  EndBlock(supply->block);
-  supply->block = nullptr;
+void EndRecordBlockFill(RecordBlockFill* fill) {
+  if (fill == nullptr) return;
+  EndBlock(fill->block);
+  fill->block = nullptr;
 }
 
 bool ReleaseSuppliedRecord(void* record) {

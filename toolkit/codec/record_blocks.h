@@ -14,19 +14,19 @@
 
 struct RecordBlock;
 
-struct RecordSupply {
+struct RecordBlockFill {
   RecordBlock* block;  // being filled; null before the first record
   uint32_t expected;   // records the pass expects, to size its blocks
 };
 
-// `size` zeroed bytes for one record, from the supply's block or a new one;
-// null (nothing recorded) when no block can be had. Where the supply itself
+// `size` zeroed bytes for one record, from the fill's block or a new one;
+// null (nothing recorded) when no block can be had. Where the fill itself
 // is null, or too many blocks are in use, the record is a heap block of its
 // own.
-void* TakeSuppliedRecord(RecordSupply* supply, std::size_t size);
+void* TakeRecordFromBlocks(RecordBlockFill* fill, std::size_t size);
 
 // The pass ends: its last block is freed once its records are.
-void EndRecordSupply(RecordSupply* supply);
+void EndRecordBlockFill(RecordBlockFill* fill);
 
 // Releases a record that came from a block and returns true; false, doing
 // nothing, for any other block.

@@ -10,34 +10,20 @@
 #include <optional>
 #include <system_error>
 
-#include "tools/mli/atomic_output.h"
+#include "output/output_file.h"
+#include "tools/mli/commands.h"
 #include "tools/mli/json_values.h"
+#include "tools/mli/output_plan.h"
 #include "tools/mli/process.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kExitSuccess = 0;
 constexpr int kExitFailed = 1;
 constexpr std::size_t kProgressAfterFiles = 100;
 constexpr auto kProgressAfterTime = std::chrono::seconds(1);
 constexpr auto kRedrawEvery = std::chrono::milliseconds(100);
-
-// Where each input's output goes.
-struct OutputPlan {
-  bool toStdout = true;
-  bool folder = false;
-  fs::path path;  // the file, or the folder
-  std::string extension;
-
-  std::string TargetFor(const Input& input) const {
-    if (!folder) return path.string();
-    fs::path name = input.relative;
-    name.replace_extension(extension);
-    return (path / name).string();
-  }
-};
 
 // A progress line on a terminal, for runs of many files or long runs.
 class Progress {
@@ -99,53 +85,51 @@ FileResult Failure(const Input& input, const std::string& what) {
   return result;
 }
 
-// Runs one input into its -o file, written atomically.
+// Runs one input into its -o file, by the output rule.
 FileResult RunToFile(const FileCommand& command, const FileJob& job, const std::string& target) {
-  std::error_code ignored;
-  fs::create_directories(fs::path(target).parent_path(), ignored);
-  AtomicOutput file;
+  OutputFile file;
   std::string error;
-  if (!file.Open(target, error)) return Failure(job.input, "cannot write " + target + ": " + error);
+  const std::string shown = PrintableText(target);
+  if (!file.Open(target, error)) return Failure(job.input, "cannot write " + shown + ": " + error);
   FileResult result;
   {
     OutputBuffer out(file.Stream());
     result = command.run(job, out);
     if (!out.Flush()) {
       result.failed = true;
-      result.messages += "mli: cannot write " + target + ": " + std::strerror(out.Error()) + '\n';
+      result.messages += "mli: cannot write " + shown + ": " + std::strerror(out.Error()) + '\n';
       return result;
     }
   }
   if (result.discardOutput) return result;
   if (!file.Commit(error)) {
     result.failed = true;
-    result.messages += "mli: cannot write " + target + ": " + error + '\n';
+    result.messages += "mli: cannot write " + shown + ": " + error + '\n';
   }
   return result;
 }
 
-void WriteResult(std::FILE* stream, const FileResult& result) {
-  std::fprintf(stream, "%llu %d\n", static_cast<unsigned long long>(result.materials),
-               result.failed ? 1 : 0);
-  std::fwrite(result.messages.data(), 1, result.messages.size(), stream);
+// A worker's result travels as text: the counts on the first line, then
+// the messages.
+std::string ResultText(const FileResult& result) {
+  std::string text = std::to_string(result.materials) + (result.failed ? " 1\n" : " 0\n");
+  return text + result.messages;
 }
 
-FileResult ReadResult(std::FILE* stream) {
+FileResult ResultOf(const WorkerOutput& output) {
   FileResult result;
   unsigned long long materials = 0;
   int failed = 1;
-  if (std::fscanf(stream, "%llu %d", &materials, &failed) != 2) {
+  const std::size_t end = output.result.find('\n');
+  if (!output.ran || end == std::string::npos ||
+      std::sscanf(output.result.c_str(), "%llu %d", &materials, &failed) != 2) {
     result.failed = true;
     result.messages = "mli: a worker process ended without a result\n";
     return result;
   }
-  std::fgetc(stream);  // the newline
   result.materials = materials;
   result.failed = failed != 0;
-  char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stream)) > 0;) {
-    result.messages.append(buffer, got);
-  }
+  result.messages = output.result.substr(end + 1);
   return result;
 }
 
@@ -164,12 +148,8 @@ class Runner {
     if (options_.jobs > 1 && inputs_.size() > 1) {
       RunInWorkers(
           inputs_.size(), options_.jobs,
-          [this](std::size_t i, std::FILE* output, std::FILE* result) {
-            WriteResult(result, RunOne(i, output));
-          },
-          [this](std::size_t, std::FILE* output, std::FILE* result) {
-            return Deliver(output, result);
-          });
+          [this](std::size_t i, std::FILE* output) { return ResultText(RunOne(i, output)); },
+          [this](std::size_t, const WorkerOutput& output) { return Deliver(output); });
     } else {
       for (std::size_t i = 0; i < inputs_.size() && Continue(); ++i) Tell(RunOne(i, stdout));
     }
@@ -184,7 +164,7 @@ class Runner {
 
   // In this process, or in a worker with `stream` the worker's output file.
   FileResult RunOne(std::size_t index, std::FILE* stream) {
-    if (!plan_.toStdout) {
+    if (!plan_.ToStdout()) {
       const std::string target = plan_.TargetFor(inputs_[index]);
       return RunToFile(command_, FileJob{inputs_[index], several_, target}, target);
     }
@@ -196,19 +176,14 @@ class Runner {
     return result;
   }
 
-  bool Deliver(std::FILE* output, std::FILE* result) {
-    if (output == nullptr || result == nullptr) {
-      FileResult lost;
-      lost.failed = true;
-      lost.messages = "mli: a worker process could not run\n";
-      Tell(lost);
-      return Continue();
-    }
+  bool Deliver(const WorkerOutput& output) {
+    stdout_.Write(output.bytes);
     char buffer[64 * 1024];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, output)) > 0;) {
+    for (std::size_t got;
+         output.rest != nullptr && (got = std::fread(buffer, 1, sizeof buffer, output.rest)) > 0;) {
       stdout_.Write(std::string_view(buffer, got));
     }
-    Tell(ReadResult(result));
+    Tell(ResultOf(output));
     return Continue();
   }
 
@@ -260,13 +235,14 @@ bool AnyFolder(const std::vector<std::string>& args) {
 }  // namespace
 
 void AddBatchOptions(CLI::App& command, BatchOptions& options) {
-  command.add_option("FILE", options.inputs, "Files and folders to read; - is standard input")
-      ->required();
+  command.add_option("FILE", options.inputs,
+                     "Files and folders to read; - is standard input, as is no FILE when standard "
+                     "input is not a terminal");
   command.add_flag("-r,--recursive", options.recursive,
                    "Descend into the subfolders of a folder given");
   command.add_option("-o,--output", options.output,
-                     "Output file for one input; for several, a folder that receives one output "
-                     "per input, named after it");
+                     "Output file for one input (- for standard output); for several, or a path "
+                     "ending in /, a folder that receives one output per input, named after it");
   command.add_option("-j,--jobs", options.jobs, "Read files in N worker processes")
       ->check(CLI::Range(1, 256));
   command.add_flag("-q,--quiet", options.quiet, "No summary line and no progress");
@@ -281,27 +257,32 @@ void AddMapsOption(CLI::App& command, std::vector<std::string>& folders) {
 
 int RunBatch(const BatchOptions& options, const FileCommand& command) {
   IgnoreBrokenPipe();
-  std::vector<std::string> problems;
-  std::vector<Input> inputs = ExpandInputs(options.inputs, options.recursive, problems);
-  for (const std::string& problem : problems) std::cerr << PrintableText(problem) << '\n';
-  const bool folders = AnyFolder(options.inputs);
-  OutputPlan plan;
-  plan.extension = command.outputExtension;
-  if (!options.output.empty()) {
-    plan.toStdout = false;
-    plan.folder = inputs.size() > 1 || folders;
-    plan.path = options.output;
-    std::error_code error;
-    if (plan.folder) fs::create_directories(plan.path, error);
-    if (error) {
-      std::cerr << "mli: cannot make the folder " << PrintableText(options.output) << ": "
-                << error.message() << '\n';
-      return kExitFailed;
+  std::vector<std::string> args = options.inputs;
+  if (args.empty()) {
+    if (IsTerminal(stdin)) {
+      std::cerr << "mli: FILE is required (or the input on standard input)\n";
+      return kExitUsage;
     }
+    args.push_back("-");
+  }
+  std::vector<std::string> problems;
+  std::vector<Input> inputs = ExpandInputs(args, options.recursive, problems);
+  for (const std::string& problem : problems) std::cerr << PrintableText(problem) << '\n';
+  const bool folders = AnyFolder(args);
+  OutputPlan plan;
+  const OutputRules rules{command.outputExtension, command.acceptedExtensions, command.binaryOutput,
+                          command.filesByDefault};
+  std::string planProblem;
+  bool usage = false;
+  if (!plan.Make(options.output, inputs, folders, rules, planProblem, usage)) {
+    plan.RemoveEmptyFolders();
+    std::cerr << "mli: " << PrintableText(planProblem) << '\n';
+    return usage ? kExitUsage : kExitFailed;
   }
   const std::size_t count = inputs.size();
   Runner runner(options, command, std::move(inputs), plan, count > 1);
   const Totals totals = runner.Run();
+  plan.RemoveEmptyFolders();
   if (totals.readerGone)
     return totals.failedFiles > 0 || !problems.empty() ? kExitFailed : kExitSuccess;
   if (!options.quiet && (count > 1 || folders || command.alwaysSummary))

@@ -1,7 +1,8 @@
 // The many-files framework every reading command runs on: the arguments are
 // expanded into inputs (inputs.h), each input is processed on its own (one
 // bad file costs only itself), in worker processes with -j, and the outputs
-// come out in argument order, on stdout or atomically into files with -o.
+// come out in argument order, on stdout or into files with -o by the one
+// output rule (output/output_file.h), the paths planned by output_plan.h.
 // A one-line summary on stderr ends a run of several files.
 //
 // How a command plugs in:
@@ -35,12 +36,12 @@
 struct BatchOptions {
   std::vector<std::string> inputs;
   bool recursive = false;
-  std::string output;  // -o: the output file for one input, a folder for several
+  std::string output;  // -o: the output file for one input, a folder for several, - for stdout
   int jobs = 1;
   bool quiet = false;
 };
 
-// FILE... (required), -r, -o PATH, -j N, -q.
+// FILE..., -r, -o PATH, -j N, -q.
 void AddBatchOptions(CLI::App& command, BatchOptions& options);
 // --maps, the folders of the texture lookup after the input's own, shared
 // by the commands that look up map files; one value a use, so that a FILE
@@ -72,8 +73,16 @@ struct FileCommand {
   FileFunction run;
   bool alwaysSummary = false;                // the summary even for one file (mli check)
   const char* failedFilesWord = "problems";  // "N files with problems" in the summary
+  // The output's own rules (output_plan.h): extensions a named file may
+  // have (empty: any), binary data that no terminal gets, and files in
+  // the current folder when -o is not given.
+  std::vector<std::string> acceptedExtensions = {};
+  bool binaryOutput = false;
+  bool filesByDefault = false;
 };
 
 // Exit status: 0 when every file was read cleanly, 1 otherwise or when the
-// output could not be written.
+// output could not be written, 2 for an output that cannot be planned
+// (output_plan.h) or no input at all. With no FILE, standard input is the
+// input unless it is a terminal.
 int RunBatch(const BatchOptions& options, const FileCommand& command);

@@ -1,10 +1,11 @@
-// `mli export FILE... -o OUT.gltf|OUT.glb|FOLDER [--into scene|editor]
+// `mli export FILE... [-o OUT.gltf|OUT.glb|FOLDER|-] [--into scene|editor]
 //  [--maps DIR ...] [--select X ...] [--format glb|gltf] [--plugin PATH]
 //  [--no-animation]`:
 // imports each file through the host and the plug-in module and writes
 // what the host then holds as glTF 2.0 (for a scene or project file, its
 // geometry as well), on the many-files framework: one output per input,
-// named after it in the -o folder when there are several.
+// named after it in the -o folder when there are several, and without -o
+// NAME.glb in the current folder.
 #include "tools/mli/export_command.h"
 
 #include <filesystem>
@@ -57,8 +58,9 @@ FileResult ExportOneFile(const FileJob& job, OutputBuffer& out, const ExportSett
     AppendErrorLines(result.messages, job.input.name, {*problem});
     return result;
   }
-  const std::optional<GltfKind> kind = GltfKindOf(job.target);
-  if (!kind) return Refused(job, "the output must end in .gltf or .glb: " + job.target);
+  // Standard output, a device or a FIFO gets the one-file kind.
+  const std::optional<GltfKind> kind =
+      job.target.empty() ? GltfKind::Binary : GltfKindOf(job.target).value_or(GltfKind::Binary);
   ExportRequest request = settings.request;
   request.input = ready.Path();
   MaterialSelection selection(settings.select);
@@ -115,10 +117,6 @@ struct ExportOptions {
 };
 
 int RunExportCommand(const BatchOptions& batch, const ExportOptions& options) {
-  if (batch.output.empty()) {
-    std::cerr << "mli: export needs -o: an output file, or a folder for several inputs\n";
-    return kExitUsage;
-  }
   std::unique_ptr<PluginModule> module = LoadPluginOrTell(options.plugin);
   if (module == nullptr) return kExitReadFailed;
   ExportSettings settings{{}, *module, {}};
@@ -127,10 +125,11 @@ int RunExportCommand(const BatchOptions& batch, const ExportOptions& options) {
   settings.request.animate = !options.noAnimation;
   for (const std::string& folder : options.maps) settings.request.mapFolders.emplace_back(folder);
   settings.select = options.select;
-  const FileCommand command{"." + options.format,
-                            [&settings](const FileJob& job, OutputBuffer& out) {
-                              return ExportOneFile(job, out, settings);
-                            }};
+  FileCommand command{"." + options.format, [&settings](const FileJob& job, OutputBuffer& out) {
+                        return ExportOneFile(job, out, settings);
+                      }};
+  command.acceptedExtensions = {".gltf", ".glb"};
+  command.binaryOutput = command.filesByDefault = true;
   return RunBatch(batch, command);
 }
 
@@ -144,7 +143,8 @@ void AddExportCommand(CLI::App& app, int& exitCode) {
   AddBatchOptions(*command, *batch);
   command->get_option("-o")->description(
       "Output file for one input, .gltf (JSON with its buffer and images beside it) or .glb (one "
-      "binary file); for several, a folder that receives one output per input (see --format)");
+      "binary file), - for a .glb on standard output; for several, a folder that receives one "
+      "output per input (see --format); without it, NAME.glb in the current folder");
   command
       ->add_option("--into", options->into,
                    "scene: the dummy and its wedges (a scene file: its geometry); editor: the "

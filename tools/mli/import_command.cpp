@@ -27,6 +27,7 @@
 #include "tools/mli/json_values.h"
 #include "tools/mli/library_reader.h"
 #include "tools/mli/plugin_path.h"
+#include "tools/mli/process.h"
 #include "writer/json_writer.h"
 
 #include "platform/win32/standin.h"
@@ -251,7 +252,9 @@ void AddImportCommand(CLI::App& app, int& exitCode) {
   CLI::App* command =
       app.add_subcommand("import", "Import a library through the host and the plug-in module");
   auto options = std::make_shared<ImportOptions>();
-  command->add_option("FILE", options->file, "Material library (.mli)")->required();
+  command->add_option("FILE", options->file,
+                      "Material library (.mli); - or none is standard input when it is not a "
+                      "terminal");
   command
       ->add_option("--into", options->into,
                    "Check this destination in the options dialog before pressing Import")
@@ -275,6 +278,12 @@ void AddImportCommand(CLI::App& app, int& exitCode) {
       exitCode = kExitUsage;
       return;
     }
+    if (options->file.empty() && IsTerminal(stdin)) {
+      std::cerr << "mli: FILE is required (or the input on standard input)\n";
+      exitCode = kExitUsage;
+      return;
+    }
+    if (options->file.empty()) options->file = "-";
     exitCode = RunImportCommand(*options);
   });
 }

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "output/output_file.h"
 #include "toolkit/errors.h"
 #include "toolkit/tags.h"
-#include "tools/mli/process.h"
 
 namespace fs = std::filesystem;
 
@@ -56,8 +56,10 @@ void AddFolder(const std::string& arg, bool recursive, std::vector<Input>& out,
   if (files.empty() && !error) {
     problems.push_back("mli: " + arg + ": no library files (*" + kLibraryExtension + ") in it");
   }
+  // Named lexically below the folder given: a symbolic link in it must not
+  // send an output out of -o's folder.
   for (const fs::path& file : files) {
-    out.push_back({file.string(), file.string(), fs::relative(file, arg).string()});
+    out.push_back({file.string(), file.string(), file.lexically_relative(arg).string()});
   }
 }
 
@@ -95,7 +97,7 @@ std::optional<Diagnostic> Spool(std::FILE* in, const unsigned char* head, std::s
                                 std::string& temporary, uint64_t& size) {
   std::error_code ignored;
   const fs::path folder = fs::temp_directory_path(ignored);
-  std::FILE* out = CreateUniqueFile((folder / "mli-input-").string(), temporary);
+  std::FILE* out = CreateTemporaryFile(folder.string(), "mli-input-", temporary);
   if (out == nullptr) {
     return ToolError(ERR_OPENING_FILE,
                      std::string("cannot make a temporary copy: ") + std::strerror(errno));
@@ -123,6 +125,36 @@ std::optional<Diagnostic> Spool(std::FILE* in, const unsigned char* head, std::s
 }
 
 }  // namespace
+
+void NameBelowCommonBase(std::vector<Input>& inputs) {
+  std::error_code ignored;
+  const fs::path here = fs::current_path(ignored);
+  std::vector<fs::path> full;
+  std::optional<fs::path> base;
+  for (const Input& input : inputs) {
+    if (input.path.empty()) continue;
+    fs::path path = (here / input.path).lexically_normal();
+    fs::path folder = path.parent_path();
+    if (!base) {
+      base = folder;
+    } else {
+      fs::path common;
+      for (auto a = base->begin(), b = folder.begin();
+           a != base->end() && b != folder.end() && *a == *b; ++a, ++b)
+        common /= *a;
+      base = common;
+    }
+    full.push_back(std::move(path));
+  }
+  std::size_t next = 0;
+  for (Input& input : inputs) {
+    if (input.path.empty()) {
+      input.relative = "stdin";
+      continue;
+    }
+    input.relative = full[next++].lexically_relative(*base).string();
+  }
+}
 
 std::vector<Input> ExpandInputs(const std::vector<std::string>& args, bool recursive,
                                 std::vector<std::string>& problems) {
@@ -154,10 +186,7 @@ std::string RecognisedKind(const unsigned char* bytes, std::size_t count) {
 }
 
 ReadyInput::~ReadyInput() {
-  if (!temporary_.empty()) {
-    std::error_code ignored;
-    fs::remove(temporary_, ignored);
-  }
+  if (!temporary_.empty()) RemoveTemporaryFile(temporary_);
 }
 
 std::optional<Diagnostic> ReadyInput::Prepare(const Input& input) {

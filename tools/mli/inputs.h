@@ -17,9 +17,11 @@
 #include "tools/mli/diagnostics.h"
 
 struct Input {
-  std::string name;      // as given, "-" for standard input; for messages and documents
-  std::string path;      // what to open; empty for standard input
-  std::string relative;  // output name stem: the file name, or the path below the folder given
+  std::string name;  // as given, "-" for standard input; for messages and documents
+  std::string path;  // what to open; empty for standard input
+  // Output name stem, made from the path as given (no link resolved): the
+  // file name, or the path below the folder given; "stdin" for standard input.
+  std::string relative;
 };
 
 // Files in a folder are taken when their name ends in this (any case).
@@ -29,6 +31,10 @@ inline constexpr const char* kLibraryExtension = ".mli";
 // line for an argument that gives nothing (a folder without library files).
 std::vector<Input> ExpandInputs(const std::vector<std::string>& args, bool recursive,
                                 std::vector<std::string>& problems);
+
+// Names every input after its path below the folder that holds them all,
+// as given: for inputs whose file names alone would collide.
+void NameBelowCommonBase(std::vector<Input>& inputs);
 
 // An input ready to be opened by path. Removes its temporary copy, if any.
 class ReadyInput {

@@ -12,7 +12,7 @@ LibraryOutput::~LibraryOutput() {
 
 bool LibraryOutput::Open(const std::string& target, std::string& error) {
   Abandon();
-  if (!file_.Open(target, error)) return false;
+  if (!file_.Open(target, error, true)) return false;  // the writer patches lengths
   ClearErrorList();
   InitChunkWriter(&writer_, file_.Stream());
   BeginChunk(&writer_, MATERIAL_LIBRARY_ROOT);

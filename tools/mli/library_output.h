@@ -1,5 +1,5 @@
 // A material library being written: the records go through the entry
-// writer into a temporary file beside the target (atomic_output.h), which
+// writer into a temporary file beside the target (output/output_file.h), which
 // takes the target's place only when every byte was written. Until then,
 // and after any failure, nothing is visible at the target.
 #pragma once
@@ -8,8 +8,8 @@
 #include <string>
 
 #include "materials/material_record.h"
+#include "output/output_file.h"
 #include "toolkit/chunk_writer.h"
-#include "tools/mli/atomic_output.h"
 
 class LibraryOutput {
  public:
@@ -30,7 +30,7 @@ class LibraryOutput {
  private:
   bool Failed(std::string& error);
 
-  AtomicOutput file_;
+  OutputFile file_;
   ChunkWriter writer_{};
   bool open_ = false;
   uint32_t count_ = 0;

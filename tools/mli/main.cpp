@@ -13,6 +13,7 @@
 #include <io.h>
 #endif
 
+#include "output/temporaries.h"
 #include "tools/mli/command_help.h"
 #include "tools/mli/commands.h"
 #include "tools/mli/completion_words.h"
@@ -41,6 +42,8 @@ bool IsCommand(const CLI::App& app, const std::string& name) {
 
 int main(int argc, char** argv) {
   large_blocks::Install();
+  // Ctrl-C, a kill or a closed terminal leaves no temporary file behind.
+  RemoveTemporariesOnSignals();
   // Listings of large files are written through buffers; nothing mixes them with C stdio.
   std::ios::sync_with_stdio(false);
 #if defined(_WIN32)

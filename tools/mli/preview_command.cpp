@@ -1,28 +1,32 @@
-// `mli preview FILE... -o SHEET.png|FOLDER [--size PX] [--columns N]
+// `mli preview FILE... [-o SHEET.png|FOLDER|-] [--size PX] [--columns N]
 //  [--maps DIR] [--select CHOICE] [--one-sheet] [--threads N]` and
 // `mli preview FILE... --html DIR`: swatches of what the host received from
 // the import, on the many-files framework: a PNG sheet per input (named
-// after it in the -o folder when there are several), one sheet for all
-// with --one-sheet, or a static library page with a section per library.
+// after it in the -o folder when there are several, NAME.png in the
+// current folder without -o), one sheet for all with --one-sheet, or a
+// static library page with a section per library.
 // A sheet's size is weighed before any texture is decoded or swatch drawn.
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "output/output_file.h"
 #include "preview/html_page.h"
 #include "preview/sheet.h"
 #include "textures/texture_image.h"
-#include "tools/mli/atomic_output.h"
 #include "tools/mli/batch.h"
 #include "tools/mli/commands.h"
 #include "tools/mli/inputs.h"
 #include "tools/mli/json_values.h"
 #include "tools/mli/library_reader.h"
+#include "tools/mli/output_plan.h"
 #include "tools/mli/plugin_path.h"
 #include "tools/mli/preview_library.h"
 #include "tools/mli/preview_page.h"
+#include "tools/mli/process.h"
 
 namespace {
 
@@ -193,17 +197,20 @@ FileResult PreviewOneFile(const FileJob& job, OutputBuffer& out, const PreviewSe
 }
 
 bool WriteAtomically(const fs::path& target, std::string_view bytes) {
-  AtomicOutput file;
   std::string error;
-  bool ok = file.Open(target.string(), error);
-  if (ok && std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size()) {
-    error = "the disk took only part of it";
-    ok = false;
-  }
-  ok = ok && file.Commit(error);
-  if (!ok)
-    std::cerr << "mli: cannot write " << PrintableText(target.string()) << ": " << error << '\n';
-  return ok;
+  if (WriteOutputFile(target.string(), bytes, error)) return true;
+  std::cerr << "mli: cannot write " << PrintableText(target.string()) << ": " << error << '\n';
+  return false;
+}
+
+// The one sheet goes to standard output for `-o -`, else by the output rule.
+bool WriteSheet(const std::string& target, std::string_view bytes) {
+  if (target != "-") return WriteAtomically(FollowNamedLinks(target), bytes);
+  OutputBuffer out(stdout);
+  out.Write(bytes);
+  if (out.Flush()) return true;
+  std::cerr << "mli: cannot write output: " << std::strerror(out.Error()) << '\n';
+  return false;
 }
 
 // The one sheet of every library, once each fitted: textures are decoded
@@ -231,7 +238,7 @@ bool WriteOneSheet(std::vector<GatheredLibrary>& libraries, const PreviewSetting
     std::cerr << "mli: " << PrintableText(target) << ": " << error << '\n';
     return false;
   }
-  return WriteAtomically(target, Bytes(png));
+  return WriteSheet(target, Bytes(png));
 }
 
 // The page's title: the one library's name, or the libraries' count.
@@ -245,8 +252,17 @@ std::string UsageProblem(const BatchOptions& batch, const PreviewOptions& option
     return "--size " + std::to_string(options.size) + " is outside " +
            std::to_string(kMinSwatchSize) + " to " + std::to_string(kMaxSwatchSize) + " pixels";
   }
-  if (batch.output.empty() == options.html.empty()) {
+  if (!batch.output.empty() && !options.html.empty()) {
     return "give either -o (a PNG file, or a folder for several inputs) or --html DIR";
+  }
+  if (options.oneSheet && batch.output.empty()) return "--one-sheet needs -o SHEET.png (or -)";
+  if (options.oneSheet && batch.output != "-") {
+    std::string problem = OutputAmongArgs(batch.output, batch.inputs);
+    if (problem.empty()) problem = ExtensionProblem(batch.output, {".png"});
+    if (!problem.empty()) return problem;
+  }
+  if (options.oneSheet && batch.output == "-" && IsTerminal(stdout)) {
+    return "will not write binary data to a terminal: redirect it, or give -o FILE";
   }
   if ((options.oneSheet || !options.html.empty()) && batch.jobs > 1) {
     return "--one-sheet and --html gather every library in this process; leave out -j";
@@ -293,11 +309,15 @@ int RunPreviewCommand(const BatchOptions& batch, const PreviewOptions& options) 
                            {options.size, options.columns, options.threads}};
   settings.warningLines = batch.quiet ? WarningLines::kCountsOnly : WarningLines::kFolded;
   settings.progress = !batch.quiet && batch.jobs <= 1;
-  const FileCommand command{".png", [&settings](const FileJob& job, OutputBuffer& out) {
-                              return PreviewOneFile(job, out, settings);
-                            }};
+  FileCommand command{".png", [&settings](const FileJob& job, OutputBuffer& out) {
+                        return PreviewOneFile(job, out, settings);
+                      }};
   if (!options.html.empty()) return RunPage(batch, command, settings, options.html);
-  if (!options.oneSheet) return RunBatch(batch, command);
+  if (!options.oneSheet) {
+    command.acceptedExtensions = {".png"};
+    command.binaryOutput = command.filesByDefault = true;
+    return RunBatch(batch, command);
+  }
   std::vector<GatheredLibrary> gathered;
   settings.gathered = &gathered;
   BatchOptions run = batch;
@@ -315,8 +335,9 @@ void AddPreviewCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<PreviewOptions>();
   AddBatchOptions(*command, *batch);
   command->get_option("-o")->description(
-      "The sheet (PNG) for one input; for several, a folder that receives NAME.png for each, or "
-      "with --one-sheet the one sheet");
+      "The sheet (PNG) for one input, - for standard output; for several, a folder that receives "
+      "NAME.png for each, or with --one-sheet the one sheet; without it, NAME.png in the current "
+      "folder");
   command->add_option("--html", options->html,
                       "Write a library page (index.html and the swatch images) into this folder, a "
                       "section per library");

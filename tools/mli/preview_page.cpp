@@ -18,15 +18,10 @@ constexpr std::size_t kSwatchesPerThread = 2;
 
 bool WriteWhole(const std::filesystem::path& target, const std::vector<uint8_t>& bytes,
                 std::string& error) {
-  AtomicOutput file;
-  bool ok = file.Open(target.string(), error);
-  if (ok && std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size()) {
-    error = "the disk took only part of it";
-    ok = false;
-  }
-  ok = ok && file.Commit(error);
-  if (!ok) error = "cannot write " + target.string() + ": " + error;
-  return ok;
+  const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (WriteOutputFile(target.string(), view, error)) return true;
+  error = "cannot write " + target.string() + ": " + error;
+  return false;
 }
 
 }  // namespace

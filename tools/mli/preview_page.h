@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "output/output_file.h"
 #include "preview/sheet.h"
-#include "tools/mli/atomic_output.h"
 #include "tools/mli/preview_library.h"
 
 class PageOutput {
@@ -41,7 +41,7 @@ class PageOutput {
 
   std::filesystem::path folder_;
   SheetOptions options_;
-  AtomicOutput page_;
+  OutputFile page_;
   std::size_t sections_ = 0;
   std::size_t swatches_ = 0;  // written so far, over every section
 };

@@ -1,7 +1,7 @@
 // The platform seams of the tool: terminal detection, the broken-pipe
-// signal, private temporary files and worker processes. Everything POSIX-only
-// lives in process.cpp behind these calls, with a fallback for Windows
-// (workers run one after another there).
+// signal, anonymous temporary files and the pool of worker processes.
+// Everything POSIX-only lives in process.cpp behind these calls, with a
+// fallback for Windows (tasks run one after another there).
 #pragma once
 
 #include <cstddef>
@@ -19,18 +19,23 @@ bool IsBrokenPipe(int error);
 // An anonymous temporary file, removed when closed; null on failure.
 std::FILE* OpenAnonymousFile();
 
-// Creates a new file with a unique name starting with `prefix` (a path and
-// the start of a file name) for writing; the name taken is stored in
-// `path`. Null on failure, with errno set.
-std::FILE* CreateUniqueFile(const std::string& prefix, std::string& path);
+// What one task left for its delivery.
+struct WorkerOutput {
+  bool ran = false;           // false: the task could not run, or its worker died
+  std::string result;         // what the task returned
+  std::string bytes;          // what it wrote, when that was small
+  std::FILE* rest = nullptr;  // otherwise what it wrote, rewound (closed after delivery)
+};
 
-// Runs `task(i, output, result)` for every i below `count` in up to `jobs`
-// worker processes at once, each task with two fresh anonymous files, and
-// hands them to `deliver(i, output, result)` here, rewound, in the order of
-// i. `deliver` returns false to stop: no more tasks start. Each task runs in
-// its own process, so process-wide state (the toolkit's) starts as it is
-// here. Without worker processes the tasks run here one after another.
-using WorkerTask = std::function<void(std::size_t index, std::FILE* output, std::FILE* result)>;
-using WorkerDelivery = std::function<bool(std::size_t index, std::FILE* output, std::FILE* result)>;
+// Runs `task(i, output)` for every i below `count` in a pool of up to `jobs`
+// long-lived worker processes, each taking the next task when it is done
+// with one, and hands what each wrote and returned to `deliver(i, output)`
+// here, in the order of i. `deliver` returns false to stop: no more tasks
+// start and the workers end. A worker that dies costs only its tasks (they
+// are delivered as not run, its temporaries removed) and is replaced. On a
+// signal the workers are signalled too (temporaries.h). Without worker
+// processes the tasks run here one after another.
+using WorkerTask = std::function<std::string(std::size_t index, std::FILE* output)>;
+using WorkerDelivery = std::function<bool(std::size_t index, const WorkerOutput& output)>;
 void RunInWorkers(std::size_t count, int jobs, const WorkerTask& task,
                   const WorkerDelivery& deliver);

@@ -1,0 +1,266 @@
+// The output rule: temporaries, renames, writing through, followed links.
+#include "output/output_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+#include "output/temporaries.h"
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The longest file name most file systems take.
+constexpr std::size_t kLongestName = 255;
+constexpr int kNameAttempts = 100;
+// More links than this in a chain is a loop, as the system's own limit.
+constexpr int kLinkLimit = 40;
+
+std::string RandomPart() {
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device random;
+  std::string part;
+  for (int i = 0; i < 10; ++i) part += kLetters[random() % (sizeof kLetters - 1)];
+  return part;
+}
+
+// A dot name, so that a listing of the folder does not show it as an
+// output; a short one when the target's own name leaves no room.
+std::string TemporaryStem(const std::string& fileName) {
+  const std::size_t room = 2 + 10;
+  if (fileName.size() + room > kLongestName) return ".mli.";
+  std::string stem = ".";
+  stem += fileName;
+  stem += '.';
+  return stem;
+}
+
+#if defined(_WIN32)
+
+std::FILE* CreateExclusive(const std::string& path) {
+  return std::fopen(path.c_str(), "wbx");
+}
+bool WrittenThrough(const std::string&) {
+  return false;
+}
+std::FILE* OpenThrough(const std::string&) {
+  return nullptr;
+}
+unsigned ModeFor(const std::string&) {
+  return 0;
+}
+bool SetMode(std::FILE*, unsigned) {
+  return true;
+}
+
+#else
+
+std::FILE* CreateExclusive(const std::string& path) {
+  // O_EXCL also refuses a symbolic link planted at the name.
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, "wb");
+  if (file == nullptr) close(fd);
+  return file;
+}
+
+bool WrittenThrough(const std::string& target) {
+  struct stat status {};
+  if (lstat(target.c_str(), &status) != 0) return false;
+  return !S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode) && !S_ISDIR(status.st_mode);
+}
+
+std::FILE* OpenThrough(const std::string& target) {
+  const int fd = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, "wb");
+  if (file == nullptr) close(fd);
+  return file;
+}
+
+mode_t Umask() {
+  // Read once: asking changes it for a moment, which threads must not see.
+  static const mode_t mask = [] {
+    const mode_t old = umask(0077);
+    umask(old);
+    return old;
+  }();
+  return mask;
+}
+
+unsigned ModeFor(const std::string& target) {
+  struct stat status {};
+  if (lstat(target.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+    return status.st_mode & 0777;
+  }
+  return 0666 & ~Umask();
+}
+
+bool SetMode(std::FILE* file, unsigned mode) {
+  return fchmod(fileno(file), static_cast<mode_t>(mode)) == 0;
+}
+
+#endif
+
+std::string Reason(int error) {
+  return std::strerror(error != 0 ? error : EIO);
+}
+
+}  // namespace
+
+std::FILE* CreateTemporaryFile(const std::string& folder, const std::string& stem,
+                               std::string& path) {
+  const fs::path base = folder.empty() ? fs::path(".") : fs::path(folder);
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string candidate = (base / (stem + RandomPart())).string();
+    const SignalsHeld held;
+    errno = 0;
+    std::FILE* file = CreateExclusive(candidate);
+    if (file == nullptr) {
+      if (errno == EEXIST) continue;
+      return nullptr;
+    }
+    if (!ListTemporary(candidate)) {
+      std::fclose(file);
+      std::remove(candidate.c_str());
+      errno = ENAMETOOLONG;
+      return nullptr;
+    }
+    path = candidate;
+    return file;
+  }
+  errno = EEXIST;
+  return nullptr;
+}
+
+void RemoveTemporaryFile(const std::string& path) {
+  const SignalsHeld held;
+  std::remove(path.c_str());
+  UnlistTemporary(path);
+}
+
+OutputFile::~OutputFile() {
+  Abandon();
+}
+
+bool OutputFile::Open(const std::string& target, std::string& error, bool seeks) {
+  Abandon();
+  target_ = target;
+  errno = 0;
+  copyThrough_ = false;
+  if (WrittenThrough(target)) {
+    copyThrough_ = seeks;
+    stream_ = seeks ? std::tmpfile() : OpenThrough(target);
+  } else {
+    mode_ = ModeFor(target);
+    const fs::path path(target);
+    stream_ = CreateTemporaryFile(path.parent_path().string(),
+                                  TemporaryStem(path.filename().string()), temporary_);
+  }
+  if (stream_ == nullptr) error = Reason(errno);
+  return stream_ != nullptr;
+}
+
+bool OutputFile::Commit(std::string& error) {
+  if (stream_ == nullptr) {
+    error = "no output open";
+    return false;
+  }
+  errno = 0;
+  if (copyThrough_) return CopyThrough(error);
+  bool done = std::fflush(stream_) == 0 && (temporary_.empty() || SetMode(stream_, mode_));
+  done = std::fclose(stream_) == 0 && done;
+  stream_ = nullptr;
+  if (!done) {
+    error = Reason(errno);
+    Abandon();
+    return false;
+  }
+  if (temporary_.empty()) return true;
+  std::error_code failure;
+  {
+    const SignalsHeld held;
+    fs::rename(temporary_, target_, failure);
+    if (!failure) UnlistTemporary(temporary_);
+  }
+  if (failure) {
+    error = failure.message();
+    Abandon();
+    return false;
+  }
+  temporary_.clear();
+  return true;
+}
+
+bool OutputFile::CopyThrough(std::string& error) {
+  std::FILE* target = OpenThrough(target_);
+  bool done =
+      target != nullptr && std::fflush(stream_) == 0 && std::fseek(stream_, 0, SEEK_SET) == 0;
+  char buffer[64 * 1024];
+  for (std::size_t got; done && (got = std::fread(buffer, 1, sizeof buffer, stream_)) > 0;) {
+    done = std::fwrite(buffer, 1, got, target) == got;
+  }
+  done = done && std::ferror(stream_) == 0;
+  if (target != nullptr) done = std::fclose(target) == 0 && done;
+  if (!done) error = Reason(errno);
+  std::fclose(stream_);
+  stream_ = nullptr;
+  return done;
+}
+
+void OutputFile::Abandon() {
+  if (stream_ != nullptr) std::fclose(stream_);
+  stream_ = nullptr;
+  if (!temporary_.empty()) RemoveTemporaryFile(temporary_);
+  temporary_.clear();
+}
+
+bool WriteOutputFile(const std::string& target, std::string_view bytes, std::string& error) {
+  OutputFile file;
+  if (!file.Open(target, error)) return false;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size()) {
+    error = Reason(errno);
+    return false;
+  }
+  return file.Commit(error);
+}
+
+std::string FollowNamedLinks(const std::string& path) {
+  fs::path current(path);
+  for (int step = 0; step < kLinkLimit; ++step) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(current, error))) break;
+    const fs::path next = fs::read_symlink(current, error);
+    if (error) break;
+    current = next.is_absolute() ? next : current.parent_path() / next;
+  }
+  return current.string();
+}
+
+bool IsSameFile(const std::string& first, const std::string& second) {
+  std::error_code error;
+  return fs::equivalent(first, second, error) && !error;
+}
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+#if defined(_WIN32)
+  static_cast<void>(path);
+  return std::nullopt;
+#else
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return std::nullopt;
+  return FileIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+#endif
+}
