@@ -131,7 +131,8 @@ TEST(Batch, FoldersGiveTheirLibrariesInOrderWithASummary) {
   for (const std::string& line : JsonLines(flat.out)) files.push_back(FileOf(line));
   EXPECT_EQ(files, (std::vector<std::string>{folder.File("a.mli"), folder.File("b.mli"),
                                              folder.File("c.mli")}));
-  EXPECT_NE(flat.err.find("mli: 3 files read, 3 materials, 1 file with problems\n"),
+  EXPECT_NE(flat.err.find("mli: 3 files read, 3 materials, 1 file with problems, 1 file skipped "
+                          "as no chunk files\n"),
             std::string::npos)
       << flat.err;
 

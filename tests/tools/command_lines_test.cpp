@@ -27,6 +27,15 @@ class CommandLines : public ::testing::Test {
     // Cut inside the third material entry: loading fails there.
     chunkwriter::Bytes cut(bytes.begin(), bytes.begin() + 700);
     damaged_.Write(cut);
+    // A folder of mixed files: chunk files under any name, and others.
+    const std::filesystem::path mixed = Expand("{MIXED}");
+    std::filesystem::create_directories(mixed / "sub");
+    std::filesystem::copy_file(Sample(), mixed / "a.mli");
+    std::filesystem::copy_file(Example("sample_scene.scn"), mixed / "scene.3ds");
+    std::filesystem::copy_file(Example("BRICK.GIF"), mixed / "BRICK.GIF");
+    std::ofstream(mixed / "notes.txt") << "MM is no root\n";
+    std::ofstream(mixed / "sub" / "cut.MLI", std::ios::binary)
+        .write(reinterpret_cast<const char*>(cut.data()), static_cast<std::streamsize>(cut.size()));
   }
 
   // Appended piece by piece: GCC 12 at -O3 misreports a chain of `+`.
@@ -43,7 +52,8 @@ class CommandLines : public ::testing::Test {
     const std::pair<const char*, std::string> names[] = {{"{SAMPLE}", Sample()},
                                                          {"{SCENE}", Example("sample_scene.scn")},
                                                          {"{DAMAGED}", damaged_.path()},
-                                                         {"{OUT}", damaged_.dir() + "/out"}};
+                                                         {"{OUT}", damaged_.dir() + "/out"},
+                                                         {"{MIXED}", damaged_.dir() + "/mixed"}};
     for (const auto& [name, value] : names) {
       for (std::size_t at; (at = out.find(name)) != std::string::npos;) {
         out.replace(at, std::strlen(name), value);
@@ -180,6 +190,34 @@ TEST_F(CommandLines, DumpNamesTheTagsTheCodecKnows) {
        {"dump", "{SCENE}", "--data", "--depth", "1"},
        0,
        {"  0x0002  length 10  position 6  Int32Data  Value=3\n"}},
+  });
+}
+
+TEST_F(CommandLines, FoldersGiveEveryChunkFileAndCountTheOthers) {
+  RunRows({
+      {"every chunk file, under any name",
+       {"materials", "{MIXED}"},
+       0,
+       {"a.mli: 8 materials\n", "scene.3ds: 3 materials\n"},
+       {"mli: 2 files read, 11 materials, 0 files with problems, 2 files skipped as no chunk "
+        "files\n"},
+       {"notes.txt", "BRICK.GIF:"}},
+      {"every level", {"check", "-r", "-q", "{MIXED}"}, 1, {"sub/cut.MLI: could not be read"}},
+      {"narrowed by extension, in any case",
+       {"dump", "-r", "--ext", "MLI", "--depth", "0", "{MIXED}"},
+       1,
+       {"0x3DAA MATERIAL_LIBRARY_ROOT  length 2136"},
+       {"mli: 2 files read, 0 materials, 1 file with problems\n"},
+       {"scene.3ds"}},
+      {"two extensions",
+       {"materials", "--ext", "3ds", "--ext", ".mli", "{MIXED}"},
+       0,
+       {"a.mli: 8 materials\n", "scene.3ds: 3 materials\n"}},
+      {"an extension no file has",
+       {"materials", "--ext", "xyz", "{MIXED}"},
+       1,
+       {},
+       {"no chunk files (library, scene or project files) with the extension xyz in it"}},
   });
 }
 

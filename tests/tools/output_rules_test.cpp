@@ -112,7 +112,8 @@ TEST_F(OutputRules, AnOutputThatIsAnInputIsRefusedBeforeAnyWork) {
       {"materials", "lib.mli", "-o", "./lib.mli"},
       {"preview", "d/x.mli", "-o", "./d/../d/x.mli"},
       {"dump", Path("lib.mli"), "-o", Path("hard.txt")},
-      {"materials", Path("d"), "-o", Path("d")},
+      // x.txt, a chunk file by its bytes, is left out so that x.mli alone is the input.
+      {"materials", Path("d"), "--ext", "mli", "-o", Path("d")},
       {"preview", "--one-sheet", Path("lib.mli"), "-o", Path("hard.png")},
   };
   fs::create_hard_link(Path("lib.mli"), Path("hard.png"));

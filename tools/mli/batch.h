@@ -39,9 +39,10 @@ struct BatchOptions {
   std::string output;  // -o: the output file for one input, a folder for several, - for stdout
   int jobs = 1;
   bool quiet = false;
+  std::vector<std::string> extensions;  // --ext: a folder gives only files with these
 };
 
-// FILE..., -r, -o PATH, -j N, -q.
+// FILE..., -r, -o PATH, -j N, -q, --ext EXT.
 void AddBatchOptions(CLI::App& command, BatchOptions& options);
 // --maps, the folders of the texture lookup after the input's own, shared
 // by the commands that look up map files; one value a use, so that a FILE
