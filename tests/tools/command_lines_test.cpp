@@ -3,6 +3,7 @@
 // stderr must hold, and what they must never hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -219,6 +220,26 @@ TEST_F(CommandLines, FoldersGiveEveryChunkFileAndCountTheOthers) {
        {},
        {"no chunk files (library, scene or project files) with the extension xyz in it"}},
   });
+}
+
+TEST_F(CommandLines, RecoverMarksWhatWasNotRead) {
+  RunRows({
+      {"text",
+       {"materials", "--recover", "{DAMAGED}"},
+       1,
+       {"material 2: \"STAINED GLASS\"\n",
+        "  (not read)           useReflectionBlur, selfIlluminated, wireInUnits, faceMap, soften, "
+        "autoReflection, texture1, "},
+       {"could not be read (at offset 700 in chunk 0xAFFF MATERIAL_ENTRY)"}},
+  });
+  const MliRun json = RunMli({"materials", "--recover", "--json", Expand("{DAMAGED}")});
+  const auto notRead = json.Json()["notRead"];
+  ASSERT_EQ(notRead.size(), 1u) << json.out;
+  EXPECT_EQ(notRead[0]["material"], 2);
+  const auto fields = notRead[0]["fields"].get<std::vector<std::string>>();
+  EXPECT_EQ(std::count(fields.begin(), fields.end(), "opacityMap"), 0) << "read before the cut";
+  EXPECT_EQ(std::count(fields.begin(), fields.end(), "bumpMap"), 1);
+  EXPECT_FALSE(RunMli({"materials", "--json", Sample()}).Json().contains("notRead"));
 }
 
 TEST_F(CommandLines, TextSaysWhatEachValueMeans) {
