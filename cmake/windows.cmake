@@ -74,5 +74,7 @@ function(mli_install_windows)
                      "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
                      -DSAMPLE=${PROJECT_SOURCE_DIR}/examples/sample.mli -P
                      ${PROJECT_SOURCE_DIR}/cmake/check_install.cmake)
+    # Its import shows the dialog: it takes its turn on the desktop.
+    set_tests_properties(windows.install_folder PROPERTIES RESOURCE_LOCK mli_desktop)
   endif()
 endfunction()

@@ -66,7 +66,13 @@ bool BuildGltf(const ExportRequest& request, const PluginModule& module, GltfBui
   const std::filesystem::path& beside =
       request.besideFile.empty() ? request.input : request.besideFile;
   TextureFiles textures(builder, TextureLookup(beside, request.mapFolders), result.warnings);
-  MaterialTable materials(host, builder, textures);
+  std::function<void(std::size_t)> onMapped;
+  if (request.onMaterialMapped) {
+    onMapped = [&request, total = host.Materials().size()](std::size_t mapped) {
+      request.onMaterialMapped(mapped, total);
+    };
+  }
+  MaterialTable materials(host, builder, textures, std::move(onMapped));
   std::vector<int> top;
   if (geometry) {
     const SceneFile scene = ReadSceneFile(request.input.string());

@@ -36,6 +36,9 @@ struct ExportRequest {
   // A scene file's keyframe nodes, their placement and tracks applied;
   // false keeps every object as it lies in the file.
   bool animate = true;
+  // Told after each host material is mapped, with the host's count: for
+  // a progress line within a long file.
+  std::function<void(std::size_t mapped, std::size_t total)> onMaterialMapped = {};
 };
 
 struct ExportResult {

@@ -21,6 +21,7 @@ int MaterialTable::IndexOf(const Mtl& material) {
   if (auto known = indexes_.find(&material); known != indexes_.end()) return known->second;
   const int index = builder_.Add("materials", MapMaterial(host_, material, builder_, textures_));
   indexes_[&material] = index;
+  if (onMapped_) onMapped_(indexes_.size());
   return index;
 }
 

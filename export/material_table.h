@@ -3,6 +3,7 @@
 // host material of that name.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,8 +19,10 @@ const Mtl* FindMaterialNamed(const std::string& name, const std::vector<Mtl*>& c
 
 class MaterialTable {
  public:
-  MaterialTable(const Host& host, GltfBuilder& builder, TextureSource& textures)
-      : host_(host), builder_(builder), textures_(textures) {}
+  // `onMapped`, when given, is told the count mapped after each new one.
+  MaterialTable(const Host& host, GltfBuilder& builder, TextureSource& textures,
+                std::function<void(std::size_t mapped)> onMapped = {})
+      : host_(host), builder_(builder), textures_(textures), onMapped_(std::move(onMapped)) {}
 
   int IndexOf(const Mtl& material);
   int Grey();
@@ -30,6 +33,7 @@ class MaterialTable {
   const Host& host_;
   GltfBuilder& builder_;
   TextureSource& textures_;
+  std::function<void(std::size_t mapped)> onMapped_;
   std::map<const Mtl*, int> indexes_;
   std::optional<int> grey_;
 };

@@ -1,6 +1,7 @@
 // Sampling the splines once a frame keeps whatever the keys' tension,
 // continuity, bias and ease make of the motion, which glTF's own
-// interpolations cannot express, and makes the key frames exact.
+// interpolations cannot express, and makes the key frames exact. A track
+// that runs straight from key to key needs only its keys.
 #include "export/scene_animation.h"
 
 #include <algorithm>
@@ -23,10 +24,36 @@ enum class Path { Translation, Rotation, Scale };
 struct Channel {
   std::size_t node;
   Path path;
+  std::vector<uint32_t> keys;  // the frames of a straight track's keys; empty: sampled
 };
 
 bool Moves(const std::optional<SplineTrack>& track) {
   return track && track->KeyCount() > 1;
+}
+
+std::vector<uint32_t> StraightKeys(const SplineTrack& track) {
+  std::vector<uint32_t> frames;
+  if (!track.IsStraight()) return frames;
+  for (std::size_t k = 0; k < track.KeyCount(); ++k) frames.push_back(track.Key(k).frame);
+  return frames;
+}
+
+std::vector<uint32_t> RotationKeys(const PlacedNode& node) {
+  std::vector<uint32_t> frames;
+  // An aimed node's turn follows its target, not a track of its own.
+  if (IsAimed(node) || !node.rotation->IsShortestWay()) return frames;
+  for (std::size_t k = 0; k < node.rotation->KeyCount(); ++k)
+    frames.push_back(node.rotation->FrameOf(k));
+  return frames;
+}
+
+// A straight track's keys inside the range, and the range's ends.
+std::vector<double> KeyedFrames(const std::vector<uint32_t>& keys, const FrameRange& range) {
+  std::vector<double> frames{static_cast<double>(range.first)};
+  for (uint32_t key : keys)
+    if (key > range.first && key < range.last) frames.push_back(key);
+  frames.push_back(static_cast<double>(range.last));
+  return frames;
 }
 
 std::vector<Channel> ChannelsOf(const std::vector<PlacedNode>& nodes) {
@@ -37,9 +64,10 @@ std::vector<Channel> ChannelsOf(const std::vector<PlacedNode>& nodes) {
     const bool targetMoves = node.target >= 0 && Moves(nodes[node.target].position);
     const bool turns = IsAimed(node) ? Moves(node.position) || targetMoves || Moves(node.roll)
                                      : node.rotation && node.rotation->KeyCount() > 1;
-    if (Moves(node.position)) channels.push_back({i, Path::Translation});
-    if (turns) channels.push_back({i, Path::Rotation});
-    if (Moves(node.scale)) channels.push_back({i, Path::Scale});
+    if (Moves(node.position))
+      channels.push_back({i, Path::Translation, StraightKeys(*node.position)});
+    if (turns) channels.push_back({i, Path::Rotation, RotationKeys(node)});
+    if (Moves(node.scale)) channels.push_back({i, Path::Scale, StraightKeys(*node.scale)});
   }
   return channels;
 }
@@ -80,8 +108,8 @@ std::vector<float> Sampled(const std::vector<PlacedNode>& nodes, const Channel& 
     }
   }
   if (!std::all_of(out.begin(), out.end(), [](float v) { return std::isfinite(v); })) {
-    warnings.push_back("keyframe node " + TextToUtf8(nodes[channel.node].name) +
-                       ": its motion leaves the finite numbers; unanimated");
+    warnings.push_back(
+        NodeWarning(nodes[channel.node].name, "its motion leaves the finite numbers; unanimated"));
     return {};
   }
   const std::size_t width = channel.path == Path::Rotation ? 4 : 3;
@@ -137,19 +165,24 @@ void ExportAnimation(const std::vector<PlacedNode>& nodes, const FrameRange& ran
   const std::vector<Channel> channels = ChannelsOf(nodes);
   if (channels.empty() || range.last <= range.first) return;
   std::size_t floatsPerFrame = 0;
-  for (const Channel& c : channels) floatsPerFrame += c.path == Path::Rotation ? 4 : 3;
-  const std::vector<double> frames = SampledFrames(range, floatsPerFrame, output.warnings);
+  for (const Channel& c : channels)
+    if (c.keys.empty()) floatsPerFrame += c.path == Path::Rotation ? 4 : 3;
+  const std::vector<double> everyFrame = SampledFrames(range, floatsPerFrame, output.warnings);
   GltfBuilder& builder = output.builder;
   GltfJson samplers = GltfJson::array(), targets = GltfJson::array();
-  int times = -1;
+  int sampledTimes = -1;
+  const auto timesOf = [&builder](const std::vector<double>& frames) {
+    std::vector<float> seconds;
+    for (double f : frames) seconds.push_back(static_cast<float>(f / kFramesPerSecond));
+    return builder.AddDataAccessor(seconds, 1, true);
+  };
   for (const Channel& channel : channels) {
+    const std::vector<double> keyed = KeyedFrames(channel.keys, range);
+    const std::vector<double>& frames = channel.keys.empty() ? everyFrame : keyed;
     const std::vector<float> values = Sampled(nodes, channel, frames, output.warnings);
     if (values.empty()) continue;
-    if (times < 0) {
-      std::vector<float> seconds;
-      for (double f : frames) seconds.push_back(static_cast<float>(f / kFramesPerSecond));
-      times = builder.AddDataAccessor(seconds, 1, true);
-    }
+    int times = channel.keys.empty() ? sampledTimes : timesOf(frames);
+    if (times < 0) times = sampledTimes = timesOf(frames);
     const int width = channel.path == Path::Rotation ? 4 : 3;
     samplers.push_back({{"input", times},
                         {"output", builder.AddDataAccessor(values, width, false)},
@@ -166,5 +199,5 @@ void ExportAnimation(const std::vector<PlacedNode>& nodes, const FrameRange& ran
                                       {{"framesPerSecond", kFramesPerSecond},
                                        {"firstFrame", range.first},
                                        {"lastFrame", range.last},
-                                       {"sampledFrames", frames.size()}}}});
+                                       {"sampledFrames", everyFrame.size()}}}});
 }

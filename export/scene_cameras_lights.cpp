@@ -43,7 +43,7 @@ double Clamp01(double v) {
 }
 
 void Warn(const SceneOutput& output, const PlacedNode& node, const std::string& what) {
-  output.warnings.push_back("keyframe node " + TextToUtf8(node.name) + ": " + what);
+  output.warnings.push_back(NodeWarning(node.name, what));
 }
 
 // The horizontal field of view in degrees: the FOV track's, else the lens's.

@@ -29,7 +29,7 @@ struct Context {
 };
 
 void Warn(const Context& context, const std::string& node, const std::string& what) {
-  context.output.warnings.push_back("keyframe node " + TextToUtf8(node) + ": " + what);
+  context.output.warnings.push_back(NodeWarning(node, what));
 }
 
 Vector3d ToVec(const Point3& p) {
@@ -357,6 +357,10 @@ GltfJson RestOfKeyframes(const SceneFile& scene) {
 }
 
 }  // namespace
+
+std::string NodeWarning(const std::string& node, const std::string& what) {
+  return "keyframe node " + TextToUtf8(node) + ": " + what;
+}
 
 bool IsAimed(const PlacedNode& node) {
   if (!node.object) return false;

@@ -34,6 +34,9 @@ struct NodePose {
   Vector3d scale{1, 1, 1};
 };
 
+// A warning about one node, in the one wording all of them share.
+std::string NodeWarning(const std::string& node, const std::string& what);
+
 // The node's transform relative to its parent at a frame.
 NodePose PoseAt(const std::vector<PlacedNode>& nodes, std::size_t i, double frame);
 

@@ -1,8 +1,9 @@
-// Kochanek-Bartels splines with ease, evaluated at any frame.
+// Tension-continuity-bias splines with ease, evaluated at any frame.
 #include "export/track_splines.h"
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -125,6 +126,20 @@ SplineValue SplineTrack::At(double frame) const {
   return Combine(1, ends, 1, slopes);
 }
 
+bool SplineTrack::IsStraight() const {
+  for (std::size_t i = 0; i + 1 < keys_.size(); ++i) {
+    if (keys_[i].easeFrom > 0 || keys_[i + 1].easeTo > 0) return false;
+    const SplineValue chord = Combine(1, ValueOf(i + 1), -1, ValueOf(i));
+    const SplineValue out = Outgoing(i), in = Incoming(i + 1);
+    for (int c = 0; c < width_; ++c) {
+      const double tolerance = 1e-9 * (1 + std::abs(chord[c]));
+      if (std::abs(out[c] - chord[c]) > tolerance || std::abs(in[c] - chord[c]) > tolerance)
+        return false;
+    }
+  }
+  return true;
+}
+
 Quaternion FileTurn(Vector3d axis, double angle) {
   return TurnAbout(axis, -angle);
 }
@@ -165,6 +180,12 @@ std::optional<RotationTrack> RotationTrack::From(const KeyTrack& track, std::str
   }
   return RotationTrack(std::move(*angles), std::move(axes), std::move(orientations),
                        std::move(running));
+}
+
+bool RotationTrack::IsShortestWay() const {
+  for (std::size_t i = 1; i < sums_.size(); ++i)
+    if (!(std::abs(sums_[i] - sums_[i - 1]) < std::numbers::pi * 0.999)) return false;
+  return angles_.IsStraight();
 }
 
 Quaternion RotationTrack::At(double frame) const {

@@ -31,6 +31,9 @@ class SplineTrack {
   const TrackKey& Key(std::size_t i) const { return keys_[i]; }
   // The segment a frame falls in: the last key at or before it (0 before the first).
   std::size_t SegmentOf(double frame) const;
+  // Whether the spline runs straight and evenly from each key to the next
+  // (no ease, each tangent its segment's chord), as glTF's LINEAR does.
+  bool IsStraight() const;
 
  private:
   SplineTrack(std::vector<TrackKey> keys, int width);
@@ -50,6 +53,10 @@ class RotationTrack {
   static std::optional<RotationTrack> From(const KeyTrack& track, std::string& problem);
   Quaternion At(double frame) const;
   std::size_t KeyCount() const { return orientations_.size(); }
+  uint32_t FrameOf(std::size_t key) const { return angles_.Key(key).frame; }
+  // Whether each key turns evenly by less than half a turn, as glTF's
+  // LINEAR (the shortest way between orientations) does.
+  bool IsShortestWay() const;
 
  private:
   RotationTrack(SplineTrack angles, std::vector<Vector3d> axes,

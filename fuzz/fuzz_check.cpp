@@ -33,8 +33,13 @@ void Require(bool holds, const char* what) {
   std::abort();
 }
 
+struct RemoveMapFolder {
+  ~RemoveMapFolder();
+};
+
 // A folder of a few map files in mixed case, which the lookups search; the
-// input is named as if it lay there, so no other folder is listed.
+// input is named as if it lay there, so no other folder is listed. Its
+// remover is made after it, so it is destroyed before the path it removes.
 const fs::path& MapFolder() {
   static const fs::path folder = [] {
     fs::path made = fs::temp_directory_path() / ("mli-fuzz-maps-" + std::to_string(::getpid()));
@@ -43,15 +48,14 @@ const fs::path& MapFolder() {
       std::ofstream(made / name) << "map";
     return made;
   }();
+  static const RemoveMapFolder remover;
   return folder;
 }
 
-struct RemoveMapFolder {
-  ~RemoveMapFolder() {
-    std::error_code ignored;
-    fs::remove_all(MapFolder(), ignored);
-  }
-} removeMapFolder;
+RemoveMapFolder::~RemoveMapFolder() {
+  std::error_code ignored;
+  fs::remove_all(MapFolder(), ignored);
+}
 
 bool Plain(std::string_view text) {
   for (const char c : text) {

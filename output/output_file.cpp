@@ -47,6 +47,44 @@ std::string TemporaryStem(const std::string& fileName) {
   return stem;
 }
 
+// The steps of a chain of symbolic links from `path`, each as a path.
+template <class Step>
+void FollowLinks(const std::string& path, Step step) {
+  fs::path current(path);
+  for (int i = 0; i < kLinkLimit && step(current); ++i) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(current, error))) return;
+    const fs::path next = fs::read_symlink(current, error);
+    if (error) return;
+    current = next.is_absolute() ? next : current.parent_path() / next;
+  }
+}
+
+// /dev/stdout and its kind name an open descriptor through the system's
+// own links, whose targets are no paths ("pipe:[...]"). The descriptor's
+// number, or -1 for any other path.
+int DescriptorNamed(const std::string& path) {
+  int number = -1;
+  FollowLinks(path, [&number](const fs::path& step) {
+    const std::string text = step.string();
+    for (const char* prefix : {"/proc/self/fd/", "/dev/fd/"}) {
+      const std::size_t length = std::strlen(prefix);
+      if (text.compare(0, length, prefix) != 0) continue;
+      const std::string digits = text.substr(length);
+      if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos &&
+          digits.size() < 9) {
+        number = std::stoi(digits);
+      }
+    }
+    return number < 0;
+  });
+  return number;
+}
+
+bool NamesADescriptor(const std::string& path) {
+  return DescriptorNamed(path) >= 0;
+}
+
 #if defined(_WIN32)
 
 std::FILE* CreateExclusive(const std::string& path) {
@@ -79,11 +117,15 @@ std::FILE* CreateExclusive(const std::string& path) {
 bool WrittenThrough(const std::string& target) {
   struct stat status {};
   if (lstat(target.c_str(), &status) != 0) return false;
-  return !S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode) && !S_ISDIR(status.st_mode);
+  if (S_ISLNK(status.st_mode)) return NamesADescriptor(target);
+  return !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
 }
 
+// A named descriptor is written through a copy of it, so that its offset
+// and append mode stay as its owner (the shell) set them up.
 std::FILE* OpenThrough(const std::string& target) {
-  const int fd = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  const int named = DescriptorNamed(target);
+  const int fd = named >= 0 ? dup(named) : open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   std::FILE* file = fdopen(fd, "wb");
   if (file == nullptr) close(fd);
@@ -238,15 +280,13 @@ bool WriteOutputFile(const std::string& target, std::string_view bytes, std::str
 }
 
 std::string FollowNamedLinks(const std::string& path) {
-  fs::path current(path);
-  for (int step = 0; step < kLinkLimit; ++step) {
-    std::error_code error;
-    if (!fs::is_symlink(fs::symlink_status(current, error))) break;
-    const fs::path next = fs::read_symlink(current, error);
-    if (error) break;
-    current = next.is_absolute() ? next : current.parent_path() / next;
-  }
-  return current.string();
+  if (NamesADescriptor(path)) return path;
+  std::string last = path;
+  FollowLinks(path, [&last](const fs::path& step) {
+    last = step.string();
+    return true;
+  });
+  return last;
 }
 
 bool IsSameFile(const std::string& first, const std::string& second) {

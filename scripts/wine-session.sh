@@ -7,8 +7,10 @@ set -euo pipefail
 action="$1"
 state="$(mkdir -p "$2" && cd "$2" && pwd)"
 export WINEPREFIX="$state/prefix" WINEARCH=win32 WINEDEBUG=-all
-# No installer prompts for the runtimes the tests do not use.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# No installer prompts for the runtimes the tests do not use, and no
+# debugger for a program that crashes: it ends at once and its test fails,
+# instead of waiting on the desktop until the test times out.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
 
 server_alive() {
   [ -f "$state/xvfb.pid" ] && kill -0 "$(cat "$state/xvfb.pid")" 2>/dev/null

@@ -5,8 +5,9 @@ check_animation.py compare FILE.glb REPORT: judges what Blender reported
 (blender_report.py) against the file's keyframe nodes: every node's parent
 is the one the file names, each action spans the file's frame range, and at
 each frame each animated node's world position is the one the tracks give
-by the documented formulas, within 1e-4 of the scene's size. Prints each
-check; exits 1 when one fails."""
+by the documented formulas, within 1e-4 of the scene's size; its cameras
+and lights are there, of their kinds. Prints each check; exits 1 when one
+fails."""
 
 import ast
 import sys
@@ -25,7 +26,8 @@ def parse_report(lines):
         if line.startswith("object "):
             rest = line[len("object "):]
             name, rest = ast.literal_eval(rest.split(" type=")[0]), rest.split(" type=")[1]
-            types[name] = rest.split()[0]
+            kind = rest.split(" parent=")[0]
+            types[name] = kind
             parents[name] = ast.literal_eval(rest.split(" parent=")[1].split(" vertices=")[0])
         elif line.startswith("range "):
             body = line[len("range "):]
@@ -68,8 +70,12 @@ def compare(path, report):
             got = at.get((frame, name))
             ok = got is not None and max(abs(a - b) for a, b in zip(want, got)) <= 1e-4 * size
             check(ok, f"{name} at frame {frame}: {got} (tracks: {tuple(round(w, 6) for w in want)})")
-    for kind in ("CAMERA", "LIGHT"):
-        check(kind in types.values(), f"a {kind.lower()} is present")
+    kinds = {"0xB003": "CAMERA", "0xB005": "LIGHT light=POINT", "0xB007": "LIGHT light=SPOT"}
+    for node in scene.nodes:
+        if node.tag in kinds:
+            name = node.shown_name()
+            check(types.get(name) == kinds[node.tag],
+                  f"{name} is a {kinds[node.tag]}: {types.get(name)}")
     return 1 if failures else 0
 
 

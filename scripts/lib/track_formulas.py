@@ -52,7 +52,7 @@ def eased(u, ease_from, ease_to):
 
 
 def spline(keys, frame):
-    """The Kochanek-Bartels spline through the keys' values at a frame."""
+    """The tension-continuity-bias spline through the keys' values at a frame."""
     if frame <= keys[0][0] or len(keys) == 1:
         return keys[0][2]
     if frame >= keys[-1][0]:

@@ -22,7 +22,8 @@ grep -q "sample.mli' type=EMPTY" <<<"$library" || { echo "missing dummy" >&2; st
 for name in FLOOR BOX.BOX01 LID; do
   grep -q "object '$name' type=MESH" <<<"$scene" || { echo "missing object $name" >&2; status=1; }
 done
-python3 "$MLI_SOURCE_DIR/bench/genscene.py" 0 "$out/keyframes.3ds" --keyframes
-"$MLI" export "$out/keyframes.3ds" -o "$out/keyframes.glb"
+python3 "$MLI_SOURCE_DIR/bench/genscene.py" 0 "$out/keyframes.scn" --keyframes
+"$MLI" export "$out/keyframes.scn" -o "$out/keyframes.glb"
 "$MLI_SOURCE_DIR/scripts/check-in-blender.sh" --animation "$out/keyframes.glb" || status=1
+"$MLI_SOURCE_DIR/scripts/check-in-blender.sh" --animation "$out/scene.glb" || status=1
 exit "$status"

@@ -25,7 +25,8 @@ struct ReadGltf {
     const GltfJson& a = json["accessors"][accessor];
     const GltfJson& view = json["bufferViews"][a["bufferView"].get<int>()];
     const std::size_t offset = view.value("byteOffset", 0u);
-    static const std::map<std::string, int> widths = {{"SCALAR", 1}, {"VEC2", 2}, {"VEC3", 3}, {"VEC4", 4}};
+    static const std::map<std::string, int> widths = {
+        {"SCALAR", 1}, {"VEC2", 2}, {"VEC3", 3}, {"VEC4", 4}};
     const std::size_t count = a["count"].get<std::size_t>() * widths.at(a["type"]);
     std::vector<float> out(count);
     const int type = a["componentType"];

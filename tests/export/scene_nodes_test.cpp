@@ -145,6 +145,38 @@ TEST_F(ExportTest, KeyframeNodesGiveHierarchyInstancesDummiesAndTheFirstFramesPl
   EXPECT_NEAR(copyPivot.z, 3, 1e-6);
 }
 
+// The world positions of a node's mesh vertices, in the file's space.
+std::vector<Vector3d> WorldVertices(const ReadGltf& gltf, int node) {
+  std::vector<Vector3d> out;
+  const Affine place = PlaceOf(gltf.json, node);
+  for (const GltfJson& primitive :
+       gltf.json["meshes"][gltf.json["nodes"][node]["mesh"].get<int>()]["primitives"]) {
+    const std::vector<float> p = gltf.Floats(primitive["attributes"]["POSITION"]);
+    for (std::size_t v = 0; v + 2 < p.size(); v += 3)
+      out.push_back(place.Apply({p[v], p[v + 1], p[v + 2]}));
+  }
+  return out;
+}
+
+TEST_F(ExportTest, SampleSceneAtItsFirstFrameIsTheStaticExport) {
+  const ReadGltf still =
+      Export(Example("sample_scene.scn"), "still.glb", ExportInto::Scene, {}, false);
+  const ReadGltf moving = Export(Example("sample_scene.scn"), "moving.glb");
+  EXPECT_TRUE(result_.warnings.empty());
+  for (const auto& [stillName, movingName] :
+       {std::pair{"FLOOR", "FLOOR"}, {"BOX", "BOX.BOX01"}, {"LID", "LID"}}) {
+    SCOPED_TRACE(stillName);
+    const std::vector<Vector3d> a = WorldVertices(still, IndexOf(still, stillName));
+    const std::vector<Vector3d> b = WorldVertices(moving, IndexOf(moving, movingName));
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t v = 0; v < a.size(); ++v) EXPECT_LT(Length(a[v] - b[v]), 1e-4);
+  }
+  // The LID hangs under the BOX under the FLOOR, as the headers say.
+  EXPECT_TRUE(
+      HasChild(moving.json["nodes"][IndexOf(moving, "FLOOR")], IndexOf(moving, "BOX.BOX01")));
+  EXPECT_TRUE(HasChild(moving.json["nodes"][IndexOf(moving, "BOX.BOX01")], IndexOf(moving, "LID")));
+}
+
 TEST_F(ExportTest, TracksBecomeOneAnimationOverTheFilesFrames) {
   const Bytes nodes = Node(0, {Header("TRI", 0xFFFF), Pivot(0, 0, 0),
                                Track(0xB020, {{0, Floats({5, 0, 0})}, {10, Floats({5, 0, 10})}}),
@@ -158,18 +190,20 @@ TEST_F(ExportTest, TracksBecomeOneAnimationOverTheFilesFrames) {
   EXPECT_EQ(animation["extras"]["lastFrame"], 20);
   ASSERT_EQ(animation["channels"].size(), 2u);  // the still scale gives no channel
   const GltfJson& samplers = animation["samplers"];
-  const std::vector<float> times = gltf.Floats(samplers[0]["input"]);
-  ASSERT_EQ(times.size(), 21u);
-  EXPECT_FLOAT_EQ(times.back(), 20.0f / 30);
   for (const GltfJson& channel : animation["channels"]) {
-    const std::vector<float> values =
-        gltf.Floats(samplers[channel["sampler"].get<int>()]["output"]);
+    const GltfJson& sampler = samplers[channel["sampler"].get<int>()];
+    const std::vector<float> times = gltf.Floats(sampler["input"]);
+    const std::vector<float> values = gltf.Floats(sampler["output"]);
+    EXPECT_FLOAT_EQ(times.back(), 20.0f / 30);
     if (channel["target"]["path"] == "translation") {
-      EXPECT_FLOAT_EQ(values[3 * 5 + 2], 5);    // halfway up at frame 5
-      EXPECT_FLOAT_EQ(values[3 * 15 + 2], 10);  // and held after the last key
+      // A straight track keeps its keys, and the range's last frame.
+      EXPECT_EQ(times, (std::vector<float>{0, 10.0f / 30, 20.0f / 30}));
+      EXPECT_EQ(values, (std::vector<float>{5, 0, 0, 5, 0, 10, 5, 0, 10}));
     } else {
       EXPECT_EQ(channel["target"]["path"], "rotation");
-      // Half a turn clockwise about z at frame 10: (0, 0, -1, 0) or its negative.
+      // Half a turn is no shortest way: sampled at every frame; at frame 10
+      // half a turn clockwise about z, (0, 0, -1, 0) or its negative.
+      ASSERT_EQ(times.size(), 21u);
       EXPECT_NEAR(std::abs(values[4 * 10 + 2]), 1, 1e-6);
     }
   }

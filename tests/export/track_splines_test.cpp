@@ -25,6 +25,7 @@ struct SplineCase {
   KeyTrack track;
   double frame;
   double expected;
+  bool straight = false;  // plays as glTF's LINEAR between its keys
 };
 
 TEST(TrackSplines, NumberTracksFollowTheDocumentedSpline) {
@@ -37,17 +38,19 @@ TEST(TrackSplines, NumberTracksFollowTheDocumentedSpline) {
   TrackKey corner = At(10, {1});
   corner.continuity = -1;
   const SplineCase cases[] = {
-      {"two keys are a straight line", Keys({At(0, {0}), At(10, {4})}), 2.5, 1},
-      {"before the first key", Keys({At(5, {3}), At(10, {4})}), 0, 3},
-      {"after the last key", Keys({At(5, {3}), At(10, {4})}), 99, 4},
+      {"two keys are a straight line", Keys({At(0, {0}), At(10, {4})}), 2.5, 1, true},
+      {"keys in a line", Keys({At(0, {0}), At(10, {1}), At(20, {2})}), 15, 1.5, true},
+      {"before the first key", Keys({At(5, {3}), At(10, {4})}), 0, 3, true},
+      {"after the last key", Keys({At(5, {3}), At(10, {4})}), 99, 4, true},
       // Middle tangent 0 (its chords cancel), end tangents the chord: 0.5 + 0.125.
       {"three keys, a peak", Keys({At(0, {0}), At(10, {1}), At(20, {0})}), 5, 0.625},
       // Ease over half of each end: speed 2, a quarter of the way is 2 * 0.0625 / 1.
       {"ease at both ends", Keys({leaving, eased}), 2.5, 0.125},
       // Tension 1 flattens the middle key's tangents; the end's chord stays 1.
       {"tension", Keys({At(0, {0}), tense, At(20, {2})}), 5, 0.625},
-      // Continuity -1 makes the incoming tangent the incoming chord (1).
-      {"continuity", Keys({At(0, {0}), corner, At(20, {0})}), 5, 0.5},
+      // Continuity -1 makes each tangent its own segment's chord: a corner
+      // between straight segments.
+      {"continuity", Keys({At(0, {0}), corner, At(20, {0})}), 5, 0.5, true},
       // Uneven spacing: the middle tangent (1) scaled by 2 * 10 / 40 for the short side.
       {"uneven spacing", Keys({At(0, {0}), At(10, {1}), At(40, {2})}), 5,
        0.5 + 0.125 * 1 - 0.125 * 0.5},
@@ -59,6 +62,7 @@ TEST(TrackSplines, NumberTracksFollowTheDocumentedSpline) {
     ASSERT_TRUE(spline);
     EXPECT_TRUE(problem.empty()) << problem;
     EXPECT_NEAR(spline->At(c.frame)[0], c.expected, 1e-9);
+    EXPECT_EQ(spline->IsStraight(), c.straight);
   }
 }
 

@@ -77,16 +77,16 @@ PY
   done < <(find "$out/damaged" -type f -print0 | sort -z)
 elif [ "$mode" = generated ]; then
   mkdir -p "$out/damaged"
-  python3 "$dir/bench/genscene.py" 0 "$out/keyframes.3ds" --keyframes
+  python3 "$dir/bench/genscene.py" 0 "$out/keyframes.scn" --keyframes
   n=1
-  "$MLI" export "$out/keyframes.3ds" -o "$out/keyframes.glb" 2>"$out/stderr" || status=1
+  "$MLI" export "$out/keyframes.scn" -o "$out/keyframes.glb" 2>"$out/stderr" || status=1
   if [ -s "$out/stderr" ]; then
     echo "FAIL the generated scene gave messages:" >&2
     cat "$out/stderr" >&2
     status=1
   fi
   [ -f "$out/keyframes.glb" ] && outputs+=("$out/keyframes.glb")
-  python3 - "$out/keyframes.3ds" "$out/damaged" <<'PY'
+  python3 - "$out/keyframes.scn" "$out/damaged" <<'PY'
 import pathlib, struct, sys
 source, target = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
 data = source.read_bytes()
@@ -95,7 +95,7 @@ span = len(data) - keyframes
 made = 0
 def put(name, bytes_):
     global made
-    (target / f"{name}.3ds").write_bytes(bytes_)
+    (target / f"{name}.scn").write_bytes(bytes_)
     made += 1
 for i, at in enumerate(range(keyframes, len(data), max(1, span // 80))):
     for value in (0x00, 0xFF):

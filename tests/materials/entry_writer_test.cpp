@@ -40,7 +40,8 @@ uint8_t* Extra(std::initializer_list<uint8_t> bytes) {
 }
 
 Bytes WriteLibrary(const std::vector<Record>& records) {
-  std::FILE* stream = std::tmpfile();
+  const chunkwriter::TempFile scratch(Bytes{});
+  std::FILE* stream = std::fopen((scratch.dir() + "/out.mli").c_str(), "w+b");
   ChunkWriter w;
   InitChunkWriter(&w, stream);
   BeginChunk(&w, MATERIAL_LIBRARY_ROOT);

@@ -206,6 +206,16 @@ TEST_F(PreviewCommand, SheetTooLargeIsRefusedBeforeAnyTextureWithAHintThatFits) 
   EXPECT_NE(run.err.find("--html"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("not found"), std::string::npos) << "textures were looked up: " << run.err;
   EXPECT_FALSE(fs::exists(Out("big.png")));
+  // Libraries that fit alone but not together: the one sheet is refused once.
+  WriteMissingMapsLibrary(Out("half.mli"), 50);
+  const MliRun both = RunMli({"preview", Out("half.mli").string(), Out("half.mli").string(),
+                              "--one-sheet", "-o", Out("both.png").string(), "--size", "1024"});
+  EXPECT_EQ(both.status, 1);
+  EXPECT_EQ(Count(both.err, "larger than allowed"), 1u) << both.err;
+  EXPECT_NE(both.err.find("both.png: a sheet of"), std::string::npos) << both.err;
+  EXPECT_NE(both.err.find("give fewer files per sheet"), std::string::npos) << both.err;
+  EXPECT_EQ(both.err.find("not found"), std::string::npos) << both.err;
+  EXPECT_FALSE(fs::exists(Out("both.png")));
 }
 
 TEST_F(PreviewCommand, PageOfSeveralLibrariesHasASectionEachAndSaysWhichWasDamaged) {

@@ -197,7 +197,9 @@ TEST_F(TerminalImportTest, TooSmallATerminalGetsOneLineAndTheSameKeys) {
 // Killed while the dialog waits, the tool still leaves the terminal as it
 // found it: line editing back on, the alternate screen left.
 TEST_F(TerminalImportTest, EndingSignalRestoresTheTerminal) {
-  for (const char* signal : {"TERM", "HUP"}) {
+  const std::pair<const char*, const char*> signals[] = {
+      {"TERM", "KILLED=143"}, {"HUP", "KILLED=129"}, {"INT", "KILLED=130"}};
+  for (const auto& [signal, killed] : signals) {
     const std::string pidFile = library_.dir() + "/pid";
     TmuxPane pane("sh -c " + Quoted("echo $$ > " + Quoted(pidFile) + "; exec " + Import()) +
                   "; echo KILLED=$?; stty -a | tr ' ' '\\n' | grep -x -- '-*icanon'");
@@ -207,7 +209,7 @@ TEST_F(TerminalImportTest, EndingSignalRestoresTheTerminal) {
     ASSERT_FALSE(pid.empty()) << signal;
     Output(std::string("kill -") + signal + " " + pid);
     const std::string screen = pane.WaitFor("EXIT=");
-    EXPECT_NE(screen.find("KILLED="), std::string::npos) << signal << "\n" << screen;
+    EXPECT_NE(screen.find(killed), std::string::npos) << signal << "\n" << screen;
     EXPECT_NE(screen.find("\nicanon"), std::string::npos) << signal << "\n" << screen;
     EXPECT_EQ(screen.find("MLI Import"), std::string::npos) << signal << "\n" << screen;
   }

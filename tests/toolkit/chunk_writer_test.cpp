@@ -19,7 +19,7 @@ using chunkwriter::ChunkBytes;
 // A writer over a temporary stream; Bytes() finishes it and reads back.
 class WrittenStream {
  public:
-  WrittenStream() : stream_(std::tmpfile()) {
+  WrittenStream() : stream_(std::fopen((scratch_.dir() + "/out.mli").c_str(), "w+b")) {
     ClearErrorList();
     InitChunkWriter(&writer_, stream_);
   }
@@ -42,6 +42,7 @@ class WrittenStream {
   }
 
  private:
+  chunkwriter::TempFile scratch_{Bytes{}};
   std::FILE* stream_;
   ChunkWriter writer_{};
 };

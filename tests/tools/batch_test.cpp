@@ -37,7 +37,10 @@ class LibraryFolder {
     Write(dir / "sub" / "d.MLI", Library({"D1"}));
   }
   std::string Dir() const { return a_.dir(); }
-  std::string File(const char* name) const { return a_.dir() + "/" + name; }
+  // As a folder's listing names it, in the system's separators.
+  std::string File(const char* name) const {
+    return (fs::path(a_.dir()) / name).make_preferred().string();
+  }
 
  private:
   static void Write(const fs::path& path, const Bytes& bytes) {
@@ -63,18 +66,19 @@ TEST(Batch, StandardInputAndPipesReadAsTheFile) {
   TempFile file(Library({"RED", "BLUE"}));
   const MliRun direct = RunMli({"materials", file.path(), "--json"});
   ASSERT_EQ(direct.status, 0) << direct.err;
-  for (const std::string arg : {"-", "/dev/stdin"}) {
-    const MliRun piped =
-        RunMli({"materials", arg, "--json"}, "cat " + ShellQuoted(file.path()) + " |");
+  std::vector<std::string> names = {"-"};
+#if !defined(_WIN32)
+  names.push_back("/dev/stdin");
+#endif
+  for (const std::string& arg : names) {
+    const MliRun piped = RunMliWith({"materials", arg, "--json"}, PipedFrom(file.path()));
     EXPECT_EQ(piped.status, 0) << arg << piped.err;
     auto json = piped.Json();
     EXPECT_EQ(json["file"], arg);
     json["file"] = file.path();
     EXPECT_EQ(json, direct.Json()) << arg;
   }
-  std::string redirect = "<";
-  redirect += ShellQuoted(file.path());
-  const MliRun redirected = RunMli({"materials", "-", "--json"}, "", redirect);
+  const MliRun redirected = RunMliWith({"materials", "-", "--json"}, InputFrom(file.path()));
   EXPECT_EQ(redirected.Json()["materialCount"], 2);
 }
 
@@ -83,8 +87,8 @@ TEST(Batch, StandardInputAndPipesReadAsTheFile) {
 TEST(Batch, ImportOfStandardInputNamesTheDummyDash) {
   TempFile file(Library({"RED", "BLUE"}));
   auto direct = RunMli({"import", "--into", "scene", "--json", file.path()}).Json();
-  const MliRun piped = RunMli({"import", "--into", "scene", "--json", "-"},
-                              "cat " + ShellQuoted(file.path()) + " |");
+  const MliRun piped =
+      RunMliWith({"import", "--into", "scene", "--json", "-"}, PipedFrom(file.path()));
   ASSERT_EQ(piped.status, 0) << piped.err;
   direct["file"] = "-";
   direct["scene"][0]["name"] = "-";
@@ -118,9 +122,11 @@ TEST(Batch, FilesOfAnotherKindAreNamed) {
           << told;
     }
   }
+#if !defined(_WIN32)
   const MliRun zero = RunMli({"materials", "/dev/zero"});
   EXPECT_EQ(zero.status, 1);
   EXPECT_EQ(zero.err, "mli: /dev/zero: not a chunk file (no library, scene or project root)\n");
+#endif
 }
 
 TEST(Batch, FoldersGiveTheirLibrariesInOrderWithASummary) {
@@ -143,6 +149,9 @@ TEST(Batch, FoldersGiveTheirLibrariesInOrderWithASummary) {
 }
 
 TEST(Batch, ProgressShowsOnATerminalForManyFiles) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the terminal is given by a POSIX tool";
+#endif
   LibraryFolder folder;
   std::vector<std::string> args = {"check"};
   for (int i = 0; i < 101; ++i) args.push_back(folder.File("a.mli"));
@@ -170,7 +179,8 @@ TEST(Batch, ProgressShowsOnATerminalForManyFiles) {
 TEST(Batch, WorkersKeepTheOrderOfTheArguments) {
   LibraryFolder folder;
   std::vector<std::string> args = {"materials", "--json"};
-  for (int i = 0; i < 6; ++i) {
+  // Enough files that most go to the workers, after the first few read here.
+  for (int i = 0; i < 60; ++i) {
     for (const char* name : {"c.mli", "a.mli", "b.mli"}) args.push_back(folder.File(name));
   }
   const MliRun one = RunMli(args);
@@ -179,7 +189,8 @@ TEST(Batch, WorkersKeepTheOrderOfTheArguments) {
   EXPECT_EQ(four.status, 1);
   EXPECT_EQ(four.out, one.out);
   EXPECT_EQ(four.err, one.err);
-  EXPECT_NE(four.err.find("18 files read, 18 materials, 6 files with problems"), std::string::npos);
+  EXPECT_NE(four.err.find("180 files read, 180 materials, 60 files with problems"),
+            std::string::npos);
 }
 
 TEST(Batch, OutputIsAFileForOneInputAndAFolderForSeveral) {
@@ -205,13 +216,15 @@ TEST(Batch, OutputIsAFileForOneInputAndAFolderForSeveral) {
 
 TEST(Batch, OutputThatCannotBeWrittenIsAnErrorButAReaderStoppingIsNot) {
   TempFile file(Library({"RED", "BLUE", "GREEN"}));
+#if !defined(_WIN32)
   const MliRun full = RunMli({"materials", file.path()}, "", ">/dev/full");
   EXPECT_EQ(full.status, 1);
   EXPECT_EQ(full.err, "mli: cannot write output: No space left on device\n");
+#endif
 
   std::vector<std::string> many = {"materials", "--json"};
   for (int i = 0; i < 200; ++i) many.push_back(file.path());
-  const MliRun head = RunMli(many, "", "| head -c 10");
+  const MliRun head = RunMliWith(many, ReaderStopsAfter(10));
   EXPECT_EQ(head.status, 0) << head.err;
   EXPECT_EQ(head.err, "");
   EXPECT_EQ(head.out.size(), 10u);

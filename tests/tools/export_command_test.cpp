@@ -89,4 +89,16 @@ TEST_F(ExportCommandTest, WhatCannotBeExportedWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(Out("x.glb")));
 }
 
+// Without its texture files beside it, -q tells the sample's missing maps
+// as one count.
+TEST_F(ExportCommandTest, QuietTellsMissingTexturesAsOneCount) {
+  std::filesystem::copy_file(Example("sample.mli"), Out("alone.mli"));
+  const MliRun run = RunMli({"export", Out("alone.mli"), "-q", "-o", Out("alone.glb")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string start = "mli: " + Out("alone.mli") + ": warning: ";
+  ASSERT_EQ(run.err.rfind(start, 0), 0u) << run.err;
+  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  EXPECT_NE(run.err.find(" map files not found\n"), std::string::npos) << run.err;
+}
+
 }  // namespace

@@ -91,6 +91,16 @@ TEST_F(OutputRules, NonRegularTargetsAreWrittenThroughNeverReplaced) {
   EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
 
+  // /dev/stdout is the descriptor the shell set up: a pipe, or a file
+  // opened for appending.
+  const MliRun piped = RunMli({"materials", Path("lib.mli"), "-o", "/dev/stdout"}, "", "| cat");
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_NE(piped.out.find("material 0"), std::string::npos);
+  WriteText(Path("appended.txt"), "first\n");
+  RunMli({"materials", Path("lib.mli"), "-o", "/dev/stdout"}, "",
+         ">>" + ShellQuoted(Path("appended.txt")));
+  EXPECT_EQ(ReadWholeFile(Path("appended.txt")).rfind("first\n" + Path("lib.mli") + ": ", 0), 0u);
+
   WriteText(Path("target.txt"), "old");
   fs::create_symlink("target.txt", Path("link.txt"));
   fs::create_symlink("new.txt", Path("dangling.txt"));
@@ -205,6 +215,7 @@ TEST_F(OutputRules, ExportAndPreviewNameTheirOutputsAndCheckTheirExtensions) {
       {{"export", "lib.mli"}, 1, "lib.glb exists: give -o lib.glb to replace it"},
       {{"preview", "lib.mli"}, 0, ""},
       {{"export", "lib.mli", "-o", "folder/"}, 0, ""},
+      {{"export", "lib.mli", "lib.mli", "-o", "-"}, 2, "-o - takes one input"},
   };
   for (const Case& c : cases) {
     const MliRun run = RunMli(c.args, In());
@@ -233,8 +244,21 @@ TEST_F(OutputRules, StandardInputAndOutputStandInForFiles) {
   const MliRun listed = RunMli({"materials", "--json"}, cat);
   EXPECT_EQ(listed.status, 0) << listed.err;
   EXPECT_EQ(listed.Json()["file"], "-");
-  EXPECT_EQ(RunMli({"materials", "--json", Path("lib.mli")}).Json()["count"],
-            listed.Json()["count"]);
+  EXPECT_EQ(RunMli({"materials", "--json", Path("lib.mli")}).Json()["materialCount"],
+            listed.Json()["materialCount"]);
+  const MliRun imported = RunMli({"import", "--json", "--into", "editor"}, cat);
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(imported.Json()["file"], "-");
+
+  // On a terminal there is no input to take: a usage error.
+  for (const char* command : {"materials", "import"}) {
+    const std::string line =
+        "script -qec " +
+        ShellQuoted(ShellQuoted(MLI_EXECUTABLE) + " " + command + " >/dev/null 2>&1") +
+        " /dev/null >/dev/null 2>&1";
+    const int status = std::system(line.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << command << " " << status;
+  }
 }
 
 pid_t Spawn(const std::vector<std::string>& args, const std::string& out, const std::string& err) {

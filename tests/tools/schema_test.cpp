@@ -50,6 +50,7 @@ TEST(Schemas, EveryDocumentMatchesItsSchema) {
   TempFile cut(Bytes(library.begin(), library.end() - 12));
   TempFile png(Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
   const std::string f = file.path();
+  const std::string out = file.dir() + "/written.mli";
   const std::vector<SchemaCase> cases = {
       {"materials", {"materials", "--json", f}, "mli-materials-3.schema.json"},
       {"all fields", {"materials", "--json", "--all-fields", f}, "mli-materials-3.schema.json"},
@@ -70,6 +71,12 @@ TEST(Schemas, EveryDocumentMatchesItsSchema) {
       {"check selected", {"check", "--json", "--select", "r*", f}, "mli-check-2.schema.json"},
       {"import", {"import", "--json", f}, "mli-import-1.schema.json"},
       {"import of no chunk file", {"import", "--json", png.path()}, "mli-import-1.schema.json"},
+      {"build report", {"build", png.path(), "-o", out, "--json"}, "mli-write-1.schema.json"},
+      {"repair report", {"repair", cut.path(), "-o", out, "--json"}, "mli-write-1.schema.json"},
+      {"merge report", {"merge", f, f, "-o", out, "--json"}, "mli-write-1.schema.json"},
+      {"extract report",
+       {"extract", f, "--select", "R*", "-o", out, "--json"},
+       "mli-write-1.schema.json"},
       {"stream",
        {"materials", "--json", f, cut.path(), png.path()},
        "mli-batch-stream.schema.json",

@@ -24,6 +24,8 @@ constexpr int kExitFailed = 1;
 constexpr std::size_t kProgressAfterFiles = 100;
 constexpr auto kProgressAfterTime = std::chrono::seconds(1);
 constexpr auto kRedrawEvery = std::chrono::milliseconds(100);
+// About what starting a pool of workers costs on a loaded machine.
+constexpr auto kWorkHereFirst = std::chrono::milliseconds(20);
 
 // A progress line on a terminal, for runs of many files or long runs.
 class Progress {
@@ -149,13 +151,23 @@ class Runner {
         progress_(inputs_.size(), !options.quiet) {}
 
   Totals Run() {
-    if (options_.jobs > 1 && inputs_.size() > 1) {
+    // With -j, the files done within kWorkHereFirst are read here before
+    // any worker starts: a pool costs more to start than many light files
+    // take, and a longer run barely notices the wait.
+    const bool pool = options_.jobs > 1 && inputs_.size() > 1;
+    const auto until = std::chrono::steady_clock::now() + kWorkHereFirst;
+    std::size_t here = 0;
+    while (here < inputs_.size() && Continue() &&
+           (!pool || std::chrono::steady_clock::now() < until)) {
+      Tell(RunOne(here++, stdout));
+    }
+    if (pool && here < inputs_.size() && Continue()) {
       RunInWorkers(
-          inputs_.size(), options_.jobs,
-          [this](std::size_t i, std::FILE* output) { return ResultText(RunOne(i, output)); },
+          inputs_.size() - here, options_.jobs,
+          [this, here](std::size_t i, std::FILE* output) {
+            return ResultText(RunOne(here + i, output));
+          },
           [this](std::size_t, const WorkerOutput& output) { return Deliver(output); });
-    } else {
-      for (std::size_t i = 0; i < inputs_.size() && Continue(); ++i) Tell(RunOne(i, stdout));
     }
     stdout_.Flush();
     if (stdout_.Failed()) NoteOutputFailure();

@@ -15,16 +15,14 @@
 #include "tools/mli/library_output.h"
 #include "tools/mli/material_document.h"
 #include "tools/mli/plain_materials.h"
-#include "tools/mli/write_report.h"
+#include "tools/mli/write_command.h"
 
 namespace {
 
 struct BuildOptions {
   std::vector<std::string> inputs;
-  std::string output;
   std::string copyMaps;
-  bool json = false;
-  bool quiet = false;
+  WriteOptions write;
 };
 
 // An input stream, standard input for "-".
@@ -61,10 +59,7 @@ uint64_t ReadOneInput(const std::string& name, std::FILE* stream, const BuildOpt
   const uint64_t lines = SkipLeadingSpace(stream, first);
   const auto add = [&library](const MaterialRecord& record) { return library.Add(record); };
   if (first == '{') {
-    std::error_code ignored;
-    const bool regular = name != "-" && std::filesystem::is_regular_file(name, ignored);
-    const uint64_t size = regular ? std::filesystem::file_size(name, ignored) : 0;
-    DocumentReadResult read = ReadMaterialDocument(stream, ignored ? 0 : size, add);
+    DocumentReadResult read = ReadMaterialDocument(stream, add);
     AddDocumentProblems(name, read.problems, report);
     return read.materials;
   }
@@ -74,13 +69,7 @@ uint64_t ReadOneInput(const std::string& name, std::FILE* stream, const BuildOpt
                             PlainMaterialOptions{options.copyMaps}, state, report.problems, add);
 }
 
-void RunBuild(const BuildOptions& options, WriteReport& report) {
-  LibraryOutput library;
-  std::string error;
-  if (!library.Open(options.output, error)) {
-    report.problems.push_back({true, options.output, "", "cannot write: " + error});
-    return;
-  }
+void RunBuild(const BuildOptions& options, LibraryOutput& library, WriteReport& report) {
   PlainReadState state;
   for (const std::string& name : options.inputs) {
     OpenedInput input;
@@ -93,15 +82,9 @@ void RunBuild(const BuildOptions& options, WriteReport& report) {
     }
     const uint64_t taken = ReadOneInput(name, input.stream, options, state, library, report);
     if (std::ferror(input.stream)) report.problems.push_back({true, name, "", "read error"});
+    if (taken == 0) report.problems.push_back({false, name, "", "no materials in this input"});
     report.inputs.push_back({name, taken});
   }
-  report.materials = library.Count();
-  if (report.HasErrors()) return library.Abandon();
-  if (!library.Commit(error)) {
-    report.problems.push_back({true, options.output, "", "cannot write: " + error});
-    return;
-  }
-  report.written = true;
 }
 
 }  // namespace
@@ -112,16 +95,12 @@ void AddBuildCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<BuildOptions>();
   command->add_option("INPUT", options->inputs, "Documents or material files; - for standard input")
       ->required();
-  command->add_option("-o,--output", options->output, "The library to write")->required();
+  AddWriteOptions(*command, options->write);
   command->add_option("--copy-maps", options->copyMaps,
                       "Copy the map images of material files into DIR under their short names");
-  command->add_flag("--json", options->json, "Print the report as an mli-write/1 document");
-  command->add_flag("-q,--quiet", options->quiet, "Tell only errors");
   command->callback([&exitCode, options] {
-    WriteReport report;
-    report.command = "build";
-    report.output = options->output;
-    RunBuild(*options, report);
-    exitCode = FinishWriteReport(report, options->json, options->quiet);
+    exitCode = RunWriteCommand(
+        "build", options->write, options->inputs,
+        [&](LibraryOutput& library, WriteReport& report) { RunBuild(*options, library, report); });
   });
 }

@@ -177,8 +177,8 @@ std::vector<Warning> WarningsOfTexts(const std::vector<std::string>& texts, std:
   out.reserve(texts.size());
   for (const std::string& text : texts) {
     std::string kind(code);
-    if (text.find("map file") != std::string::npos)
-      kind = text.ends_with(" not found") ? "MAP_NOT_FOUND" : "MAP_UNUSABLE";
+    if (text.find("map file") != std::string::npos || text.starts_with("texture "))
+      kind = text.find("not found") != std::string::npos ? "MAP_NOT_FOUND" : "MAP_UNUSABLE";
     out.push_back({std::move(kind), PrintableText(text), {}, {}});
   }
   return out;

@@ -40,8 +40,8 @@ void WriteDiagnostics(JsonWriter& json, const std::vector<Diagnostic>& errors,
                       const std::vector<Warning>& warnings);
 
 // The warning records of texts that commands word themselves, with `code`
-// for their kind but where the text names what kind it is: a map file
-// missing ("MAP_NOT_FOUND") or unusable ("MAP_UNUSABLE").
+// for their kind but where the text names what kind it is: a map file or
+// texture missing ("MAP_NOT_FOUND") or unusable ("MAP_UNUSABLE").
 std::vector<Warning> WarningsOfTexts(const std::vector<std::string>& texts, std::string_view code);
 
 // Warnings shown of each kind before the rest of that kind are counted.

@@ -16,6 +16,7 @@
 
 #include "tools/mli/batch.h"
 #include "tools/mli/commands.h"
+#include "tools/mli/file_progress.h"
 #include "tools/mli/inputs.h"
 #include "tools/mli/json_values.h"
 #include "tools/mli/library_reader.h"
@@ -77,6 +78,13 @@ FileResult ExportOneFile(const FileJob& job, OutputBuffer& out, const ExportSett
   ExportResult exported;
   std::vector<uint8_t> bytes;
   std::string error;
+  std::optional<FileProgress> progress;
+  if (settings.progress) {
+    request.onMaterialMapped = [&](std::size_t mapped, std::size_t total) {
+      if (!progress) progress.emplace(job.input.name, total, "materials exported", true);
+      progress->Show(mapped);
+    };
+  }
   if (!BuildGltf(request, settings.module, builder, exported)) return Refused(job, exported.error);
   const LibraryReadResult read = ReadLibrary(ready.Path(), ready.Size(), LibraryVisitor{});
   const std::string selectionLines =
@@ -89,6 +97,7 @@ FileResult ExportOneFile(const FileJob& job, OutputBuffer& out, const ExportSett
     return nothing;
   }
   if (!builder.Serialize(job.target, *kind, bytes, error)) return Refused(job, error);
+  progress.reset();
   out.Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 
   FileResult result;
@@ -121,6 +130,7 @@ int RunExportCommand(const BatchOptions& batch, const ExportOptions& options) {
   if (module == nullptr) return kExitReadFailed;
   ExportSettings settings{{}, *module, {}};
   settings.warningLines = batch.quiet ? WarningLines::kCountsOnly : WarningLines::kFolded;
+  settings.progress = !batch.quiet && batch.jobs <= 1;
   settings.request.into = options.into == "editor" ? ExportInto::Editor : ExportInto::Scene;
   settings.request.animate = !options.noAnimation;
   for (const std::string& folder : options.maps) settings.request.mapFolders.emplace_back(folder);

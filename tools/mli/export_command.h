@@ -13,6 +13,7 @@ struct ExportSettings {
   const PluginModule& module;
   SelectOptions select;                               // made into each input's own selection
   WarningLines warningLines = WarningLines::kFolded;  // -q: counts only
+  bool progress = false;  // a line within a long file, on a terminal (not -q, not -j)
 };
 
 // Exports job.input to job.target: the document's own bytes go to `out`,

@@ -7,27 +7,19 @@
 
 #include "tools/mli/commands.h"
 #include "tools/mli/json_values.h"
-#include "tools/mli/library_output.h"
 #include "tools/mli/library_source.h"
 #include "tools/mli/select.h"
+#include "tools/mli/write_command.h"
 
 namespace {
 
 struct ExtractOptions {
   std::string input;
   SelectOptions select;
-  std::string output;
-  bool json = false;
-  bool quiet = false;
+  WriteOptions write;
 };
 
-void RunExtract(const ExtractOptions& options, WriteReport& report) {
-  LibraryOutput library;
-  std::string error;
-  if (!library.Open(options.output, error)) {
-    report.problems.push_back({true, options.output, "", "cannot write: " + error});
-    return;
-  }
+void RunExtract(const ExtractOptions& options, LibraryOutput& library, WriteReport& report) {
   MaterialSelection selection(options.select);
   const Input input{options.input, options.input == "-" ? "" : options.input, options.input};
   ReadyInput ready;
@@ -39,16 +31,9 @@ void RunExtract(const ExtractOptions& options, WriteReport& report) {
         if (record != nullptr) library.Add(*record);
         return true;
       });
-  report.materials = library.Count();
-  if (!report.HasErrors() && report.materials == 0) {
+  if (!report.HasErrors() && library.Count() == 0) {
     report.problems.push_back({true, options.input, "", "no material matches the selection"});
   }
-  if (report.HasErrors()) return library.Abandon();
-  if (!library.Commit(error)) {
-    report.problems.push_back({true, options.output, "", "cannot write: " + error});
-    return;
-  }
-  report.written = true;
 }
 
 }  // namespace
@@ -59,19 +44,16 @@ void AddExtractCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<ExtractOptions>();
   command->add_option("LIB", options->input, "The library; - for standard input")->required();
   AddSelectOption(*command, options->select);
-  command->add_option("-o,--output", options->output, "The library to write")->required();
-  command->add_flag("--json", options->json, "Print the report as an mli-write/1 document");
-  command->add_flag("-q,--quiet", options->quiet, "Tell only errors");
+  AddWriteOptions(*command, options->write);
   command->callback([&exitCode, options] {
     if (options->select.choices.empty()) {
       std::cerr << "mli extract: choose the materials with --select (NAME, INDEX or PATTERN)\n";
       exitCode = kExitUsage;
       return;
     }
-    WriteReport report;
-    report.command = "extract";
-    report.output = options->output;
-    RunExtract(*options, report);
-    exitCode = FinishWriteReport(report, options->json, options->quiet);
+    exitCode = RunWriteCommand("extract", options->write, {options->input},
+                               [&](LibraryOutput& library, WriteReport& report) {
+                                 RunExtract(*options, library, report);
+                               });
   });
 }

@@ -114,6 +114,33 @@ const char* Destination(Host& host, const ImportRunResult& run) {
   return host.SceneRoot().Children().empty() ? "editor" : "scene";
 }
 
+// The flags that script the dialog. When the system shows no dialog (a
+// session without a desktop) the plug-in goes on with its kept choice, as
+// it should; the tool must not pass that off as the choice it was given.
+std::string ScriptedFlags(const ImportOptions& options) {
+  std::string flags;
+  const auto add = [&flags](const std::string& flag) {
+    if (!flags.empty()) flags += ", ";
+    flags += flag;
+  };
+  if (!options.into.empty()) add("--into " + options.into);
+  if (options.cancel) add("--cancel");
+  if (options.pressHelp) add("--press-help");
+  return flags;
+}
+
+std::string UnplayedScriptMessage(const ImportOptions& options, Host& host,
+                                  const ImportRunResult& run) {
+  const char* destination = Destination(host, run);
+  std::string message = "mli: " + PrintableText(options.file) +
+                        ": no options dialog appeared, so " + ScriptedFlags(options) +
+                        " could not be played; ";
+  if (destination == nullptr) return message + "nothing was imported\n";
+  const bool scene = std::strcmp(destination, "scene") == 0;
+  return message + "the import went on and the materials went into the " +
+         (scene ? "scene" : "material editor") + "\n";
+}
+
 constexpr const char* kImportFormat = "mli-import/1";
 
 // The host's scene and materials are streamed by the host's own writers.
@@ -216,8 +243,10 @@ int RunImportCommand(const ImportOptions& options) {
   // the dialog's answer is known it runs first, so that the memory it used
   // is free again before the host fills up.
   std::optional<LibraryReadResult> check;
+  const std::size_t dialogsBefore = DialogReports().size();
   if (ScriptDialog(options)) check = ReadLibrary(ready.Path(), ready.Size(), LibraryVisitor{});
   const ImportRunResult run = RunImportWithModule(host, *module, ready.Path(), options.file);
+  const bool unplayed = !ScriptedFlags(options).empty() && DialogReports().size() == dialogsBefore;
   if (!run.ran) return Refuse(options, ToolError(run.error));
   if (run.result != 1) check.reset();
   if (run.result == 1 && !check) check = ReadLibrary(ready.Path(), ready.Size(), LibraryVisitor{});
@@ -242,6 +271,10 @@ int RunImportCommand(const ImportOptions& options) {
   std::string lines = options.json ? ErrorLines(options.file, read.errors) : std::string();
   AppendWarningLines(lines, options.file, read.warnings);
   std::cerr << PrintableLines(lines);
+  if (unplayed) {
+    std::cerr << UnplayedScriptMessage(options, host, run);
+    return kExitReadFailed;
+  }
   if (run.result != 1) return kExitCancelled;
   return read.errors.empty() ? kExitSuccess : kExitReadFailed;
 }

@@ -12,10 +12,6 @@
 #include <limits>
 #include <string_view>
 
-// White space is skipped 16 bytes at a time where the target has SSE2.
-#if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
-#define RAPIDJSON_SSE2
-#endif
 #include <rapidjson/error/en.h>
 #include <rapidjson/filereadstream.h>
 #include <rapidjson/reader.h>
@@ -262,6 +258,14 @@ class DocumentHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, D
     }
   }
   bool SkipValue(const Value& value);
+  // The end of a level of a skipped value; of the value itself at its last.
+  bool Shallower(Frame& f) {
+    if (--f.depth == 0) {
+      stack_.pop_back();
+      ValueDone();
+    }
+    return true;
+  }
   bool Deeper(Frame& f) {
     if (++f.depth <= kMaxSkippedDepth) return true;
     Problem(true, Path(), "nested deeper than any document of materials");
@@ -367,13 +371,7 @@ bool DocumentHandler::StartObject() {
 
 bool DocumentHandler::EndObject(rapidjson::SizeType) {
   Frame& f = Top();
-  if (f.level == Level::Skip) {
-    if (--f.depth == 0) {
-      stack_.pop_back();
-      ValueDone();
-    }
-    return true;
-  }
+  if (f.level == Level::Skip) return Shallower(f);
   if (f.level == Level::Top) {
     Missing(f, kTopRequired);
   } else if (f.level == Level::Material) {
@@ -405,13 +403,7 @@ bool DocumentHandler::StartArray() {
 
 bool DocumentHandler::EndArray(rapidjson::SizeType) {
   Frame& f = Top();
-  if (f.level == Level::Skip) {
-    if (--f.depth == 0) {
-      stack_.pop_back();
-      ValueDone();
-    }
-    return true;
-  }
+  if (f.level == Level::Skip) return Shallower(f);
   if (f.level == Level::Colour) {
     const uint32_t items = f.items;
     auto& colour = *reinterpret_cast<float(*)[3]>(f.base);
@@ -442,23 +434,22 @@ bool DocumentHandler::Scalar(const Value& value) {
     return SkipValue(value);
   }
   if (f.level == Level::Colour) {
-    if (f.items >= 3) {
-      ++f.items;
-      return Continue();
-    }
-    float* component = reinterpret_cast<float*>(f.base) + f.items;
-    if (value.type == ValueType::Number) {
-      Member m{"", Kind::Float, 0};
-      StoreNumber(m, value.text, reinterpret_cast<char*>(component));
-    } else {
-      Expect("a number");
-    }
-    ++f.items;
+    const bool number = value.type == ValueType::Number;
+    if (!number && f.items < 3) Expect("a number");
+    // Counted as an element when it ends, a nested value once stepped over.
+    if (!number || f.items >= 3) return SkipValue(value);
+    const Member component{"", Kind::Float, 0};
+    StoreNumber(component, value.text, f.base + f.items * sizeof(float));
+    ValueDone();
     return Continue();
   }
   if (f.member < 0) return SkipValue(value);  // the value of an unknown member
   const Member& member = f.table[f.member];
-  if (!Store(member, value)) return SkipValue(value);
+  const bool stored = Store(member, value);
+  // An object or array where a plain value belongs is stepped over whole.
+  if (!stored || value.type == ValueType::Object || value.type == ValueType::Array) {
+    return SkipValue(value);
+  }
   ValueDone();
   return Continue();
 }
@@ -754,41 +745,16 @@ void ParseDocuments(Stream& in, DocumentHandler& handler, DocumentReadResult& re
   }
 }
 
-// A document the size of a file held whole is parsed in place, its texts
-// not copied and its white space skipped many bytes at a time: the same
-// parser and handler, three times faster than through a stream buffer (the
-// `build` row of bench/build_speed.sh). Larger inputs and pipes stream.
-constexpr uint64_t kWholeDocumentLimit = uint64_t{512} << 20;
-
-bool ReadWhole(std::FILE* stream, uint64_t size, std::vector<char>& text) {
-  if (size == 0 || size > kWholeDocumentLimit) return false;
-  text.resize(static_cast<std::size_t>(size) + 1);
-  const std::size_t got = std::fread(text.data(), 1, text.size(), stream);
-  text.resize(got);
-  text.push_back('\0');
-  return true;
-}
-
 }  // namespace
 
 DocumentReadResult ReadMaterialDocument(
-    std::FILE* stream, uint64_t sizeHint,
-    const std::function<bool(const MaterialRecord&)>& onMaterial) {
+    std::FILE* stream, const std::function<bool(const MaterialRecord&)>& onMaterial) {
   DocumentReadResult result;
   DocumentHandler handler(result, onMaterial);
-  std::vector<char> text;
-  bool ended = true;
-  if (ReadWhole(stream, sizeHint, text)) {
-    // Files grow; what was there when read is the document.
-    rapidjson::InsituStringStream in(text.data());
-    ParseDocuments<kFlags | rapidjson::kParseInsituFlag>(in, handler, result);
-    ended = in.Tell() + 1 >= text.size() || !result.problems.empty();
-  } else {
-    std::vector<char> buffer(1 << 20);
-    rapidjson::FileReadStream in(stream, buffer.data(), buffer.size());
-    ParseDocuments<kFlags>(in, handler, result);
-    ended = std::feof(stream) || !result.problems.empty();
-  }
+  std::vector<char> buffer(1 << 20);
+  rapidjson::FileReadStream in(stream, buffer.data(), buffer.size());
+  ParseDocuments<kFlags>(in, handler, result);
+  const bool ended = std::feof(stream) || !result.problems.empty();
   if (!ended) handler.Problem(true, "", "a NUL byte: not a JSON document");
   if (result.documents == 0 && result.problems.empty()) {
     handler.Problem(true, "", "expected an mli-materials document, found no JSON");

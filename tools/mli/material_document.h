@@ -30,8 +30,6 @@ struct DocumentReadResult {
 
 // Calls `onMaterial` for each material in document order while no error has
 // been found (after the first error the rest is only checked); a false
-// return stops the handing over. `sizeHint`: the size of the regular file
-// the stream reads, else 0.
+// return stops the handing over.
 DocumentReadResult ReadMaterialDocument(
-    std::FILE* stream, uint64_t sizeHint,
-    const std::function<bool(const MaterialRecord&)>& onMaterial);
+    std::FILE* stream, const std::function<bool(const MaterialRecord&)>& onMaterial);

@@ -11,19 +11,18 @@
 
 #include "tools/mli/commands.h"
 #include "tools/mli/json_values.h"
-#include "tools/mli/library_output.h"
 #include "tools/mli/library_source.h"
+#include "tools/mli/output_plan.h"
 #include "tools/mli/plain_materials.h"
+#include "tools/mli/write_command.h"
 
 namespace {
 
 struct MergeOptions {
   std::vector<std::string> inputs;
-  std::string output;
   bool rename = false;
   bool recursive = false;
-  bool json = false;
-  bool quiet = false;
+  WriteOptions write;
 };
 
 struct NamePlace {
@@ -71,14 +70,15 @@ class MergeNames {
   ShortNames taken_{kMaterialNameSize - 1, false};
 };
 
-void RunMerge(const MergeOptions& options, WriteReport& report) {
+void RunMerge(const MergeOptions& options, LibraryOutput& library, WriteReport& report) {
   std::vector<std::string> problems;
   const std::vector<Input> inputs = ExpandInputs(options.inputs, options.recursive, problems);
   for (const std::string& problem : problems) report.problems.push_back({true, "", "", problem});
-  LibraryOutput library;
-  std::string error;
-  if (!library.Open(options.output, error)) {
-    report.problems.push_back({true, options.output, "", "cannot write: " + error});
+  // A folder may hold the output among its libraries.
+  std::vector<std::string> paths;
+  for (const Input& input : inputs) paths.push_back(input.path);
+  if (const std::string among = OutputAmongArgs(report.output, paths); !among.empty()) {
+    report.problems.push_back({true, "", "", among});
     return;
   }
   MergeNames names(options.rename, report);
@@ -93,13 +93,6 @@ void RunMerge(const MergeOptions& options, WriteReport& report) {
                         return true;
                       });
   }
-  report.materials = library.Count();
-  if (report.HasErrors()) return library.Abandon();
-  if (!library.Commit(error)) {
-    report.problems.push_back({true, options.output, "", "cannot write: " + error});
-    return;
-  }
-  report.written = true;
 }
 
 }  // namespace
@@ -110,18 +103,14 @@ void AddMergeCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<MergeOptions>();
   command->add_option("LIB", options->inputs, "Libraries or folders of libraries, in order")
       ->required();
-  command->add_option("-o,--output", options->output, "The library to write")->required();
+  AddWriteOptions(*command, options->write);
   command->add_flag("--rename", options->rename,
                     "Give a material whose name is taken a name of its own (NAME~1)");
   command->add_flag("-r,--recursive", options->recursive,
                     "Take libraries from every level of a folder");
-  command->add_flag("--json", options->json, "Print the report as an mli-write/1 document");
-  command->add_flag("-q,--quiet", options->quiet, "Tell only errors");
   command->callback([&exitCode, options] {
-    WriteReport report;
-    report.command = "merge";
-    report.output = options->output;
-    RunMerge(*options, report);
-    exitCode = FinishWriteReport(report, options->json, options->quiet);
+    exitCode = RunWriteCommand(
+        "merge", options->write, options->inputs,
+        [&](LibraryOutput& library, WriteReport& report) { RunMerge(*options, library, report); });
   });
 }

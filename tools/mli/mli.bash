@@ -32,7 +32,7 @@ _mli_value() {
     --format) _mli_reply -W "glb gltf" -- "$2" ;;
     --tag) _mli_reply -W "$(_mli_words --tag)" -- "$2" ;;
     -j | --jobs | --select | --depth | --size | --columns | --threads) COMPREPLY=() ;;
-    --help-dir | --maps | --html) _mli_reply -d -- "$2" ;;
+    --help-dir | --maps | --html | --copy-maps) _mli_reply -d -- "$2" ;;
     -o | --output | --plugin) _mli_reply -f -- "$2" ;;
     *) return 1 ;;
   esac

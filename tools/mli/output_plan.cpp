@@ -92,6 +92,11 @@ bool OutputPlan::Make(const std::string& output, std::vector<Input>& inputs, boo
       problem = "will not write binary data to a terminal: redirect it, or give -o FILE";
       return false;
     }
+    // One binary file after another on a pipe is no file a reader can take.
+    if (rules.binary && inputs.size() > 1) {
+      problem = "-o - takes one input; give -o FOLDER for several";
+      return false;
+    }
     return true;
   }
   if (output.empty()) {

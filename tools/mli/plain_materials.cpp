@@ -128,6 +128,7 @@ class PlainReader {
   bool handing_ = true;
   uint64_t materials_ = 0;
   uint64_t line_ = 0;
+  bool begun_ = false;
   std::set<std::string> warned_;
 };
 
@@ -330,6 +331,9 @@ void PlainReader::Statement(const std::vector<std::string_view>& t, std::string_
 void PlainReader::Line(uint64_t number, std::string_view line) {
   line_ = number;
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  // Editors on some systems start a UTF-8 file with a byte order mark.
+  if (!begun_ && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+  begun_ = true;
   const std::vector<std::string_view> t = Tokens(line);
   if (t.empty()) return;
   // newmtl's name is the rest of the line, spaces and all.

@@ -109,16 +109,18 @@ std::string Admission(const PreviewSettings& settings, std::size_t chosen) {
 // The library's own sheet, or its section of the page, or its part of the
 // one sheet; false with the reason in `problem` when it could not be made.
 bool DrawLibrary(const FileJob& job, const fs::path& beside, const LibraryReadResult& read,
-                 PreviewedLibrary& library, const PreviewSettings& settings,
+                 const PreviewedLibrary& library, const PreviewSettings& settings,
                  std::vector<std::string>& textureWarnings, OutputBuffer& out,
                  std::string& problem) {
   const std::string heading = HeadingOf(job);
   if (settings.gathered != nullptr) {
-    // A refused library keeps its count, so that the one sheet is refused.
+    // Past the limit nothing more is described; the counts go on, so that
+    // the one sheet is refused once, at the end, for all of them.
+    std::vector<SwatchMaterial> materials;
+    if (library.refusal.empty()) materials = library.DescribeAll();
     settings.gathered->push_back(
-        {{heading, std::move(library.materials)}, job.input.name, beside, library.chosen});
-    problem = library.refusal;
-    return problem.empty();
+        {{heading, std::move(materials)}, job.input.name, beside, library.chosen.size()});
+    return true;
   }
   problem = library.refusal;
   if (!problem.empty()) return false;
@@ -126,11 +128,11 @@ bool DrawLibrary(const FileJob& job, const fs::path& beside, const LibraryReadRe
     LibraryTextures textures(beside, settings.request);
     const std::string unclean =
         read.errors.empty() ? "" : "could not be read cleanly: " + read.errors.front().message;
-    return settings.page->AddLibrary(heading, unclean, library.materials, textures, textureWarnings,
+    return settings.page->AddLibrary(heading, unclean, library, textures, textureWarnings,
                                      settings.progress, problem);
   }
-  ResolveAll(library.materials, beside, settings.request, textureWarnings);
-  std::vector<SheetSection> sections{{heading, std::move(library.materials)}};
+  std::vector<SheetSection> sections{{heading, library.DescribeAll()}};
+  ResolveAll(sections.front().materials, beside, settings.request, textureWarnings);
   std::vector<uint8_t> png;
   problem = SheetPng(sections, settings.sheet, png);
   if (!problem.empty()) return false;
@@ -151,9 +153,9 @@ std::string NoteUnread(const FileJob& job, const PreviewSettings& settings,
 bool TellSelection(const FileJob& job, const LibraryReadResult& read,
                    const PreviewedLibrary& library, FileResult& result) {
   result.messages +=
-      SelectionLines(library.selection, job.input.name, library.chosen, read.count, true);
+      SelectionLines(library.selection, job.input.name, library.chosen.size(), read.count, true);
   if (!library.selection.Unmatched().empty()) result.failed = true;
-  return !library.selection.Everything() && library.chosen == 0;
+  return !library.selection.Everything() && library.chosen.empty();
 }
 
 FileResult PreviewOneFile(const FileJob& job, OutputBuffer& out, const PreviewSettings& settings) {
@@ -182,7 +184,7 @@ FileResult PreviewOneFile(const FileJob& job, OutputBuffer& out, const PreviewSe
     const std::string error = NoteUnread(job, settings, "could not be read: " + problem);
     if (!error.empty()) problem += "; " + error;
   } else if (!TellSelection(job, read, library, result)) {
-    result.materials = library.chosen;
+    result.materials = library.chosen.size();
     std::vector<std::string> textureWarnings;
     const bool drawn =
         DrawLibrary(job, beside, read, library, settings, textureWarnings, out, problem);

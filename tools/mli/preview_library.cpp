@@ -2,7 +2,6 @@
 // request.
 #include "tools/mli/preview_library.h"
 
-#include "host/host.h"
 #include "host/import_run.h"
 #include "tools/mli/json_values.h"
 
@@ -10,9 +9,10 @@ PreviewedLibrary PreviewLibrary(const PluginModule& module, const std::string& f
                                 const PreviewRequest& request, const PreviewAdmission& admit) {
   PreviewedLibrary out;
   out.selection = MaterialSelection(request.select);
-  Host host;
+  out.host = std::make_unique<Host>();
+  const Host& host = *out.host;
   ScriptOptionsDialog(OptionsChoice::ChooseMaterialEditor);
-  const ImportRunResult run = RunImportWithModule(host, module, file);
+  const ImportRunResult run = RunImportWithModule(*out.host, module, file);
   if (!run.ran || run.result != 1) {
     out.error = run.ran ? "the import did not deliver" : run.error;
     return out;
@@ -20,18 +20,21 @@ PreviewedLibrary PreviewLibrary(const PluginModule& module, const std::string& f
   out.delivered = true;
   // Chosen by name first, so that the work can be weighed before any
   // material is described.
-  std::vector<const Mtl*> chosen;
   for (const Mtl* material : host.MaterialEditorContents()) {
     const std::optional<std::string> name = HostMaterialName(host, *material);
     const auto index = static_cast<uint32_t>(host.MaterialIndex(material));
-    if (name && out.selection.Chooses(index, *name)) chosen.push_back(material);
+    if (name && out.selection.Chooses(index, *name)) out.chosen.push_back(material);
   }
-  out.chosen = chosen.size();
-  if (admit) out.refusal = admit(chosen.size());
-  if (!out.refusal.empty()) return out;
-  for (const Mtl* material : chosen) {
-    if (std::optional<SwatchMaterial> swatch = DescribeHostMaterial(host, *material))
-      out.materials.push_back(std::move(*swatch));
+  if (admit) out.refusal = admit(out.chosen.size());
+  return out;
+}
+
+std::vector<SwatchMaterial> PreviewedLibrary::Describe(std::size_t begin, std::size_t end) const {
+  std::vector<SwatchMaterial> out;
+  for (std::size_t i = begin; i < end && i < chosen.size(); ++i) {
+    // Chosen, so made by this host.
+    if (std::optional<SwatchMaterial> swatch = DescribeHostMaterial(*host, *chosen[i]))
+      out.push_back(std::move(*swatch));
   }
   return out;
 }

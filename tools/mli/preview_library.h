@@ -1,17 +1,20 @@
 // One library made ready for preview: imported through the plug-in module
-// into the host's material editor, the host's materials copied into swatch
-// values; then, apart, their texture files found and decoded, so that a
-// caller can weigh the work (a sheet's size) before any image is decoded,
-// and decode a few materials at a time. Separate from the command line, so
+// into the host's material editor and its materials chosen; then, apart,
+// the host's materials copied into swatch values and their texture files
+// found and decoded, so that a caller can weigh the work (a sheet's size)
+// before anything is described or decoded, and go a few materials at a
+// time. Separate from the command line, so
 // that any way of naming inputs can drive it.
 #pragma once
 
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "host/host.h"
 #include "host/module_loader.h"
 #include "preview/swatch_material.h"
 #include "preview/texture_files.h"
@@ -27,13 +30,20 @@ struct PreviewRequest {
 // empty to go on.
 using PreviewAdmission = std::function<std::string(std::size_t chosen)>;
 
+// The host with the import's materials, described on demand: a page
+// describes a few at a time, so that only the host's own objects grow
+// with the library.
 struct PreviewedLibrary {
   bool delivered = false;  // false: the import gave nothing (see error)
   std::string error;
-  std::string refusal;                    // set by the admission: no material was described
-  std::size_t chosen = 0;                 // materials the selection chose
-  std::vector<SwatchMaterial> materials;  // the chosen ones, in editor order, no images yet
-  MaterialSelection selection;            // as used: which choices chose anything
+  std::string refusal;  // set by the admission: no material is described
+  std::unique_ptr<Host> host;
+  std::vector<const Mtl*> chosen;  // in editor order
+  MaterialSelection selection;     // as used: which choices chose anything
+
+  // The chosen materials from `begin` to `end`, without images yet.
+  std::vector<SwatchMaterial> Describe(std::size_t begin, std::size_t end) const;
+  std::vector<SwatchMaterial> DescribeAll() const { return Describe(0, chosen.size()); }
 };
 
 // `file` is opened by the import.

@@ -48,38 +48,36 @@ bool PageOutput::Write(const std::string& text, std::string& error) {
 }
 
 bool PageOutput::AddLibrary(const std::string& heading, const std::string& problem,
-                            std::vector<SwatchMaterial>& materials, LibraryTextures& textures,
+                            const PreviewedLibrary& library, LibraryTextures& textures,
                             std::vector<std::string>& warnings, bool progress, std::string& error) {
-  if (!Write(SectionStart(sections_++, heading, materials.size(), problem), error)) return false;
-  FileProgress shown(heading, materials.size(), "materials drawn", progress);
+  const std::size_t count = library.chosen.size();
+  if (!Write(SectionStart(sections_++, heading, count, problem), error)) return false;
+  FileProgress shown(heading, count, "materials drawn", progress);
   const std::size_t step = ThreadCount(options_.threads) * kSwatchesPerThread;
-  for (std::size_t begin = 0; begin < materials.size(); begin += step) {
-    const std::size_t end = std::min(materials.size(), begin + step);
+  for (std::size_t begin = 0; begin < count; begin += step) {
+    std::vector<SwatchMaterial> materials = library.Describe(begin, begin + step);
     // One thread decodes: the texture cache is shared by the library.
-    for (std::size_t i = begin; i < end; ++i) textures.Resolve(materials[i], warnings);
-    if (!WriteSwatches(materials, begin, end, error)) return false;
-    shown.Show(end);
+    for (SwatchMaterial& material : materials) textures.Resolve(material, warnings);
+    if (!WriteSwatches(materials, error)) return false;
+    shown.Show(std::min(count, begin + step));
   }
   return Write(SectionEnd(), error);
 }
 
-bool PageOutput::WriteSwatches(std::vector<SwatchMaterial>& materials, std::size_t begin,
-                               std::size_t end, std::string& error) {
-  std::vector<std::vector<uint8_t>> pngs(end - begin);
+bool PageOutput::WriteSwatches(const std::vector<SwatchMaterial>& materials, std::string& error) {
+  std::vector<std::vector<uint8_t>> pngs(materials.size());
   ParallelFor(pngs.size(), options_.threads, [&](std::size_t i) {
-    const Image swatch = RenderSwatch(materials[begin + i], options_.swatchSize);
+    const Image swatch = RenderSwatch(materials[i], options_.swatchSize);
     pngs[i] = EncodePng(swatch.pixels.data(), swatch.width, swatch.height);
   });
   for (std::size_t i = 0; i < pngs.size(); ++i) {
-    SwatchMaterial& material = materials[begin + i];
     if (pngs[i].empty()) {
-      error = "the swatch of material " + std::to_string(material.index) + " could not be encoded";
+      error =
+          "the swatch of material " + std::to_string(materials[i].index) + " could not be encoded";
       return false;
     }
     if (!WriteWhole(folder_ / SwatchImageName(swatches_), pngs[i], error)) return false;
-    if (!Write(SwatchHtml(swatches_++, material, options_.swatchSize), error)) return false;
-    // Drawn and written: its images and values are not needed again.
-    material = SwatchMaterial{};
+    if (!Write(SwatchHtml(swatches_++, materials[i], options_.swatchSize), error)) return false;
   }
   return true;
 }

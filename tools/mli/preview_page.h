@@ -25,7 +25,7 @@ class PageOutput {
   // false with `error` set when a file could not be written.
   // `problem`: what went wrong reading it, shown above its swatches.
   bool AddLibrary(const std::string& heading, const std::string& problem,
-                  std::vector<SwatchMaterial>& materials, LibraryTextures& textures,
+                  const PreviewedLibrary& library, LibraryTextures& textures,
                   std::vector<std::string>& warnings, bool progress, std::string& error);
   // A section that says why a library shows nothing.
   bool AddUnread(const std::string& heading, const std::string& problem, std::string& error);
@@ -36,8 +36,7 @@ class PageOutput {
 
  private:
   bool Write(const std::string& text, std::string& error);
-  bool WriteSwatches(std::vector<SwatchMaterial>& materials, std::size_t begin, std::size_t end,
-                     std::string& error);
+  bool WriteSwatches(const std::vector<SwatchMaterial>& materials, std::string& error);
 
   std::filesystem::path folder_;
   SheetOptions options_;

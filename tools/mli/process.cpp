@@ -10,12 +10,14 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "output/temporaries.h"
 
 #if defined(_WIN32)
 #include <io.h>
+#include <windows.h>
 #else
 #include <poll.h>
 #include <signal.h>
@@ -49,8 +51,16 @@ bool IsTerminal(std::FILE* stream) {
   return _isatty(_fileno(stream)) != 0;
 }
 void IgnoreBrokenPipe() {}
+// The C runtime reports a write to a pipe whose reader has gone as EINVAL;
+// the pipe itself tells, as it refuses an empty write.
 bool IsBrokenPipe(int error) {
-  return error == EPIPE;
+  if (error == EPIPE) return true;
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (error != EINVAL || GetFileType(out) != FILE_TYPE_PIPE) return false;
+  DWORD written = 0;
+  if (WriteFile(out, "", 0, &written, nullptr)) return false;
+  const DWORD reason = GetLastError();
+  return reason == ERROR_NO_DATA || reason == ERROR_BROKEN_PIPE;
 }
 
 std::FILE* OpenAnonymousFile() {
@@ -297,7 +307,13 @@ class Pool {
     for (auto& [index, output] : ready_) {
       if (output.rest != nullptr) std::fclose(output.rest);
     }
-    for (Worker& worker : workers_) End(worker, true);
+    // Done, the workers end on their closed sockets, all at once; stopped
+    // early, they are ended in the middle of their work.
+    const bool early = delivered_ < count_;
+    for (Worker& worker : workers_) {
+      if (worker.pid > 0) close(std::exchange(worker.fd, -1));
+    }
+    for (Worker& worker : workers_) End(worker, early);
     SetSignalHook(nullptr);
   }
 
@@ -342,7 +358,7 @@ class Pool {
   // at once when `now`.
   void End(Worker& worker, bool now) {
     if (worker.pid <= 0) return;
-    close(worker.fd);
+    if (worker.fd >= 0) close(worker.fd);
     if (now) kill(worker.pid, SIGTERM);
     while (waitpid(worker.pid, nullptr, 0) < 0 && errno == EINTR) {
     }

@@ -16,18 +16,16 @@
 #include "toolkit/tags.h"
 #include "tools/mli/commands.h"
 #include "tools/mli/json_values.h"
-#include "tools/mli/library_output.h"
 #include "tools/mli/library_source.h"
 #include "tools/mli/loaded_tree.h"
 #include "tools/mli/material_fields.h"
+#include "tools/mli/write_command.h"
 
 namespace {
 
 struct RepairOptions {
   std::string input;
-  std::string output;
-  bool json = false;
-  bool quiet = false;
+  WriteOptions write;
 };
 
 // The record fields an entry's child sets, as the record names them.
@@ -169,13 +167,7 @@ void TellLoss(const std::string& file, const std::string& path, uint64_t size,
   tree.Close();
 }
 
-void RunRepair(const RepairOptions& options, WriteReport& report) {
-  LibraryOutput library;
-  std::string error;
-  if (!library.Open(options.output, error)) {
-    report.problems.push_back({true, options.output, "", "cannot write: " + error});
-    return;
-  }
+void RunRepair(const RepairOptions& options, LibraryOutput& library, WriteReport& report) {
   const Input input{options.input, options.input == "-" ? "" : options.input, options.input};
   ReadyInput ready;
   const LibraryReadResult read = ReadSourceLibrary(input, ready, true, true, report,
@@ -184,14 +176,7 @@ void RunRepair(const RepairOptions& options, WriteReport& report) {
                                                      library.Add(*record);
                                                      return true;
                                                    });
-  report.materials = library.Count();
-  if (report.HasErrors()) return library.Abandon();
-  TellLoss(input.name, ready.Path(), ready.Size(), read, report);
-  if (!library.Commit(error)) {
-    report.problems.push_back({true, options.output, "", "cannot write: " + error});
-    return;
-  }
-  report.written = true;
+  if (!report.HasErrors()) TellLoss(input.name, ready.Path(), ready.Size(), read, report);
 }
 
 }  // namespace
@@ -202,14 +187,10 @@ void AddRepairCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<RepairOptions>();
   command->add_option("DAMAGED", options->input, "The damaged library; - for standard input")
       ->required();
-  command->add_option("-o,--output", options->output, "The library to write")->required();
-  command->add_flag("--json", options->json, "Print the report as an mli-write/1 document");
-  command->add_flag("-q,--quiet", options->quiet, "Tell only errors and losses");
+  AddWriteOptions(*command, options->write);
   command->callback([&exitCode, options] {
-    WriteReport report;
-    report.command = "repair";
-    report.output = options->output;
-    RunRepair(*options, report);
-    exitCode = FinishWriteReport(report, options->json, options->quiet);
+    exitCode = RunWriteCommand(
+        "repair", options->write, {options->input},
+        [&](LibraryOutput& library, WriteReport& report) { RunRepair(*options, library, report); });
   });
 }
