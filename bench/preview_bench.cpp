@@ -16,7 +16,7 @@
 #include "host/import_run.h"
 #include "host/module_loader.h"
 #include "preview/sheet.h"
-#include "preview/texture_files.h"
+#include "preview/swatch_textures.h"
 #include "textures/texture_image.h"
 
 namespace {
@@ -52,12 +52,11 @@ const std::vector<SheetSection>& Sections() {
     Host host;
     ScriptOptionsDialog(OptionsChoice::ChooseMaterialEditor);
     RunImportWithModule(host, *module, library.path());
-    const TextureLookup lookup(library.path(), {});
-    TextureCache textures(lookup);
+    MapImages textures(library.path(), {});
     SheetSection section{"bench.mli", {}};
     for (const Mtl* material : host.MaterialEditorContents()) {
       if (auto swatch = DescribeHostMaterial(host, *material)) {
-        textures.Resolve(*swatch);
+        ResolveSwatchTextures(*swatch, textures);
         section.materials.push_back(std::move(*swatch));
       }
     }

@@ -2,9 +2,9 @@
 // map materials and textures, write.
 #include "export/export.h"
 
+#include "export/gltf_textures.h"
 #include "export/host_export.h"
 #include "export/scene_file_export.h"
-#include "export/texture_files.h"
 #include "host/host.h"
 #include "host/import_run.h"
 #include "scene/scene_file.h"
@@ -65,7 +65,8 @@ bool BuildGltf(const ExportRequest& request, const PluginModule& module, GltfBui
   }
   const std::filesystem::path& beside =
       request.besideFile.empty() ? request.input : request.besideFile;
-  TextureFiles textures(builder, TextureLookup(beside, request.mapFolders), result.warnings);
+  MapImages images(beside, request.maps);
+  GltfTextures textures(builder, images, result.warnings);
   std::function<void(std::size_t)> onMapped;
   if (request.onMaterialMapped) {
     onMapped = [&request, total = host.Materials().size()](std::size_t mapped) {

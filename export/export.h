@@ -14,6 +14,7 @@
 #include "export/gltf_builder.h"
 #include "host/module_loader.h"
 #include "scene/scene_file.h"
+#include "textures/texture_lookup.h"
 
 enum class ExportInto { Scene, Editor };
 
@@ -23,7 +24,7 @@ struct ExportRequest {
   std::filesystem::path input;
   std::filesystem::path output;  // .gltf or .glb
   ExportInto into = ExportInto::Scene;
-  std::vector<std::filesystem::path> mapFolders;  // searched after the input's folder
+  MapSearch maps;  // the folders searched after the input's own, and links
   // Which delivered materials the export keeps (index in the order they
   // were delivered, name); empty keeps every one.
   MaterialChoice chooses = {};

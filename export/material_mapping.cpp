@@ -80,9 +80,10 @@ std::optional<GltfJson> SlotTexture(const StdMatCalls& calls, int32_t slot, Gltf
                                     TextureSource& textures) {
   const auto found = calls.maps.find(slot);
   if (found == calls.maps.end()) return std::nullopt;
-  const HostMapInfo* bitmap = FirstBitmap(found->second);
+  std::vector<MapStep> steps;
+  const HostMapInfo* bitmap = FirstBitmap(found->second, &steps);
   if (bitmap == nullptr) return std::nullopt;
-  const std::optional<int> texture = textures.TextureOf(*bitmap);
+  const std::optional<int> texture = textures.TextureOf(*bitmap, MapFieldName(slot, steps));
   if (!texture) return std::nullopt;
   return TextureInfo(*texture, *bitmap, builder);
 }
@@ -133,21 +134,31 @@ GltfJson PbrOf(const StdMatCalls& calls, GltfBuilder& builder, TextureSource& te
   return pbr;
 }
 
-const HostMapInfo* FirstBitmapWithin(const Texmap* map, std::set<const Texmap*>& seen) {
+MapStep::Kind StepKind(MapKind kind) {
+  if (kind == MapKind::Composite) return MapStep::kComposite;
+  if (kind == MapKind::Mask) return MapStep::kMask;
+  return MapStep::kOther;
+}
+
+const HostMapInfo* FirstBitmapWithin(const Texmap* map, std::set<const Texmap*>& seen,
+                                     std::vector<MapStep>& steps) {
   const HostMapInfo* info = FindMapInfo(map);
   if (info == nullptr || !seen.insert(map).second) return nullptr;
   if (info->Kind() == MapKind::Bitmap) return info;
   for (const auto& [index, sub] : info->Common().subMaps) {
-    if (const HostMapInfo* found = FirstBitmapWithin(sub, seen)) return found;
+    steps.push_back({StepKind(info->Kind()), static_cast<int32_t>(index)});
+    if (const HostMapInfo* found = FirstBitmapWithin(sub, seen, steps)) return found;
+    steps.pop_back();
   }
   return nullptr;
 }
 
 }  // namespace
 
-const HostMapInfo* FirstBitmap(const Texmap* map) {
+const HostMapInfo* FirstBitmap(const Texmap* map, std::vector<MapStep>* steps) {
   std::set<const Texmap*> seen;
-  return FirstBitmapWithin(map, seen);
+  std::vector<MapStep> own;
+  return FirstBitmapWithin(map, seen, steps == nullptr ? own : *steps);
 }
 
 GltfJson MapMaterial(const Host& host, const Mtl& material, GltfBuilder& builder,
@@ -161,6 +172,7 @@ GltfJson MapMaterial(const Host& host, const Mtl& material, GltfBuilder& builder
     return out;
   }
   const StdMatCalls& calls = standard->Calls();
+  textures.BeginMaterial(host.MaterialIndex(&material), out["name"].get<std::string>());
   out["pbrMetallicRoughness"] = PbrOf(calls, builder, textures);
   if (calls.opacity && Safe(*calls.opacity) < 1.0f) out["alphaMode"] = "BLEND";
   if (calls.twoSided.value_or(false)) out["doubleSided"] = true;

@@ -76,8 +76,6 @@ void CheckMap(const TextureLookup& lookup, const MapRecord& map, bool named) {
   const FieldScan file = ScanFieldText(map.fileName, sizeof map.fileName);
   Require(named == !file.text.empty(), "named map");
   if (file.text.empty()) return;
-  Require(TextureBaseNameInField(map.fileName, file.text.size()) == TextureBaseName(file.text),
-          "base name in field");
   Require(lookup.HasInField(map.fileName, file.text.size()) == lookup.Find(file.text).has_value(),
           "lookup in field");
   Require(lookup.Has(file.text) == lookup.Find(file.text).has_value(), "lookup");
@@ -107,7 +105,7 @@ void CheckMaterial(const TextureLookup& lookup, const MaterialRecord& m) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string& path = hostile::WriteInputFile(data, size);
   if (path.empty()) return 0;
-  const TextureLookup lookup(MapFolder() / "input.mli", {MapFolder()});
+  const TextureLookup lookup(MapFolder() / "input.mli", MapSearch{{MapFolder()}});
   LibraryVisitor visitor;
   visitor.onMaterial = [&](uint32_t, const MaterialRecord* record) {
     if (record != nullptr) CheckMaterial(lookup, *record);

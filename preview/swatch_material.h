@@ -31,7 +31,7 @@ struct PreviewMap {
   bool invert = false;
   int32_t alphaSource = 0;
   int32_t reflectionFlag = 0;
-  // Found and decoded by TextureCache::Resolve; null while the file is
+  // Found and decoded by ResolveSwatchTextures; null while the file is
   // missing or refused (the map is then drawn as the placeholder).
   std::shared_ptr<const TextureImage> image;
 };

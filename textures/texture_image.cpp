@@ -2,9 +2,58 @@
 #include "textures/texture_image.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
+
+namespace {
+
+// The decoder's allocations are counted per thread, so that one decode can
+// be held to its bound whatever the file claims; a block keeps its size in
+// front of it.
+struct DecodeBudget {
+  uint64_t live = 0;
+  uint64_t peak = 0;
+  uint64_t limit = std::numeric_limits<uint64_t>::max();
+  bool refused = false;  // an allocation passed the limit
+};
+thread_local DecodeBudget budget;
+
+constexpr std::size_t kHeader = 16;
+
+void* CountedMalloc(std::size_t size) {
+  if (size > budget.limit - budget.live ||
+      size > std::numeric_limits<std::size_t>::max() - kHeader) {
+    budget.refused = true;
+    return nullptr;
+  }
+  auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
+  if (block == nullptr) return nullptr;
+  std::memcpy(block, &size, sizeof size);
+  budget.live += size;
+  if (budget.live > budget.peak) budget.peak = budget.live;
+  return block + kHeader;
+}
+
+void CountedFree(void* pointer) {
+  if (pointer == nullptr) return;
+  auto* block = static_cast<unsigned char*>(pointer) - kHeader;
+  std::size_t size = 0;
+  std::memcpy(&size, block, sizeof size);
+  budget.live -= size;
+  std::free(block);
+}
+
+void* CountedRealloc(void* pointer, std::size_t size) {
+  if (pointer == nullptr) return CountedMalloc(size);
+  std::size_t old = 0;
+  std::memcpy(&old, static_cast<unsigned char*>(pointer) - kHeader, sizeof old);
+  void* moved = CountedMalloc(size);
+  if (moved == nullptr) return nullptr;
+  std::memcpy(moved, pointer, old < size ? old : size);
+  CountedFree(pointer);
+  return moved;
+}
+
+}  // namespace
 
 // The implementations are compiled here, once; the headers are system headers
 // of the build, so their own warnings stay out of ours.
@@ -13,28 +62,13 @@
 #define STBI_NO_STDIO
 #define STBI_WRITE_NO_STDIO
 #define STBI_FAILURE_USERMSG
+#define STBI_MALLOC(size) CountedMalloc(size)
+#define STBI_REALLOC(pointer, size) CountedRealloc(pointer, size)
+#define STBI_FREE(pointer) CountedFree(pointer)
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
 namespace {
-
-// Files larger than this are not images a map would name.
-constexpr std::size_t kMaxTextureFileBytes = 256u * 1024 * 1024;
-
-std::string FormatOf(const std::vector<uint8_t>& bytes) {
-  auto starts = [&bytes](const char* magic) {
-    const std::size_t n = std::strlen(magic);
-    return bytes.size() >= n && std::memcmp(bytes.data(), magic, n) == 0;
-  };
-  if (starts("\x89PNG")) return "png";
-  if (starts("\xFF\xD8")) return "jpeg";
-  if (starts("GIF8")) return "gif";
-  if (starts("BM")) return "bmp";
-  if (starts("8BPS")) return "psd";
-  if (starts("#?RADIANCE") || starts("#?RGBE")) return "hdr";
-  if (starts("P5") || starts("P6")) return "pnm";
-  return "tga";  // the one format without a signature
-}
 
 void AppendBytes(void* context, void* data, int size) {
   auto* out = static_cast<std::vector<uint8_t>*>(context);
@@ -44,59 +78,41 @@ void AppendBytes(void* context, void* data, int size) {
 
 }  // namespace
 
-TextureLoad DecodeTextureImage(const std::vector<uint8_t>& bytes) {
-  TextureLoad result;
-  if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-    result.error = bytes.empty() ? "empty file" : "file too large";
-    return result;
-  }
-  const int size = static_cast<int>(bytes.size());
-  int width = 0, height = 0, channels = 0;
-  if (!stbi_info_from_memory(bytes.data(), size, &width, &height, &channels)) {
-    result.error = std::string("not an image the decoder knows (") + stbi_failure_reason() + ")";
-    return result;
-  }
-  if (width <= 0 || height <= 0 || static_cast<uint32_t>(width) > kMaxTextureSide ||
-      static_cast<uint32_t>(height) > kMaxTextureSide ||
-      static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMaxTexturePixels) {
-    result.error = "image of " + std::to_string(width) + " x " + std::to_string(height) +
-                   " pixels is larger than " + std::to_string(kMaxTextureSide) + " a side";
-    return result;
-  }
-  unsigned char* pixels = stbi_load_from_memory(bytes.data(), size, &width, &height, &channels, 4);
-  if (pixels == nullptr) {
-    result.error = std::string("damaged image (") + stbi_failure_reason() + ")";
-    return result;
-  }
-  result.image.width = static_cast<uint32_t>(width);
-  result.image.height = static_cast<uint32_t>(height);
-  result.image.rgba.assign(pixels, pixels + static_cast<std::size_t>(width) * height * 4);
-  result.image.format = FormatOf(bytes);
-  stbi_image_free(pixels);
-  result.ok = true;
-  return result;
+// The picture outlives its decode: it leaves the count uncounted.
+void TextureImage::Release::operator()(uint8_t* pixels) const {
+  if (pixels != nullptr) std::free(pixels - kHeader);
 }
 
-TextureLoad LoadTextureImage(const std::filesystem::path& file) {
+uint64_t LastDecodePeakBytes() {
+  return budget.peak;
+}
+
+TextureLoad DecodeTextureImage(std::span<const uint8_t> bytes) {
   TextureLoad result;
-  std::error_code error;
-  const auto size = std::filesystem::file_size(file, error);
-  if (error) {
-    result.error = error.message();
+  budget = DecodeBudget{};
+  const ImageCheck check = CheckImage(bytes);
+  if (!check.ok) {
+    result.error = check.error;
     return result;
   }
-  if (size > kMaxTextureFileBytes) {
-    result.error = "file too large";
+  budget = DecodeBudget{0, 0, kMaxTextureDecodeBytes, false};
+  int width = 0, height = 0, channels = 0;
+  unsigned char* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()),
+                                                &width, &height, &channels, 4);
+  budget.limit = std::numeric_limits<uint64_t>::max();
+  if (pixels == nullptr) {
+    result.error = budget.refused ? "decoding it would take more than " +
+                                        std::to_string(kMaxTextureDecodeBytes >> 20) + " MiB"
+                                  : std::string("damaged image (") + stbi_failure_reason() + ")";
     return result;
   }
-  std::ifstream in(file, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) {
-    result.error = "cannot be read";
-    return result;
-  }
-  return DecodeTextureImage(bytes);
+  result.image.pixels.reset(pixels);
+  result.image.width = static_cast<uint32_t>(width);
+  result.image.height = static_cast<uint32_t>(height);
+  result.image.rgba = {pixels, static_cast<std::size_t>(width) * height * 4};
+  result.image.format = check.format;
+  result.ok = true;
+  return result;
 }
 
 std::vector<uint8_t> EncodePng(const uint8_t* rgba, uint32_t width, uint32_t height) {

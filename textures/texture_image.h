@@ -1,25 +1,31 @@
 // Texture images in memory: decoding the files a map names (GIF, BMP, TGA,
 // JPEG, PNG and the other formats the image decoder knows) into RGBA, with
-// the claimed size checked before any pixel is decoded, and encoding RGBA
-// as PNG.
+// the decode's cost checked before any pixel is decoded (image_check.h), and
+// encoding RGBA as PNG.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
+#include <cstdlib>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
-// Larger images are refused before decoding: no map needs more, and a file
-// claiming huge dimensions must not exhaust memory.
-constexpr uint32_t kMaxTextureSide = 16384;
-constexpr uint64_t kMaxTexturePixels = 64ull * 1024 * 1024;
+#include "textures/image_check.h"
 
 struct TextureImage {
   uint32_t width = 0;
   uint32_t height = 0;
-  std::vector<uint8_t> rgba;  // width * height * 4 bytes, rows top first
+  // width * height * 4 bytes, rows top first: the decoder's own buffer,
+  // kept as it is so that a picture is never held twice.
+  std::span<const uint8_t> rgba;
   // The format the file was in ("png", "jpeg", "gif", "bmp", "tga", ...).
   std::string format;
+
+  struct Release {
+    void operator()(uint8_t* pixels) const;
+  };
+  std::unique_ptr<uint8_t, Release> pixels;
 };
 
 struct TextureLoad {
@@ -28,8 +34,13 @@ struct TextureLoad {
   std::string error;  // why it failed, in words
 };
 
-TextureLoad LoadTextureImage(const std::filesystem::path& file);
-TextureLoad DecodeTextureImage(const std::vector<uint8_t>& bytes);
+// Checks, then decodes; the decoder may hold at most kMaxTextureDecodeBytes
+// at once (its allocations fail beyond that, and the image is refused).
+TextureLoad DecodeTextureImage(std::span<const uint8_t> bytes);
+
+// The most the decoder held at once in this thread's last decode: for the
+// tests and the bench that measure the peaks image_check.cpp expects.
+uint64_t LastDecodePeakBytes();
 
 // PNG bytes of an RGBA image; empty when encoding failed.
 std::vector<uint8_t> EncodePng(const uint8_t* rgba, uint32_t width, uint32_t height);

@@ -4,14 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <system_error>
 #include <utility>
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define MLI_LOOKUP_SSE2 1
-#endif
 
 namespace {
 
@@ -24,9 +18,14 @@ void Lowered(std::string_view text, std::string& out) {
   std::transform(out.begin(), out.end(), out.begin(), Lower);
 }
 
-bool IsRegularFile(const std::filesystem::path& folder, std::string_view name) {
+bool IsRegularFile(const std::filesystem::path& file) {
   std::error_code error;
-  return std::filesystem::is_regular_file(folder / std::filesystem::path(std::string(name)), error);
+  return std::filesystem::is_regular_file(file, error);
+}
+
+bool IsLink(const std::filesystem::path& file) {
+  std::error_code error;
+  return std::filesystem::is_symlink(file, error);
 }
 
 }  // namespace
@@ -55,6 +54,10 @@ const TextureLookup::Listing& TextureLookup::ListingOf(std::size_t folder) const
     if (!entries->is_regular_file(ignored)) continue;
     std::string name = entries->path().filename().string();
     Lowered(name, lower);
+    if (entries->is_symlink(ignored) && !MayOpen(entries->path())) {
+      listing->outsideLinks.try_emplace(lower, name);
+      continue;
+    }
     if (!lower.empty()) listing->shapes.Add(lower);
     const auto [entry, first] = listing->byLower.try_emplace(lower, Listed{name});
     if (!first) entry->second.variants = true;
@@ -91,9 +94,41 @@ const std::string* TextureLookup::FindIn(std::size_t folder, std::string_view na
     // On Windows any case finds the file; the listing gives the name as stored.
     return &listed.stored;
   }
-  if (trustListing || !IsRegularFile(folders_[folder], name)) return nullptr;
+  if (trustListing) return nullptr;
+  const std::filesystem::path file = folders_[folder] / std::filesystem::path(std::string(name));
+  if (!IsRegularFile(file) || (IsLink(file) && !MayOpen(file))) return nullptr;
   key_.assign(name);
   return &key_;
+}
+
+bool TextureLookup::MayHavePassedOver() const {
+  for (const std::optional<Listing>& listing : listings_) {
+    if (listing && (!listing->complete || !listing->outsideLinks.empty())) return true;
+  }
+  return false;
+}
+
+bool TextureLookup::Inside(const std::filesystem::path& file) const {
+  if (!realFolders_) {
+    realFolders_.emplace();
+    for (const std::filesystem::path& folder : folders_) {
+      std::error_code error;
+      std::filesystem::path real = std::filesystem::canonical(folder, error);
+      if (!error) realFolders_->push_back(std::move(real));
+    }
+  }
+  for (const std::filesystem::path& folder : *realFolders_) {
+    const std::filesystem::path relative = file.lexically_relative(folder);
+    if (!relative.empty() && *relative.begin() != "..") return true;
+  }
+  return false;
+}
+
+bool TextureLookup::MayOpen(const std::filesystem::path& file) const {
+  if (followLinks_) return true;
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::canonical(file, error);
+  return !error && Inside(real);
 }
 
 // A table of the three separators: the back scan runs over every map name
@@ -110,11 +145,11 @@ std::string_view TextureBaseName(std::string_view mapFileName) {
   return mapFileName.substr(start);
 }
 
-TextureLookup::TextureLookup(const std::filesystem::path& inputFile,
-                             std::vector<std::filesystem::path> mapFolders) {
+TextureLookup::TextureLookup(const std::filesystem::path& inputFile, MapSearch search)
+    : followLinks_(search.followLinks) {
   std::filesystem::path beside = inputFile.parent_path();
   folders_.push_back(beside.empty() ? std::filesystem::path(".") : beside);
-  for (auto& folder : mapFolders) folders_.push_back(std::move(folder));
+  for (auto& folder : search.folders) folders_.push_back(std::move(folder));
   listings_.resize(folders_.size());
   trusted_.resize(folders_.size(), 0);
 }
@@ -129,20 +164,23 @@ std::optional<std::filesystem::path> TextureLookup::Find(std::string_view mapFil
   return std::nullopt;
 }
 
-std::string_view TextureBaseNameInField(const char* field, std::size_t size) {
-#if defined(MLI_LOOKUP_SSE2)
-  static_assert(kMapNameField == 16);
-  if (size > kMapNameField) return TextureBaseName({field, size});
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field));
-  const __m128i separators = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')),
-                                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('/'))),
-                                          _mm_cmpeq_epi8(bytes, _mm_set1_epi8(':')));
-  const auto marks = static_cast<uint32_t>(_mm_movemask_epi8(separators)) & ((1u << size) - 1);
-  const std::size_t start = marks == 0 ? 0 : static_cast<std::size_t>(32 - std::countl_zero(marks));
-  return {field + start, size - start};
-#else
-  return TextureBaseName({field, size});
-#endif
+MapLocation TextureLookup::Locate(std::string_view mapFileName) const {
+  if (std::optional<std::filesystem::path> file = Find(mapFileName))
+    return {MapLocation::kFound, std::move(*file)};
+  const std::string_view name = TextureBaseName(mapFileName);
+  if (name.empty() || name == "." || name == "..") return {};
+  std::string lower;
+  Lowered(name, lower);
+  for (std::size_t folder = 0; folder < folders_.size(); ++folder) {
+    const Listing& listing = ListingOf(folder);
+    const auto link = listing.outsideLinks.find(lower);
+    if (link != listing.outsideLinks.end())
+      return {MapLocation::kLinkOutside, folders_[folder] / std::filesystem::path(link->second)};
+    const std::filesystem::path file = folders_[folder] / std::filesystem::path(std::string(name));
+    if (!listing.complete && IsLink(file) && IsRegularFile(file))
+      return {MapLocation::kLinkOutside, file};
+  }
+  return {};
 }
 
 // A folder listed whole that has no name of this shape is passed over here,
@@ -170,5 +208,5 @@ bool TextureLookup::Has(std::string_view mapFileName) const {
 }
 
 bool TextureLookup::HasInField(const char* field, std::size_t size) const {
-  return HasBaseName(TextureBaseNameInField(field, size));
+  return HasBaseName(TextureBaseName({field, size}));
 }

@@ -2,6 +2,9 @@
 // another system ("D:\MAPS\WOOD.GIF"), so only the last component counts;
 // it is looked for beside the file that names it, then in each folder the
 // user gave, without regard to case. One lookup serves every command.
+// A symbolic link counts only when its target lies inside one of the
+// searched folders, unless the user asked to follow links anywhere: a
+// library from elsewhere must not pull in a private file by a planted link.
 #pragma once
 
 #include <bitset>
@@ -20,26 +23,41 @@ std::string_view TextureBaseName(std::string_view mapFileName);
 // The bytes a map record keeps its file name in.
 inline constexpr std::size_t kMapNameField = 16;
 
-// TextureBaseName of the `size` bytes at the start of `field`, which holds
-// kMapNameField readable bytes (more for a longer name): the separators
-// are then found in one step.
-std::string_view TextureBaseNameInField(const char* field, std::size_t size);
+// Where map files are searched, as the user gave it (--maps, --follow-links).
+struct MapSearch {
+  std::vector<std::filesystem::path> folders;  // after the input's own folder
+  bool followLinks = false;                    // links to anywhere count too
+};
+
+struct MapLocation {
+  enum State { kFound, kNotFound, kLinkOutside } state = kNotFound;
+  std::filesystem::path file;  // found, or the link that was passed over
+};
 
 class TextureLookup {
  public:
   // `inputFile`: the library or scene file whose maps are looked up;
-  // `mapFolders`: the folders given with --maps, searched in order after it.
-  TextureLookup(const std::filesystem::path& inputFile,
-                std::vector<std::filesystem::path> mapFolders);
+  // the search's folders are searched in order after its own.
+  TextureLookup(const std::filesystem::path& inputFile, MapSearch search);
 
   // The file found for a map's file name, or nothing (also for an empty name).
   // Not for concurrent use: the folder listings are cached on first need.
   std::optional<std::filesystem::path> Find(std::string_view mapFileName) const;
+  // Find, telling a name missing from one found only as a link that leads
+  // outside the searched folders.
+  MapLocation Locate(std::string_view mapFileName) const;
+  // Whether a file found (a link or not) is one the search may open: its
+  // real place lies inside a searched folder, or links are followed.
+  bool MayOpen(const std::filesystem::path& file) const;
   // Whether Find would give a file, without making its path: for checks
   // that ask about many names.
   bool Has(std::string_view mapFileName) const;
-  // Has for a name at the start of a field as TextureBaseNameInField takes.
+  // Has for the `size` bytes at the start of a map record's name field.
   bool HasInField(const char* field, std::size_t size) const;
+
+  // Whether a name Has misses might still be a link passed over (or lie in
+  // a folder not listed whole): only then is Locate worth asking.
+  bool MayHavePassedOver() const;
 
   // Every folder searched, in order.
   const std::vector<std::filesystem::path>& Folders() const { return folders_; }
@@ -71,6 +89,9 @@ class TextureLookup {
     Shapes shapes;                                    // of every name in byLower
     std::unordered_set<std::string> names;            // regular files, as stored
     std::unordered_map<std::string, Listed> byLower;  // lower-case name
+    // Links whose target lies outside, by lower-case name: absent for the
+    // search, named in the warning.
+    std::unordered_map<std::string, std::string> outsideLinks;
   };
 
   // The name as stored in the folder (valid until the next lookup), or null.
@@ -81,8 +102,12 @@ class TextureLookup {
   inline bool HasBaseName(std::string_view name) const;
   bool HasFrom(std::size_t folder, std::string_view name) const;
 
+  bool Inside(const std::filesystem::path& file) const;
+
   std::vector<std::filesystem::path> folders_;
-  mutable std::vector<std::optional<Listing>> listings_;  // made on first need
+  bool followLinks_ = false;
+  mutable std::optional<std::vector<std::filesystem::path>> realFolders_;  // made on first need
+  mutable std::vector<std::optional<Listing>> listings_;                   // made on first need
   // Per folder: whether its listing is made and answers alone.
   mutable std::vector<uint8_t> trusted_;
   mutable std::string key_;  // scratch for lookups

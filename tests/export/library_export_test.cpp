@@ -6,6 +6,7 @@
 
 #include "tests/export/export_fixture.h"
 #include "tests/support/chunk_writer.h"
+#include "tests/support/image_files.h"
 
 namespace {
 
@@ -145,9 +146,9 @@ TEST_F(ExportTest, TextureNotFoundIsAWarningAndTheMaterialGoesWithoutIt) {
   const ReadGltf gltf = Export(copy, "lib.glb");
   EXPECT_FALSE(gltf.json.contains("images"));
   EXPECT_FALSE(gltf.json["materials"][1]["pbrMetallicRoughness"].contains("baseColorTexture"));
-  EXPECT_NE(
-      std::find(result_.warnings.begin(), result_.warnings.end(), "texture not found: OAK_FLR.GIF"),
-      result_.warnings.end());
+  EXPECT_NE(std::find(result_.warnings.begin(), result_.warnings.end(),
+                      "material 1 \"OAK FLOOR\": texture1: map file \"OAK_FLR.GIF\" not found"),
+            result_.warnings.end());
   // The same file with the examples as a map folder finds them again.
   const ReadGltf found = Export(copy, "found.glb", ExportInto::Scene, {Example("").parent_path()});
   EXPECT_TRUE(found.json["materials"][1]["pbrMetallicRoughness"].contains("baseColorTexture"));
@@ -178,6 +179,66 @@ TEST_F(ExportTest, JpegTexturesFoundInAMapFolderGoInUnchanged) {
       original);
   EXPECT_TRUE(result_.warnings.empty());
 }
+
+// One texture named six ways (other folders, other cases) is one file found:
+// one image in the document, used by six materials' textures.
+TEST_F(ExportTest, OneTextureNamedManyWaysIsEmbeddedOnce) {
+  using namespace chunkwriter;
+  std::vector<Bytes> entries;
+  const char* spellings[] = {"0\\P0.PNG", "1\\P0.PNG", "D:\\M\\p0.png",
+                             "c:P0.png",  "x/P0.PnG",  "P0.PNG"};
+  Bytes materials;
+  for (int i = 0; i < 6; ++i) {
+    const Bytes entry =
+        ChunkBytes(0xAFFF, {ChunkBytes(0xA000, {Str(std::string("M").append(std::to_string(i)))}),
+                            ChunkBytes(0xA200, {ChunkBytes(0x0030, {U16(100)}),
+                                                ChunkBytes(0xA300, {Str(spellings[i])})})});
+    materials.insert(materials.end(), entry.begin(), entry.end());
+  }
+  Bytes library = {0xAA, 0x3D};
+  const uint32_t length = static_cast<uint32_t>(materials.size() + 6);
+  for (int shift = 0; shift < 32; shift += 8)
+    library.push_back(static_cast<uint8_t>(length >> shift));
+  library.insert(library.end(), materials.begin(), materials.end());
+  Put("P0.PNG", imagefiles::Png(8, 8));
+  const ReadGltf gltf = Export(Put("six.mli", library), "six.glb", ExportInto::Editor);
+  ASSERT_TRUE(gltf.json.contains("images"))
+      << (result_.warnings.empty() ? "" : result_.warnings[0]);
+  EXPECT_EQ(gltf.json["images"].size(), 1u);
+  EXPECT_EQ(gltf.json["textures"].size(), 1u);
+  int textured = 0;
+  for (const GltfJson& material : gltf.json["materials"])
+    textured += material["pbrMetallicRoughness"].contains("baseColorTexture") ? 1 : 0;
+  EXPECT_EQ(textured, 6);
+  EXPECT_TRUE(result_.warnings.empty());
+}
+
+#if !defined(_WIN32)
+// A map that is a link out of the searched folders is left out with the
+// refusal as its warning, unless links are followed.
+TEST_F(ExportTest, AMapLinkOutsideTheSearchedFoldersIsLeftOutUnlessFollowed) {
+  using namespace chunkwriter;
+  const Bytes library = ChunkBytes(
+      0x3DAA, {ChunkBytes(0xAFFF, {ChunkBytes(0xA000, {Str("LINKED")}),
+                                   ChunkBytes(0xA200, {ChunkBytes(0x0030, {U16(100)}),
+                                                       ChunkBytes(0xA300, {Str("L.PNG")})})})});
+  const std::filesystem::path input = Put("linked.mli", library);
+  const TempFile outside(imagefiles::Png(4, 4), "SECRET.PNG");
+  std::filesystem::create_symlink(outside.path(), input.parent_path() / "L.PNG");
+  const ReadGltf refused = Export(input, "refused.glb", ExportInto::Editor);
+  EXPECT_FALSE(refused.json.contains("images"));
+  ASSERT_EQ(result_.warnings.size(), 1u);
+  EXPECT_EQ(result_.warnings[0],
+            "material 0 \"LINKED\": texture1: map file \"L.PNG\" refused: a symbolic link to a "
+            "file outside the searched folders (--follow-links follows it)");
+  ExportRequest request{input, input.parent_path() / "followed.glb", ExportInto::Editor,
+                        MapSearch{{}, true}};
+  result_ = ExportToGltf(request, *module_);
+  ASSERT_TRUE(result_.written) << result_.error;
+  EXPECT_TRUE(ReadBack(input.parent_path() / "followed.glb").json.contains("images"));
+  EXPECT_TRUE(result_.warnings.empty());
+}
+#endif
 
 TEST_F(ExportTest, RefusesWhatIsNoChunkFileOfAKnownKind) {
   const std::filesystem::path png = Put("x.mli", {0x89, 'P', 'N', 'G', 0, 0, 0, 0});

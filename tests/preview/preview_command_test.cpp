@@ -28,9 +28,12 @@ class PreviewCommand : public testing::Test {
 };
 
 TextureImage LoadPng(const fs::path& file) {
-  const TextureLoad load = LoadTextureImage(file);
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+  TextureLoad load = DecodeTextureImage(bytes);
   EXPECT_TRUE(load.ok) << file << ": " << load.error;
-  return load.image;
+  return std::move(load.image);
 }
 
 // The share of pixels whose channels differ by more than two levels.
@@ -95,8 +98,8 @@ TEST_F(PreviewCommand, MissingTexturesAreWarningsOfTheChosenMaterials) {
   const MliRun run = RunMli({"preview", Out("alone.mli").string(), "--select", "0", "--select",
                              "*GLASS", "-o", Out("chosen.png").string(), "--size", "32"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("alone.mli: warning: material 2 \"STAINED GLASS\": opacity map file "
-                         "LEADING.GIF not found"),
+  EXPECT_NE(run.err.find("alone.mli: warning: material 2 \"STAINED GLASS\": opacityMap: map file "
+                         "\"LEADING.GIF\" not found"),
             std::string::npos)
       << run.err;
   EXPECT_EQ(run.err.find("OAK FLOOR"), std::string::npos) << run.err;
@@ -174,8 +177,8 @@ TEST_F(PreviewCommand, WarningsOfOneKindFoldIntoACountAndQuietKeepsTheCountAlone
   MliRun run =
       RunMli({"preview", Out("gone.mli").string(), "-o", Out("a.png").string(), "--size", "16"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(Count(run.err, "texture map file GONE"), kWarningsShown) << run.err;
-  EXPECT_NE(run.err.find("material 9 \"M9\": texture map file GONE9.GIF not found"),
+  EXPECT_EQ(Count(run.err, "texture1: map file \"GONE"), kWarningsShown) << run.err;
+  EXPECT_NE(run.err.find("material 9 \"M9\": texture1: map file \"GONE9.GIF\" not found"),
             std::string::npos)
       << run.err;
   EXPECT_NE(run.err.find("gone.mli: warning: ... and 15 more map files not found\n"),

@@ -16,7 +16,7 @@
 #include "platform/win32/standin.h"
 #include "preview/image.h"
 #include "preview/swatch_material.h"
-#include "preview/texture_files.h"
+#include "preview/swatch_textures.h"
 #include "tests/materials/material_fixture.h"
 #include "textures/texture_image.h"
 
@@ -71,12 +71,11 @@ inline ImportedSwatches ImportSwatches(const std::filesystem::path& file) {
   const ImportRunResult run = RunImportWithModule(host, Module(), file.string());
   ClearStandInRecords();
   EXPECT_TRUE(run.ran) << run.error;
-  const TextureLookup lookup(file, {});
-  TextureCache textures(lookup);
+  MapImages textures(file, {});
   for (const Mtl* material : host.MaterialEditorContents()) {
     std::optional<SwatchMaterial> swatch = DescribeHostMaterial(host, *material);
     if (!swatch) continue;
-    const std::vector<std::string> warnings = textures.Resolve(*swatch);
+    const std::vector<std::string> warnings = ResolveSwatchTextures(*swatch, textures);
     out.warnings.insert(out.warnings.end(), warnings.begin(), warnings.end());
     out.materials.push_back(std::move(*swatch));
   }

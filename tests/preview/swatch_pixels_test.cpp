@@ -157,10 +157,10 @@ TEST(SwatchPixels, MissingOrRefusedTextureShowsThePlaceholderAndAWarning) {
     const char* file;
     const char* warning;
   } cases[] = {
-      {0xA200, "NOWHERE.GIF", "texture map file NOWHERE.GIF not found"},
-      {0xA33C, "NOWHERE.GIF", "shininess map file NOWHERE.GIF not found"},
-      {0xA230, "NOWHERE.GIF", "bump map file NOWHERE.GIF not found"},
-      {0xA200, "HUGE.GIF", "larger than 16384 a side"},
+      {0xA200, "NOWHERE.GIF", "texture1: map file \"NOWHERE.GIF\" not found"},
+      {0xA33C, "NOWHERE.GIF", "shininessMap: map file \"NOWHERE.GIF\" not found"},
+      {0xA230, "NOWHERE.GIF", "bumpMap: map file \"NOWHERE.GIF\" not found"},
+      {0xA200, "HUGE.GIF", "texture1: map file \"HUGE.GIF\" refused: image of 65535 x 65535"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.warning);

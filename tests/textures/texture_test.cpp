@@ -1,5 +1,6 @@
 // The texture lookup (names written on other systems, case, search order)
-// and the image decoder's limits.
+// and the image decoder's limits. The bounds on decoding and the cache are
+// in map_images_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,28 +44,8 @@ TEST(TextureBaseName, TakesTheLastComponentOfAnySystem) {
   EXPECT_EQ(TextureBaseName("D:\\MAPS\\"), "");
 }
 
-// A name in its map field is scanned sixteen bytes at once: every length
-// and place of a separator, beside bytes one bit away from one and bytes
-// after the name, must give what the scan of the name alone gives.
-TEST(TextureBaseName, InItsFieldAgreesWithTheNameAloneAtEveryLengthAndPlace) {
-  const std::string fillers = std::string("a.\xDC\xAF\xBA\x80\xFF[]9;") + '\0';
-  for (std::size_t size = 0; size <= 24; ++size) {
-    for (char separator : {'\\', '/', ':'}) {
-      for (std::size_t place = 0; place <= size; ++place) {
-        std::string field(std::max(size, kMapNameField), separator);
-        for (std::size_t i = 0; i < size; ++i) field[i] = fillers[(i * 7 + size) % fillers.size()];
-        if (place < size) field[place] = separator;
-        if (place + 3 < size) field[place + 3] = separator;
-        const std::string_view name(field.data(), size);
-        EXPECT_EQ(TextureBaseNameInField(field.data(), size), TextureBaseName(name))
-            << size << " " << place;
-      }
-    }
-  }
-}
-
 TEST_F(TextureLookupTest, LooksBesideTheInputFirstThenInEachFolderIgnoringCase) {
-  const TextureLookup lookup(root_ / "lib" / "sample.mli", {root_ / "maps"});
+  const TextureLookup lookup(root_ / "lib" / "sample.mli", MapSearch{{root_ / "maps"}});
   EXPECT_EQ(lookup.Find("D:\\MAPS\\WOOD.GIF"), root_ / "lib" / "wood.gif");
   EXPECT_EQ(lookup.Find("marble.png"), root_ / "maps" / "Marble.PNG");
   EXPECT_EQ(lookup.Find("missing.tga"), std::nullopt);
@@ -78,7 +59,7 @@ TEST_F(TextureLookupTest, HasAnswersAsFindDoesAndTheExactNameWinsOverOtherCases)
   Touch(root_ / "maps" / "WOOD.GIF");
 #endif
   fs::create_directories(root_ / "maps" / "folder.gif");
-  const TextureLookup lookup(root_ / "lib" / "sample.mli", {root_ / "maps"});
+  const TextureLookup lookup(root_ / "lib" / "sample.mli", MapSearch{{root_ / "maps"}});
   for (const char* name : {"D:\\MAPS\\WOOD.GIF", "marble.png", "MARBLE.png", "missing.tga", "",
                            "..", "folder.gif", "C:wood.gif"}) {
     EXPECT_EQ(lookup.Has(name), lookup.Find(name).has_value()) << name;
@@ -131,7 +112,8 @@ TEST(TextureImage, DecodesWhatItEncodes) {
   EXPECT_EQ(load.image.width, 2u);
   EXPECT_EQ(load.image.height, 2u);
   EXPECT_EQ(load.image.format, "png");
-  EXPECT_EQ(load.image.rgba, std::vector<uint8_t>(pixels, pixels + sizeof pixels));
+  EXPECT_EQ(std::vector<uint8_t>(load.image.rgba.begin(), load.image.rgba.end()),
+            std::vector<uint8_t>(pixels, pixels + sizeof pixels));
 }
 
 TEST(TextureImage, RefusesHugeClaimedSizesAndJunk) {
@@ -141,10 +123,11 @@ TEST(TextureImage, RefusesHugeClaimedSizesAndJunk) {
   const TextureLoad huge = DecodeTextureImage(hugeGif);
   EXPECT_FALSE(huge.ok);
   EXPECT_NE(huge.error.find("larger than"), std::string::npos) << huge.error;
-  const TextureLoad junk = DecodeTextureImage({1, 2, 3, 4, 5});
+  const std::vector<uint8_t> junkBytes = {1, 2, 3, 4, 5};
+  const TextureLoad junk = DecodeTextureImage(junkBytes);
   EXPECT_FALSE(junk.ok);
   EXPECT_FALSE(junk.error.empty());
-  EXPECT_FALSE(DecodeTextureImage({}).ok);
+  EXPECT_FALSE(DecodeTextureImage(std::vector<uint8_t>{}).ok);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "tests/support/image_files.h"
 #include "tests/tools/run_mli.h"
 
 using namespace chunkwriter;
@@ -20,8 +21,11 @@ Bytes Map(uint16_t block, const char* file, uint16_t percent) {
   return ChunkBytes(block, {ChunkBytes(0x0030, {U16(percent)}), ChunkBytes(0xA300, {Str(file)})});
 }
 
+// A real image, whatever its name says: check reads the file's header.
 void Touch(const std::filesystem::path& path) {
-  std::ofstream(path) << "image";
+  const Bytes png = imagefiles::Png(2, 2);
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
 }
 
 TEST(CheckCommand, PrintsOnlyProblemsThenTheSummary) {
@@ -111,6 +115,62 @@ TEST(CheckCommand, ErrorsAndDataAfterTheRootAreProblemsToo) {
   const MliRun good = RunMli({"check", dir + "/a.mli"});
   EXPECT_EQ(good.status, 0);
   EXPECT_EQ(good.out, "");
+}
+
+#if !defined(_WIN32)
+// A map that is a symbolic link counts when its target lies inside a
+// searched folder (the library's, or a --maps folder); else it is reported
+// as refused, naming --follow-links, which makes it count.
+TEST(CheckCommand, MapLinksCountOnlyInsideTheSearchedFoldersUnlessFollowed) {
+  const Bytes library =
+      ChunkBytes(0x3DAA, {ChunkBytes(0xAFFF, {Name("LINKED"), Map(0xA200, "T.GIF", 100)})});
+  TempFile file(library);
+  const std::filesystem::path lib(file.dir());
+  const TempFile maps({}, "REAL.GIF");
+  const TempFile outside({}, "SECRET.GIF");
+  Touch(maps.path());
+  Touch(outside.path());
+  struct Case {
+    const char* target;
+    bool withMaps, followLinks;
+    int status;
+  };
+  const Case cases[] = {
+      {"maps", true, false, 0},   {"maps", false, false, 1}, {"outside", true, false, 1},
+      {"outside", true, true, 0}, {"broken", true, true, 1},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(lib / "T.GIF");
+    const std::string target = std::string(c.target) == "maps"      ? maps.path()
+                               : std::string(c.target) == "outside" ? outside.path()
+                                                                    : file.dir() + "/nothing";
+    std::filesystem::create_symlink(target, lib / "T.GIF");
+    std::vector<std::string> args = {"check", file.path()};
+    if (c.withMaps) args.insert(args.end(), {"--maps", maps.dir()});
+    if (c.followLinks) args.push_back("--follow-links");
+    const MliRun run = RunMli(args);
+    const std::string line = file.path() + ": material 0 \"LINKED\": texture1: map file \"T.GIF\" ";
+    EXPECT_EQ(run.status, c.status) << c.target << " " << c.withMaps << c.followLinks << run.out;
+    if (c.status == 0) {
+      EXPECT_EQ(run.out, "") << c.target;
+    } else if (std::string(c.target) == "broken") {
+      EXPECT_EQ(run.out, line + "not found\n");
+    } else {
+      EXPECT_EQ(run.out, line +
+                             "refused: a symbolic link to a file outside the searched folders "
+                             "(--follow-links follows it)\n");
+    }
+  }
+}
+#endif
+
+TEST(CheckCommand, AMapsFolderThatDoesNotExistIsAWarning) {
+  const Bytes library = ChunkBytes(0x3DAA, {ChunkBytes(0xAFFF, {Name("PLAIN")})});
+  TempFile file(library);
+  const MliRun run = RunMli({"check", file.path(), "--maps", file.dir() + "/none", "-q"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "mli: warning: --maps folder \"" + file.dir() +
+                         "/none\" does not exist; its maps will not be found\n");
 }
 
 }  // namespace

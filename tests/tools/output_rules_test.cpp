@@ -159,6 +159,14 @@ TEST_F(OutputRules, FolderOutputsAreNamedLexicallyAndNeverCollide) {
   EXPECT_TRUE(fs::is_regular_file(Path("elsewhere/lib.json")));
   EXPECT_EQ(ReadWholeFile(Path("elsewhere/package.json")), victim);
 
+  // A link planted as a subfolder of the output folder sends nothing out.
+  fs::create_directories(Path("planted"));
+  fs::create_symlink(Path("elsewhere"), Path("planted/a"));
+  const MliRun planted = RunMli({"materials", "a/x.mli", "b/x.mli", "-o", "planted"}, In());
+  EXPECT_EQ(planted.status, 1);
+  EXPECT_NE(planted.err.find("planted/a is a symbolic link"), std::string::npos) << planted.err;
+  EXPECT_FALSE(fs::exists(Path("elsewhere/x.txt")));
+
   fs::copy_file(Path("lib.mli"), Path("a/x.MLI"));
   const std::vector<std::vector<std::string>> colliding = {
       {"materials", "a", "-o", "same"},
@@ -184,18 +192,31 @@ TEST_F(OutputRules, FolderOutputsAreNamedLexicallyAndNeverCollide) {
 // A .gltf's companions are written by the same rule: links planted at their
 // names, or at the old fixed temporary names, send nothing elsewhere.
 TEST_F(OutputRules, PlantedLinksAtCompanionNamesReachNoVictim) {
+  // The sample's texture files beside it, so that the .gltf has images.
+  for (const auto& entry : fs::directory_iterator(fs::path(Example("sample.mli")).parent_path())) {
+    const std::string extension = entry.path().extension().string();
+    if (extension == ".GIF" || extension == ".JPG") {
+      fs::copy_file(entry.path(), Path(entry.path().filename().string()));
+    }
+  }
+  const MliRun first = RunMli({"export", Path("lib.mli"), "-o", Path("out/lib.gltf")});
+  ASSERT_EQ(first.status, 0) << first.err;
+  std::vector<std::string> companions;
+  for (const auto& entry : fs::directory_iterator(Path("out"))) {
+    if (entry.path().extension() != ".gltf") companions.push_back(entry.path().string());
+  }
+  ASSERT_GT(companions.size(), 2u) << "the buffer and images";
   WriteText(Path("victim"), "keep");
-  fs::create_directory(Path("out"));
-  for (const char* name : {"lib.bin", "lib.bin.partial", "lib.gltf.partial"}) {
-    fs::create_symlink(Path("victim"), Path(std::string("out/") + name));
+  for (const std::string& companion : companions) {
+    fs::remove(companion);
+    fs::create_symlink(Path("victim"), companion);
+    fs::create_symlink(Path("victim"), companion + ".partial");
   }
   const MliRun run = RunMli({"export", Path("lib.mli"), "-o", Path("out/lib.gltf")});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadWholeFile(Path("victim")), "keep");
-  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Path("out/lib.bin"))));
-  std::size_t images = 0;
-  for (const auto& entry : fs::directory_iterator(Path("out"))) {
-    images += entry.path().extension() == ".gif" || entry.path().extension() == ".png";
+  for (const std::string& companion : companions) {
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(companion))) << companion;
   }
   EXPECT_EQ(DotFiles(Path("out")), std::vector<std::string>{});
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "tests/support/image_files.h"
 #include "tests/tools/run_mli.h"
 
 using namespace chunkwriter;
@@ -118,7 +119,9 @@ TEST(PlainMaterials, WarnsOfWhatHasNoPlaceAndKeepsGoing) {
 }
 
 TEST(PlainMaterials, LongNamesAreShortenedUniquelyAndMapsCopiedUnderThem) {
-  const TempFile images(Bytes{'G', 'I', 'F'}, "a_very_long_texture_name.gif");
+  // A real picture (whatever its name says): check reads the copies' headers.
+  const Bytes picture = imagefiles::Png(2, 2);
+  const TempFile images(picture, "a_very_long_texture_name.gif");
   std::filesystem::copy_file(images.path(), images.dir() + "/a_very_long_texture_other.gif");
   const std::string mtl = images.dir() + "/lib.mtl";
   std::ofstream(mtl)
@@ -140,7 +143,7 @@ TEST(PlainMaterials, LongNamesAreShortenedUniquelyAndMapsCopiedUnderThem) {
   EXPECT_LE(mapA.size(), 12u);
   EXPECT_NE(mapA, mapB);
   EXPECT_EQ(mapA.substr(mapA.size() - 4), ".gif");
-  EXPECT_EQ(ReadWholeFile(copies + "/" + mapA), "GIF");
+  EXPECT_EQ(ReadWholeFile(copies + "/" + mapA), std::string(picture.begin(), picture.end()));
   EXPECT_TRUE(std::filesystem::exists(copies + "/" + mapB));
   // The copied maps are found: the check of the library names none missing.
   const MliRun check = RunMli({"check", images.dir() + "/out.mli", "--maps", copies});

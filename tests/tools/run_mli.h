@@ -255,14 +255,15 @@ inline MliRun RunMli(const std::vector<std::string>& args, const std::string& be
 inline MliRun RunMliWith(const std::vector<std::string>& args, const Plumbing& plumbing) {
   std::string before;
   std::string after;
-  // Appended piece by piece: GCC 12 at -O3 misreports `"text" + std::string`.
+  // Appended piece by piece: GCC 12 at -O2 warns falsely on concatenations
+  // of temporaries here (stringop-overflow).
   if (!plumbing.pipeFrom.empty()) {
-    before = "cat ";
+    before += "cat ";
     before += ShellQuoted(plumbing.pipeFrom);
     before += " |";
   }
   if (!plumbing.stdinFile.empty()) {
-    after = "<";
+    after += "<";
     after += ShellQuoted(plumbing.stdinFile);
   }
   if (plumbing.readAtMost > 0) {

@@ -259,20 +259,13 @@ void AddBatchOptions(CLI::App& command, BatchOptions& options) {
   command.add_option("-o,--output", options.output,
                      "Output file for one input (- for standard output); for several, or a path "
                      "ending in /, a folder that receives one output per input, named after it");
-  command.add_option("-j,--jobs", options.jobs, "Read files in N worker processes")
+  command.add_option("-j,--jobs", options.jobs, "Read files in a pool of N worker processes")
       ->check(CLI::Range(1, 256));
   command.add_flag("-q,--quiet", options.quiet, "No summary line and no progress");
   command
       .add_option("--ext", options.extensions,
                   "A folder gives only its chunk files whose name ends in EXT, such as mli "
                   "(repeatable; any case); without it, every chunk file")
-      ->allow_extra_args(false);
-}
-
-void AddMapsOption(CLI::App& command, std::vector<std::string>& folders) {
-  command
-      .add_option("--maps", folders,
-                  "A folder searched for texture files after the input's own (repeatable)")
       ->allow_extra_args(false);
 }
 

@@ -44,10 +44,6 @@ struct BatchOptions {
 
 // FILE..., -r, -o PATH, -j N, -q, --ext EXT.
 void AddBatchOptions(CLI::App& command, BatchOptions& options);
-// --maps, the folders of the texture lookup after the input's own, shared
-// by the commands that look up map files; one value a use, so that a FILE
-// after it stays a FILE (as --select, select.h).
-void AddMapsOption(CLI::App& command, std::vector<std::string>& folders);
 
 struct FileJob {
   const Input& input;

@@ -2,22 +2,26 @@
 // pipelines. Reads every material of every file and prints only problems,
 // one line each: errors, data after the root, percentages outside 0 to 100,
 // a map with an amount but no file name, and map files that cannot be found
-// beside the input or in a --maps folder. Exits 1 when it found any.
+// beside the input or in a --maps folder, or that would be refused (a link
+// leading outside, an image too costly to decode). Exits 1 when it found any.
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "convert/map_conversion.h"
-#include "textures/texture_lookup.h"
+#include "textures/map_images.h"
+#include "textures/map_warning.h"
 #include "toolkit/errors.h"
 #include "tools/mli/batch.h"
 #include "tools/mli/commands.h"
 #include "tools/mli/json_values.h"
 #include "tools/mli/library_reader.h"
+#include "tools/mli/map_options.h"
 #include "tools/mli/material_checks.h"
 #include "tools/mli/material_fields.h"
 #include "tools/mli/select.h"
@@ -28,7 +32,7 @@ constexpr const char* kCheckFormat = "mli-check/2";
 
 struct CheckOptions {
   bool json = false;
-  std::vector<std::string> mapFolders;
+  MapOptions maps;
   SelectOptions select;
 };
 
@@ -82,25 +86,36 @@ class FindingWriter {
     out_.Put('\n');
   }
 
+  // The one wording of a map file that cannot be used (map_warning.h),
+  // with the file name quoted as every file text is here.
+  void AddRefusedMap(uint32_t material, std::string_view name, std::size_t slot, FieldScan file,
+                     std::string_view refusal) {
+    message_ = kMapFileWords;
+    AppendQuotedFileText(message_, file.text);
+    if (refusal.empty()) {
+      message_ += kMapNotFoundWords;
+    } else {
+      message_ += kMapRefusedWords;
+      message_ += refusal;
+    }
+    Add({material, name, kMapNames[slot], "texture", message_});
+  }
+
   // "map file "NAME" not found", written where it goes in the line form;
   // `file` is the scan of `map`'s file name.
   void AddMissingMap(uint32_t material, FieldScan name, const char* nameField, std::size_t slot,
                      const MapRecord& map, FieldScan file) {
-    if (isJson_) {
-      message_ = "map file ";
-      AppendQuotedFileText(message_, file.text);
-      message_ += " not found";
-      return Add({material, name.text, kMapNames[slot], "texture", message_});
-    }
+    if (isJson_) return AddRefusedMap(material, name.text, slot, file, {});
     ++count_;
     if (name.plain && file.plain &&
         WritePlainLine(material, name.text, nameField, slot, map, file.text)) {
       return;
     }
     WriteLineStart(material, name.text, kMapNames[slot]);
-    out_.Write("map file ");
+    out_.Write(kMapFileWords);
     WriteQuotedFileText(out_, file.text);
-    out_.Write(" not found\n");
+    out_.Write(kMapNotFoundWords);
+    out_.Put('\n');
   }
 
   // `selected`: the materials a selection chose, when there is one.
@@ -141,8 +156,21 @@ class FindingWriter {
   // are copied whole from fields of fixed size.
   bool WritePlainLine(uint32_t material, std::string_view name, const char* nameField,
                       std::size_t slot, const MapRecord& map, std::string_view file) {
-    static constexpr std::string_view kBefore = ": map file \"";
-    static constexpr std::string_view kAfter = "\" not found\n";
+    // The one wording (map_warning.h), in the pieces this line copies.
+    static constexpr auto kBeforeText = [] {
+      std::array<char, 2 + kMapFileWords.size() + 1> text{':', ' '};
+      for (std::size_t i = 0; i < kMapFileWords.size(); ++i) text[2 + i] = kMapFileWords[i];
+      text.back() = '"';
+      return text;
+    }();
+    static constexpr auto kAfterText = [] {
+      std::array<char, 1 + kMapNotFoundWords.size() + 1> text{'"'};
+      for (std::size_t i = 0; i < kMapNotFoundWords.size(); ++i) text[1 + i] = kMapNotFoundWords[i];
+      text.back() = '\n';
+      return text;
+    }();
+    static constexpr std::string_view kBefore{kBeforeText.data(), kBeforeText.size()};
+    static constexpr std::string_view kAfter{kAfterText.data(), kAfterText.size()};
     static_assert(sizeof map.fileName == kFieldRoom);
     if (name.size() > kMaterialNameSize) return false;
     if (startOf_ != uint64_t(material) + 1) {
@@ -221,11 +249,10 @@ class FindingWriter {
 // material costs no allocation and a problem costs its bytes.
 class MaterialChecker {
  public:
-  MaterialChecker(const Input& input, const std::vector<std::string>& folders,
-                  FindingWriter& findings)
-      : lookup_(
+  MaterialChecker(const Input& input, const MapOptions& maps, FindingWriter& findings)
+      : images_(
             input.path.empty() ? std::filesystem::path("./-") : std::filesystem::path(input.path),
-            {folders.begin(), folders.end()}),
+            maps.Search()),
         findings_(findings) {}
 
   void Check(uint32_t index, const MaterialRecord& m) {
@@ -242,8 +269,18 @@ class MaterialChecker {
       const FieldScan file = ScanFieldText(map.fileName, sizeof map.fileName);
       if (MayBeProcedural(file.text) && IsProceduralMapName(map.fileName)) continue;
       static_assert(sizeof map.fileName == kMapNameField);
-      if (lookup_.HasInField(map.fileName, file.text.size())) continue;
-      findings_.AddMissingMap(index, Name(m), m.name, slot, map, file);
+      const TextureLookup& lookup = images_.Lookup();
+      const bool has = lookup.HasInField(map.fileName, file.text.size());
+      if (!has && !lookup.MayHavePassedOver()) {
+        findings_.AddMissingMap(index, Name(m), m.name, slot, map, file);
+        continue;
+      }
+      const Verdict& verdict = VerdictOn(file.text);
+      if (verdict.state == MapImage::kFound) continue;
+      if (verdict.state == MapImage::kNotFound)
+        findings_.AddMissingMap(index, Name(m), m.name, slot, map, file);
+      else
+        findings_.AddRefusedMap(index, Name(m).text, slot, file, verdict.refusal);
     }
   }
 
@@ -265,7 +302,23 @@ class MaterialChecker {
     return name_;
   }
 
-  TextureLookup lookup_;
+  // What came of a map name as written: the cache reads each file found
+  // once, and this spares the file system calls of finding it again.
+  struct Verdict {
+    MapImage::State state;
+    std::string refusal;
+  };
+  const Verdict& VerdictOn(std::string_view file) {
+    auto [at, added] = verdicts_.try_emplace(std::string(file));
+    if (added) {
+      MapImage found = images_.Checked(file);
+      at->second = {found.state, std::move(found.refusal)};
+    }
+    return at->second;
+  }
+
+  MapImages images_;
+  std::unordered_map<std::string, Verdict> verdicts_;
   FindingWriter& findings_;
   bool haveName_ = false;
   FieldScan name_{};
@@ -281,7 +334,7 @@ FileResult RunCheckFile(const FileJob& job, OutputBuffer& out, const CheckOption
   if (std::optional<Diagnostic> problem = ready.Prepare(job.input)) {
     read.errors.push_back(*problem);
   } else {
-    MaterialChecker checker(job.input, options.mapFolders, findings);
+    MaterialChecker checker(job.input, options.maps, findings);
     LibraryVisitor visitor;
     visitor.onMaterial = [&](uint32_t index, const MaterialRecord* record) {
       if (!selection.Everything() &&
@@ -314,7 +367,7 @@ void AddCheckCommand(CLI::App& app, int& exitCode) {
   auto batch = std::make_shared<BatchOptions>();
   auto options = std::make_shared<CheckOptions>();
   AddBatchOptions(*command, *batch);
-  AddMapsOption(*command, options->mapFolders);
+  AddMapOptions(*command, options->maps);
   AddSelectOption(*command, options->select);
   command->add_flag("--json", options->json,
                     "Print one JSON document per file (JSON Lines for several files)");

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "textures/map_warning.h"
 #include "toolkit/errors.h"
 #include "tools/mli/json_values.h"
 #include "tools/mli/tag_names.h"
@@ -177,8 +178,8 @@ std::vector<Warning> WarningsOfTexts(const std::vector<std::string>& texts, std:
   out.reserve(texts.size());
   for (const std::string& text : texts) {
     std::string kind(code);
-    if (text.find("map file") != std::string::npos || text.starts_with("texture "))
-      kind = text.find("not found") != std::string::npos ? "MAP_NOT_FOUND" : "MAP_UNUSABLE";
+    if (text.find(kMapFileWords) != std::string::npos)
+      kind = text.ends_with(kMapNotFoundWords) ? "MAP_NOT_FOUND" : "MAP_UNUSABLE";
     out.push_back({std::move(kind), PrintableText(text), {}, {}});
   }
   return out;

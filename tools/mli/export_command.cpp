@@ -20,6 +20,7 @@
 #include "tools/mli/inputs.h"
 #include "tools/mli/json_values.h"
 #include "tools/mli/library_reader.h"
+#include "tools/mli/map_options.h"
 #include "tools/mli/plugin_path.h"
 #include "tools/mli/select.h"
 
@@ -118,7 +119,7 @@ namespace {
 
 struct ExportOptions {
   std::string into = "scene";
-  std::vector<std::string> maps;
+  MapOptions maps;
   SelectOptions select;
   std::string format = "glb";
   std::string plugin;
@@ -133,7 +134,7 @@ int RunExportCommand(const BatchOptions& batch, const ExportOptions& options) {
   settings.progress = !batch.quiet && batch.jobs <= 1;
   settings.request.into = options.into == "editor" ? ExportInto::Editor : ExportInto::Scene;
   settings.request.animate = !options.noAnimation;
-  for (const std::string& folder : options.maps) settings.request.mapFolders.emplace_back(folder);
+  settings.request.maps = options.maps.Search();
   settings.select = options.select;
   FileCommand command{"." + options.format, [&settings](const FileJob& job, OutputBuffer& out) {
                         return ExportOneFile(job, out, settings);
@@ -160,7 +161,7 @@ void AddExportCommand(CLI::App& app, int& exitCode) {
                    "scene: the dummy and its wedges (a scene file: its geometry); editor: the "
                    "materials on spheres in a grid")
       ->check(CLI::IsMember({"scene", "editor"}));
-  AddMapsOption(*command, options->maps);
+  AddMapOptions(*command, options->maps);
   AddSelectOption(*command, options->select);
   command->add_option("--format", options->format, "Kind of the outputs in an -o folder")
       ->check(CLI::IsMember({"glb", "gltf"}));

@@ -168,6 +168,19 @@ bool OutputPlan::Check(std::vector<Input>& inputs, std::string& problem, bool& u
   return true;
 }
 
+// A folder below -o's that is a symbolic link (planted in a shared output
+// folder, it would send outputs elsewhere), or empty.
+std::string OutputPlan::LinkBelow(const fs::path& folder) const {
+  if (kind_ != Kind::Folder) return "";
+  const fs::path top = fs::path(folder_).lexically_normal();
+  for (fs::path at = folder.lexically_normal(); !at.empty() && at != top && at != at.parent_path();
+       at = at.parent_path()) {
+    std::error_code ignored;
+    if (fs::is_symlink(fs::symlink_status(at, ignored))) return at.string();
+  }
+  return "";
+}
+
 bool OutputPlan::MakeFolders(const std::vector<Input>& inputs, std::string& problem) {
   std::error_code ignored;
   if (kind_ == Kind::Folder && !folder_.empty() && fs::exists(folder_, ignored) &&
@@ -180,6 +193,11 @@ bool OutputPlan::MakeFolders(const std::vector<Input>& inputs, std::string& prob
   if (kind_ == Kind::Folder && !folder_.empty()) folders.insert(folder_);
   for (const fs::path& folder : folders) {
     if (folder.empty()) continue;
+    if (const std::string link = LinkBelow(folder); !link.empty()) {
+      problem = PrintableText(link) + " is a symbolic link: outputs stay inside " +
+                PrintableText(folder_);
+      return false;
+    }
     std::vector<fs::path> missing;
     std::error_code error;
     for (fs::path at = folder; !at.empty() && !fs::exists(fs::symlink_status(at, error));

@@ -15,6 +15,7 @@
 // write one output (also when the names differ only in case).
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ class OutputPlan {
   std::string Collision(const std::vector<Input>& inputs) const;
   bool Check(std::vector<Input>& inputs, std::string& problem, bool& usage);
   bool MakeFolders(const std::vector<Input>& inputs, std::string& problem);
+  std::string LinkBelow(const std::filesystem::path& folder) const;
 
   Kind kind_ = Kind::Stdout;
   std::string file_;

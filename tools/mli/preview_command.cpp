@@ -22,6 +22,7 @@
 #include "tools/mli/inputs.h"
 #include "tools/mli/json_values.h"
 #include "tools/mli/library_reader.h"
+#include "tools/mli/map_options.h"
 #include "tools/mli/output_plan.h"
 #include "tools/mli/plugin_path.h"
 #include "tools/mli/preview_library.h"
@@ -36,7 +37,7 @@ struct PreviewOptions {
   std::string html;
   int size = 128;
   int columns = 0;
-  std::vector<std::string> maps;
+  MapOptions maps;
   SelectOptions select;
   bool oneSheet = false;
   unsigned threads = 0;
@@ -307,7 +308,7 @@ int RunPreviewCommand(const BatchOptions& batch, const PreviewOptions& options) 
     return kExitReadFailed;
   }
   PreviewSettings settings{*module,
-                           {{options.maps.begin(), options.maps.end()}, options.select},
+                           {options.maps.Search(), options.select},
                            {options.size, options.columns, options.threads}};
   settings.warningLines = batch.quiet ? WarningLines::kCountsOnly : WarningLines::kFolded;
   settings.progress = !batch.quiet && batch.jobs <= 1;
@@ -345,7 +346,7 @@ void AddPreviewCommand(CLI::App& app, int& exitCode) {
                       "section per library");
   command->add_option("--size", options->size, "Swatch size in pixels (16 to 1024, default 128)");
   command->add_option("--columns", options->columns, "Swatches per row (default: from the count)");
-  AddMapsOption(*command, options->maps);
+  AddMapOptions(*command, options->maps);
   AddSelectOption(*command, options->select);
   command->add_flag("--one-sheet", options->oneSheet,
                     "One sheet for every file, a heading per file");

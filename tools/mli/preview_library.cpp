@@ -3,6 +3,7 @@
 #include "tools/mli/preview_library.h"
 
 #include "host/import_run.h"
+#include "preview/swatch_textures.h"
 #include "tools/mli/json_values.h"
 
 PreviewedLibrary PreviewLibrary(const PluginModule& module, const std::string& file,
@@ -40,14 +41,6 @@ std::vector<SwatchMaterial> PreviewedLibrary::Describe(std::size_t begin, std::s
 }
 
 void LibraryTextures::Resolve(SwatchMaterial& material, std::vector<std::string>& warnings) {
-  material.warnings = cache_.Resolve(material);
-  for (const std::string& warning : material.warnings) {
-    std::string line = "material ";
-    line += std::to_string(material.index);
-    line += ' ';
-    line += QuotedText(material.name);
-    line += ": ";
-    line += PrintableText(warning);
-    warnings.push_back(std::move(line));
-  }
+  material.warnings = ResolveSwatchTextures(material, images_);
+  for (const std::string& warning : material.warnings) warnings.push_back(PrintableText(warning));
 }

@@ -17,12 +17,11 @@
 #include "host/host.h"
 #include "host/module_loader.h"
 #include "preview/swatch_material.h"
-#include "preview/texture_files.h"
-#include "textures/texture_lookup.h"
+#include "textures/map_images.h"
 #include "tools/mli/select.h"
 
 struct PreviewRequest {
-  std::vector<std::filesystem::path> mapFolders;
+  MapSearch maps;
   SelectOptions select;
 };
 
@@ -55,15 +54,13 @@ PreviewedLibrary PreviewLibrary(const PluginModule& module, const std::string& f
 class LibraryTextures {
  public:
   LibraryTextures(const std::filesystem::path& besideFile, const PreviewRequest& request)
-      : lookup_(besideFile, request.mapFolders), cache_(lookup_) {}
-  LibraryTextures(const LibraryTextures&) = delete;  // the cache refers to the lookup
-  LibraryTextures& operator=(const LibraryTextures&) = delete;
+      : images_(besideFile, request.maps) {}
 
   // Gives the material's bitmap maps their images; a map drawn as the
-  // placeholder adds a line to `warnings` ("material 3 "NAME": ...").
+  // placeholder adds a line to `warnings` in the one wording of a map
+  // problem ("material 3 "NAME": texture1: map file "F.GIF" not found").
   void Resolve(SwatchMaterial& material, std::vector<std::string>& warnings);
 
  private:
-  TextureLookup lookup_;
-  TextureCache cache_;
+  MapImages images_;
 };

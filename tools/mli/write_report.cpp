@@ -87,9 +87,13 @@ void WriteLines(const WriteReport& report, bool quiet) {
     std::string where;
     if (lost.material) where = "material " + std::to_string(*lost.material);
     if (!lost.name.empty()) where += " " + QuotedText(lost.name);
+    if (!lost.material) {  // the message says what of the file
+      std::cerr << Place(lost.file, "") << PrintableText(lost.message) << '\n';
+      continue;
+    }
     std::cerr << Place(lost.file, where) << "lost ";
     if (lost.fields.empty()) {
-      std::cerr << (lost.material ? "the whole entry" : "this part");
+      std::cerr << "the whole entry";
     } else {
       for (std::size_t i = 0; i < lost.fields.size(); ++i) {
         std::cerr << (i > 0 ? ", " : "") << lost.fields[i];

@@ -1,0 +1,32 @@
+// The glTF textures of an export, from the one map-images cache: each file
+// found is embedded once (as read for PNG and JPEG, converted to PNG
+// otherwise), however many maps or spellings name it. A map whose image
+// cannot be had is a warning in the one wording and its slot stays empty.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "export/gltf_builder.h"
+#include "export/material_mapping.h"
+#include "textures/map_images.h"
+
+class GltfTextures final : public TextureSource {
+ public:
+  GltfTextures(GltfBuilder& builder, MapImages& images, std::vector<std::string>& warnings)
+      : builder_(builder), images_(images), warnings_(warnings) {}
+
+  void BeginMaterial(int32_t index, std::string_view name) override;
+  std::optional<int> TextureOf(const HostMapInfo& bitmap, std::string_view field) override;
+
+ private:
+  GltfBuilder& builder_;
+  MapImages& images_;
+  std::vector<std::string>& warnings_;
+  std::map<std::string, std::optional<int>> textures_;  // by the file found
+  std::optional<int> sampler_;
+  int32_t material_ = 0;
+  std::string materialName_;
+};

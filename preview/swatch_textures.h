@@ -1,0 +1,12 @@
+// The images of a swatch's bitmap maps, from the one map-images cache. A map
+// whose file is missing or refused keeps no image (it is drawn as the
+// placeholder) and yields a warning in the one wording of map_warning.h.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "preview/swatch_material.h"
+#include "textures/map_images.h"
+
+std::vector<std::string> ResolveSwatchTextures(SwatchMaterial& material, MapImages& images);

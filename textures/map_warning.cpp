@@ -1,0 +1,66 @@
+// The wording of a map file that cannot be used, and the field it names.
+#include "textures/map_warning.h"
+
+#include <array>
+
+std::string MapFileMessage(std::string_view fileName, std::string_view refusal) {
+  std::string out(kMapFileWords);
+  out += '"';
+  out += fileName;
+  out += '"';
+  if (refusal.empty()) {
+    out += kMapNotFoundWords;
+  } else {
+    out += kMapRefusedWords;
+    out += refusal;
+  }
+  return out;
+}
+
+std::string MapWarning(const MapPlace& place, std::string_view message) {
+  std::string out = "material ";
+  out += std::to_string(place.material);
+  out += " \"";
+  out += place.materialName;
+  out += "\": ";
+  out += place.field;
+  out += ": ";
+  out += message;
+  return out;
+}
+
+namespace {
+
+// The host's map numbers and the record's map with its mask (the standard
+// conversion's table); map 1 also takes the second texture.
+struct MapFields {
+  int32_t number;
+  std::string_view map, mask;
+};
+constexpr std::array<MapFields, 7> kMapFields = {{
+    {1, "texture1", "texture1Mask"},
+    {2, "specularMap", "specularMask"},
+    {3, "shininessMap", "shininessMask"},
+    {5, "selfIllumMap", "selfIllumMask"},
+    {6, "opacityMap", "opacityMask"},
+    {8, "bumpMap", "bumpMask"},
+    {9, "reflectionMap", "reflectionMask"},
+}};
+constexpr MapFields kSecondTexture = {1, "texture2", "texture2Mask"};
+
+}  // namespace
+
+std::string_view MapFieldName(int32_t mapNumber, std::span<const MapStep> steps) {
+  const MapFields* fields = nullptr;
+  for (const MapFields& candidate : kMapFields) {
+    if (candidate.number == mapNumber) fields = &candidate;
+  }
+  if (fields == nullptr) return {};
+  bool mask = false;
+  for (const MapStep& step : steps) {
+    if (step.kind == MapStep::kComposite && step.subMap == 1 && mapNumber == 1)
+      fields = &kSecondTexture;
+    if (step.kind == MapStep::kMask && step.subMap == 1) mask = true;
+  }
+  return mask ? fields->mask : fields->map;
+}
