@@ -59,6 +59,9 @@ add_custom_command(
   DEPENDS ${MLI_MAN_SOURCE} ${CMAKE_CURRENT_LIST_DIR}/scdoc.cmake
   COMMENT "Writing the manual page of mli")
 add_custom_target(mli_man ALL DEPENDS ${MLI_MAN_PAGE})
+# Building the tool alone (as scripts/run-sample.sh does) makes everything
+# `cmake --install` takes, the manual page too.
+add_dependencies(mli mli_man)
 install(FILES ${MLI_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/tools/mli/mli.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME mli)

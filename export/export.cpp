@@ -28,6 +28,18 @@ bool CheckRoot(const std::filesystem::path& input, bool& isScene, std::string& e
   return true;
 }
 
+// A material no face names is exported all the same: the output holds
+// every chosen material of the file, as the listing counts them.
+void KeepUnusedMaterials(const SceneMaterials& delivered, MaterialTable& materials) {
+  for (std::size_t i = 0; i < delivered.delivered.size(); ++i) {
+    const Mtl* material = delivered.delivered[i];
+    if (!delivered.chooses ||
+        delivered.chooses(static_cast<uint32_t>(i), material->GetName().data())) {
+      materials.IndexOf(*material);
+    }
+  }
+}
+
 void PutAssetExtras(GltfBuilder& builder) {
   builder.Json()["asset"]["extras"] = {
       {"units", "metres assumed; coordinates are kept as the file gives them"},
@@ -69,6 +81,7 @@ bool BuildGltf(const ExportRequest& request, const PluginModule& module, GltfBui
     const SceneMaterials delivered{host.MaterialEditorContents(), request.chooses};
     const SceneOutput output{materials, builder, result.warnings};
     top.push_back(ExportSceneFile(scene, shown, delivered, output, request.animate));
+    KeepUnusedMaterials(delivered, materials);
   } else if (request.into == ExportInto::Scene) {
     top = ExportHostScene(host, builder, materials, request.chooses);
   } else {

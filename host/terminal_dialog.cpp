@@ -5,6 +5,7 @@
 // Esc cancels. The dialog stays until its procedure ends it.
 #include "host/terminal_dialog.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,12 +13,15 @@
 #include "host/terminal_keys.h"
 #include "host/terminal_picture.h"
 #include "platform/win32/standin.h"
+#include "writer/text_utf8.h"
 
 namespace {
 
 constexpr const char* kClearScreen = "\x1b[H\x1b[2J";
 constexpr const char* kHighlight = "\x1b[7m";
 constexpr const char* kPlain = "\x1b[0m";
+
+std::string Printable(const std::string& text);
 
 // The last help request, shown under the dialog until it closes.
 std::string helpNote;
@@ -31,12 +35,30 @@ bool TakesFocus(const DialogControlView& control) {
          (IsPushButton(control.kind) || control.kind == ControlKind::AutoRadioButton);
 }
 
-std::vector<const DialogControlView*> FocusOrder(const DialogView& view) {
-  std::vector<const DialogControlView*> order;
+// The stops of Tab in template order: each push button, and each run of
+// radio buttons as one stop, as the dialog manager makes a group.
+std::vector<std::vector<const DialogControlView*>> Stops(const DialogView& view) {
+  std::vector<std::vector<const DialogControlView*>> stops;
+  bool inGroup = false;
   for (const DialogControlView& control : view.controls) {
-    if (TakesFocus(control)) order.push_back(&control);
+    if (!TakesFocus(control)) {
+      inGroup = false;
+      continue;
+    }
+    const bool radio = control.kind == ControlKind::AutoRadioButton;
+    if (!(radio && inGroup)) stops.emplace_back();
+    stops.back().push_back(&control);
+    inGroup = radio;
   }
-  return order;
+  return stops;
+}
+
+// A radio group is entered at its checked button.
+const DialogControlView* Entry(const std::vector<const DialogControlView*>& stop) {
+  for (const DialogControlView* control : stop) {
+    if (control->checked) return control;
+  }
+  return stop.front();
 }
 
 const DialogControlView* Focused(const DialogView& view) {
@@ -60,17 +82,36 @@ const DialogControlView* WithId(const DialogView& view, int id) {
   return nullptr;
 }
 
-// Forward or back through the controls that take the focus, round the end.
+// Tab: forward or back through the stops, round the end.
 void MoveFocus(HWND dialog, const DialogView& view, int step) {
-  const std::vector<const DialogControlView*> order = FocusOrder(view);
-  if (order.empty()) return;
-  const int count = static_cast<int>(order.size());
+  const auto stops = Stops(view);
+  if (stops.empty()) return;
+  const int count = static_cast<int>(stops.size());
   int at = step > 0 ? -1 : count;
   for (int i = 0; i < count; ++i) {
-    if (order[i]->focused) at = i;
+    for (const DialogControlView* control : stops[i]) {
+      if (control->focused) at = i;
+    }
   }
   const int next = ((at + step) % count + count) % count;
-  SetFocus(GetDlgItem(dialog, order[next]->id));
+  SetFocus(GetDlgItem(dialog, Entry(stops[next])->id));
+}
+
+// The arrows: within the focused radio group, round its end, checking the
+// button they reach as the dialog manager does; elsewhere they move as Tab.
+void MoveInGroup(HWND dialog, const DialogView& view, int step) {
+  for (const auto& stop : Stops(view)) {
+    const int count = static_cast<int>(stop.size());
+    for (int i = 0; i < count; ++i) {
+      if (!stop[i]->focused) continue;
+      if (stop[i]->kind != ControlKind::AutoRadioButton) return MoveFocus(dialog, view, step);
+      const DialogControlView* next = stop[((i + step) % count + count) % count];
+      SetFocus(GetDlgItem(dialog, next->id));
+      ClickDialogControl(dialog, next->id);
+      return;
+    }
+  }
+  MoveFocus(dialog, view, step);
 }
 
 void PressEnter(HWND dialog, const DialogView& view) {
@@ -91,9 +132,30 @@ std::string KeyLine(const DialogView& view) {
          "   Esc: " + (escape ? escape->text : "Cancel");
 }
 
+// A terminal too small for the box gets one line that says so; the keys
+// work as ever.
+std::string TooSmallLine(const DialogView& view, const DialogPicture& picture, TerminalSize size) {
+  std::size_t width = 0;
+  for (const std::string& row : picture.rows) width = std::max(width, row.size());
+  const auto rows = static_cast<int>(picture.rows.size()) + 2;  // and the key lines
+  if (size.columns == 0 || (static_cast<int>(width) <= size.columns && rows <= size.rows)) {
+    return "";
+  }
+  const DialogControlView* enter = OfKind(view, ControlKind::DefaultPushButton);
+  std::string line = Printable(view.caption) + ": the terminal is too small (" +
+                     std::to_string(width) + " x " + std::to_string(rows) +
+                     " needed). Enter: " + (enter ? enter->text : "OK") + ", Esc: Cancel";
+  if (static_cast<int>(line.size()) > size.columns)
+    line.resize(static_cast<std::size_t>(size.columns));
+  return line;
+}
+
 void Draw(const DialogView& view) {
   const DialogPicture picture = DrawDialogPicture(view, GetDialogBaseUnits());
   std::string screen = kClearScreen;
+  if (const std::string line = TooSmallLine(view, picture, SizeOfTerminal()); !line.empty()) {
+    return WriteToTerminal(screen + line);
+  }
   for (int row = 0; row < static_cast<int>(picture.rows.size()); ++row) {
     const std::string& text = picture.rows[row];
     if (row == picture.focusRow) {
@@ -121,6 +183,12 @@ bool Act(HWND dialog, const DialogView& view, DialogKey key) {
     case DialogKey::Previous:
       MoveFocus(dialog, view, -1);
       return true;
+    case DialogKey::ArrowNext:
+      MoveInGroup(dialog, view, 1);
+      return true;
+    case DialogKey::ArrowPrevious:
+      MoveInGroup(dialog, view, -1);
+      return true;
     case DialogKey::Space:
       if (focused != nullptr && TakesFocus(*focused)) ClickDialogControl(dialog, focused->id);
       return true;
@@ -143,18 +211,35 @@ void AnswerOnTerminal(HWND dialog, void*) {
   const RawTerminal terminal;
   if (!terminal.Active()) return;  // the dialog manager closes the box
   DialogView view;
+  // The default button has the focus at the start, marked, so that Enter's
+  // answer is seen before any key.
+  if (ViewDialog(dialog, view) && Focused(view) == nullptr) {
+    if (const DialogControlView* button = OfKind(view, ControlKind::DefaultPushButton)) {
+      SetFocus(GetDlgItem(dialog, button->id));
+    }
+  }
   while (ViewDialog(dialog, view)) {
     Draw(view);
     if (!Act(dialog, view, ReadDialogKey())) return;
   }
 }
 
-// A file name must not move the cursor or change colours on the way.
+// A file name must not move the cursor or change colours on the way: C0
+// controls, DEL, the C1 controls (U+0080 to U+009F) and bytes that are no
+// part of valid UTF-8 (a raw 0x9B is CSI to some terminals) show as '?'.
 std::string Printable(const std::string& text) {
   std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    out.push_back(byte < 0x20 || byte == 0x7f ? '?' : c);
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const std::size_t length = Utf8SequenceLength(text, i);
+    const bool c1 = byte == 0xC2 && length == 2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+    if (length == 0 || c1 || byte < 0x20 || byte == 0x7F) {
+      out.push_back('?');
+      i += c1 ? 2 : 1;
+    } else {
+      out.append(text, i, length);
+      i += length;
+    }
   }
   return out;
 }

@@ -4,6 +4,7 @@
 #include "host/terminal_keys.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -94,11 +95,12 @@ DialogKey SequenceKey() {
   switch (byte) {
     case 'A':  // up
     case 'D':  // left
+      return DialogKey::ArrowPrevious;
     case 'Z':  // Shift-Tab
       return DialogKey::Previous;
     case 'B':  // down
     case 'C':  // right
-      return DialogKey::Next;
+      return DialogKey::ArrowNext;
     case -1:
       return DialogKey::End;
     default:
@@ -107,6 +109,12 @@ DialogKey SequenceKey() {
 }
 
 }  // namespace
+
+TerminalSize SizeOfTerminal() {
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return {};
+  return {size.ws_col, size.ws_row};
+}
 
 bool OnTerminal() {
   return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;

@@ -7,7 +7,9 @@
 
 #include <string>
 
-enum class DialogKey { Next, Previous, Space, Enter, Escape, Other, End };
+// Tab and Shift-Tab move between the dialog's stops; the arrows move within
+// a group of radio buttons.
+enum class DialogKey { Next, Previous, ArrowNext, ArrowPrevious, Space, Enter, Escape, Other, End };
 
 // Standard input and output are both a terminal.
 bool OnTerminal();
@@ -30,6 +32,13 @@ class RawTerminal {
 
 // Waits for the next key on standard input; End when input ends or fails.
 DialogKey ReadDialogKey();
+
+// The terminal's columns and rows; 0 and 0 when it does not say.
+struct TerminalSize {
+  int columns = 0;
+  int rows = 0;
+};
+TerminalSize SizeOfTerminal();
 
 // Writes the whole text to standard output.
 void WriteToTerminal(const std::string& text);

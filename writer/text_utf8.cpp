@@ -5,9 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
-
-// Length of the UTF-8 sequence starting at text[i], or 0 if it is not one.
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
   const auto lead = static_cast<unsigned char>(text[i]);
   std::size_t length = 0;
@@ -31,8 +28,6 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
   if (lead == 0xF4 && second >= 0x90) return 0;  // beyond U+10FFFF
   return length;
 }
-
-}  // namespace
 
 bool IsValidUtf8(std::string_view text) {
   // Names are mostly ASCII: eight bytes at a time while no high bit is set.

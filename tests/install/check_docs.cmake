@@ -11,7 +11,9 @@ function(help_of out)
 endfunction()
 
 file(READ ${MANUAL} manual)
-execute_process(COMMAND bash -c "source '${COMPLETION}' && echo \"$_mli_commands\""
+# The completion asks the mli it completes; here, the one under test.
+set(completion "source '${COMPLETION}' && _mli_program='${MLI}'")
+execute_process(COMMAND bash -c "${completion} && _mli_command_list"
                 OUTPUT_VARIABLE completed_commands OUTPUT_STRIP_TRAILING_WHITESPACE)
 separate_arguments(completed_commands)
 
@@ -30,7 +32,7 @@ foreach(command ${commands})
     string(APPEND problems "the completion lacks the command '${command}'\n")
   endif()
   help_of(help ${command})
-  execute_process(COMMAND bash -c "source '${COMPLETION}' && _mli_options ${command}"
+  execute_process(COMMAND bash -c "${completion} && _mli_options ${command}"
                   OUTPUT_VARIABLE completed OUTPUT_STRIP_TRAILING_WHITESPACE)
   separate_arguments(completed)
   string(REGEX MATCHALL "(^|\n)  -[-a-zA-Z,]+" options "${help}")

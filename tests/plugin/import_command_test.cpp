@@ -2,7 +2,6 @@
 // report on stdout, the toolkit's own check on stderr, and the exit status.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -104,10 +103,10 @@ TEST(ImportCommand, TextTellsTheSceneTreeOrTheEditorContents) {
            "\"\n"
            "  dummy, box (-0.1, -0.1, -0.1) to (0.1, 0.1, 0.1)\n"
            "  node \"RED\"\n"
-           "    mesh, 3 vertices, 1 face: (0, 0, 0) (2, 0, 0) (-2, ~0, 0)\n"
+           "    mesh, 3 vertices, 1 face: (0, 0, 0) (2, 0, 0) (-2, 0, 0)\n"
            "    material #0 \"RED\"\n"
            "  node \"GREEN\"\n"
-           "    mesh, 3 vertices, 1 face: (0, 0, 0) (-2, ~0, 0) (2, ~0, 0)\n"
+           "    mesh, 3 vertices, 1 face: (0, 0, 0) (-2, 0, 0) (2, 0, 0)\n"
            "    material #1 \"GREEN\"\n"},
       {{"--into", "editor"},
        file + ": 2 materials handed to the material editor\n"
@@ -118,10 +117,9 @@ TEST(ImportCommand, TextTellsTheSceneTreeOrTheEditorContents) {
   for (const auto& [flags, expected] : cases) {
     std::vector<std::string> args = {"import", file};
     args.insert(args.end(), flags.begin(), flags.end());
-    // The wedges' corners come from sines: what is left of zero may differ
-    // in its last digits from one platform's library to another's.
-    const std::regex nearZero(R"(-?\d(\.\d+)?e-0[5-9])");
-    EXPECT_EQ(std::regex_replace(RunMli(args).out, nearZero, "~0"), expected);
+    // What is left of zero in the wedges' sines, whatever its last digits
+    // on a platform, is below a millionth of the corner and reads 0.
+    EXPECT_EQ(RunMli(args).out, expected);
   }
 }
 

@@ -117,7 +117,7 @@ TEST_F(PreviewCommand, SeveralFilesGiveASheetEachOrOneSheet) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(fs::is_regular_file(Out("sheets") / "sample.png"));
   EXPECT_TRUE(fs::is_regular_file(Out("sheets") / "other.png"));
-  EXPECT_NE(run.err.find("2 files read, 16 materials, 0 files with errors"), std::string::npos)
+  EXPECT_NE(run.err.find("2 files read, 16 materials, 0 files with problems"), std::string::npos)
       << run.err;
   // Worker processes give the same sheets.
   run = RunMli({"preview", sample, Out("other.mli").string(), "-j", "2", "-o",

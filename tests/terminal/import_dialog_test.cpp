@@ -48,10 +48,11 @@ std::string Output(const std::string& command) {
 // the pane stays after the command so that its last screen can be read.
 class TmuxPane {
  public:
-  explicit TmuxPane(const std::string& command) {
+  explicit TmuxPane(const std::string& command, int columns = 100, int rows = 40) {
     static int count = 0;
     socket_ = "mli-test-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
-    Tmux("new-session -d -x 100 -y 40 " + Quoted(command + "; echo \"EXIT=$?\"; sleep 60"));
+    Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
+         Quoted(command + "; echo \"EXIT=$?\"; sleep 60"));
   }
   ~TmuxPane() { Tmux("kill-server"); }
   TmuxPane(const TmuxPane&) = delete;
@@ -99,7 +100,8 @@ TEST_F(TerminalImportTest, ShowsTheOptionsDialogAsDescribed) {
         "[ Import ]", "[ Cancel ]", "[ Help ]", "Enter: Import"}) {
     EXPECT_NE(screen.find(part), std::string::npos) << part << " not in\n" << screen;
   }
-  EXPECT_EQ(screen.find('>'), std::string::npos) << "the dialog itself has the focus\n" << screen;
+  EXPECT_NE(screen.find(">[ Import ]"), std::string::npos) << "the default button's focus\n"
+                                                           << screen;
   // The rows keep the layout: texts, then the options, then the buttons.
   EXPECT_LT(screen.find("Qel R4"), screen.find("Import Options"));
   EXPECT_LT(screen.find("Into Scene"), screen.find("Into Material Editor"));
@@ -141,22 +143,26 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, TerminalKeysTest,
     ::testing::Values(
         KeyCase{"EnterImportsIntoTheCheckedScene", {"Enter"}, "", "imported into the scene", 0},
-        KeyCase{"SpaceChecksTheEditorThenEnterImports",
-                {"Tab", "Tab", "Tab", "Down", "Space", "Enter"},
+        KeyCase{"ArrowsMoveAndCheckWithinTheGroup",
+                {"Tab", "Tab", "Down", "Enter"},
                 "(*) Import Into Material Editor",
                 "2 materials handed to the material editor",
                 0},
-        KeyCase{"ArrowsOnlyMoveTheFocus",
-                {"Right", "Right", "Right", "Down", "Up", "Enter"},
-                "(*) Import Into Scene",
+        KeyCase{"ArrowsGoRoundTheGroup",
+                {"Tab", "Tab", "Down", "Up", "Up", "Enter"},
+                "(*) Import Into Material Editor",
+                "2 materials handed to the material editor",
+                0},
+        KeyCase{"TabVisitsTheGroupAsOneStop",
+                {"Tab", "Tab", "Tab", "Tab", "Enter"},
+                "[ Import ]",
                 "imported into the scene",
                 0},
-        KeyCase{"EscCancels", {"Tab", "Tab", "Tab", "Tab", "Space", "Escape"}, "", "cancelled", 3},
-        KeyCase{
-            "EnterPressesTheFocusedButton", {"Tab", "Tab", "Enter"}, "[ Cancel ]", "cancelled", 3},
+        KeyCase{"EscCancels", {"Tab", "Tab", "Down", "Escape"}, "", "cancelled", 3},
+        KeyCase{"EnterPressesTheFocusedButton", {"Tab", "Enter"}, "[ Cancel ]", "cancelled", 3},
         KeyCase{"ShiftTabGoesRoundToTheLastButton",
                 {"BTab", "BTab", "Enter"},
-                "( ) Import Into Material Editor",
+                "(*) Import Into Scene",
                 "imported into the scene",
                 0}),
     [](const ::testing::TestParamInfo<KeyCase>& test) { return std::string(test.param.name); });
@@ -173,6 +179,19 @@ TEST_F(TerminalImportTest, HelpTellsTheFileAndKeepsTheDialog) {
   EXPECT_NE(screen.find("| MLI Import"), std::string::npos) << screen;
   pane.Keys("Escape");
   EXPECT_NE(pane.WaitFor("EXIT=").find("EXIT=3"), std::string::npos);
+}
+
+// A terminal smaller than the box: one line says so, and the keys still answer.
+TEST_F(TerminalImportTest, TooSmallATerminalGetsOneLineAndTheSameKeys) {
+  for (const auto& [key, result] : std::vector<std::pair<std::string, std::string>>{
+           {"Enter", "EXIT=0"}, {"Escape", "EXIT=3"}}) {
+    TmuxPane pane(Import(), 40, 12);
+    const std::string screen = pane.WaitFor("too small");
+    EXPECT_NE(screen.find("MLI Import: the terminal is too small"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("+-"), std::string::npos) << "no garbled box\n" << screen;
+    pane.Keys(key);
+    EXPECT_NE(pane.WaitFor("EXIT=").find(result), std::string::npos) << key;
+  }
 }
 
 // Killed while the dialog waits, the tool still leaves the terminal as it

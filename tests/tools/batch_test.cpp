@@ -79,7 +79,7 @@ TEST(Batch, StandardInputAndPipesReadAsTheFile) {
     EXPECT_EQ(json, direct.Json()) << arg;
   }
   const MliRun redirected = RunMliWith({"materials", "-", "--json"}, InputFrom(file.path()));
-  EXPECT_EQ(redirected.Json()["count"], 2);
+  EXPECT_EQ(redirected.Json()["materialCount"], 2);
 }
 
 // The dummy is named after the file as given: "-" for standard input,
@@ -137,7 +137,8 @@ TEST(Batch, FoldersGiveTheirLibrariesInOrderWithASummary) {
   for (const std::string& line : JsonLines(flat.out)) files.push_back(FileOf(line));
   EXPECT_EQ(files, (std::vector<std::string>{folder.File("a.mli"), folder.File("b.mli"),
                                              folder.File("c.mli")}));
-  EXPECT_NE(flat.err.find("mli: 3 files read, 3 materials, 1 file with errors\n"),
+  EXPECT_NE(flat.err.find("mli: 3 files read, 3 materials, 1 file with problems, 1 file skipped "
+                          "as no chunk files\n"),
             std::string::npos)
       << flat.err;
 
@@ -188,7 +189,7 @@ TEST(Batch, WorkersKeepTheOrderOfTheArguments) {
   EXPECT_EQ(four.status, 1);
   EXPECT_EQ(four.out, one.out);
   EXPECT_EQ(four.err, one.err);
-  EXPECT_NE(four.err.find("180 files read, 180 materials, 60 files with errors"),
+  EXPECT_NE(four.err.find("180 files read, 180 materials, 60 files with problems"),
             std::string::npos);
 }
 
@@ -199,7 +200,7 @@ TEST(Batch, OutputIsAFileForOneInputAndAFolderForSeveral) {
   const MliRun one = RunMli({"materials", "--json", folder.File("a.mli"), "-o", single});
   EXPECT_EQ(one.status, 0) << one.err;
   EXPECT_EQ(one.out, "");
-  EXPECT_EQ(nlohmann::ordered_json::parse(ReadWholeFile(single))["count"], 2);
+  EXPECT_EQ(nlohmann::ordered_json::parse(ReadWholeFile(single))["materialCount"], 2);
 
   const std::string out = place.dir() + "/out";
   const MliRun many = RunMli({"materials", "-r", folder.Dir(), "-o", out, "-j", "2"});

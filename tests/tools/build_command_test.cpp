@@ -102,10 +102,10 @@ TEST(BuildCommand, RoundTripKeepsEveryFieldOfEveryCleanFile) {
   // Compact lines: read as text, as parsing megabytes costs seconds here.
   for (std::string line; std::getline(lines, line);) {
     const bool readsCleanly = line.find("\"recovered\":false") != std::string::npos &&
-                              line.find("\"count\":0,") == std::string::npos &&
+                              line.find("\"materialCount\":0,") == std::string::npos &&
                               line.ends_with("\"errors\":[],\"warnings\":[]}");
     if (readsCleanly)
-      clean.push_back(Json::parse(line.substr(0, line.find(",\"count\"")) + "}")["file"]);
+      clean.push_back(Json::parse(line.substr(0, line.find(",\"materialCount\"")) + "}")["file"]);
   }
   ASSERT_GE(clean.size(), 4u) << listed.err;
 
@@ -214,7 +214,7 @@ TEST(BuildCommand, RefusesWhatDoesNotFitWithItsPath) {
        "expected 1, the size of extraData"},
       {"/materials/0/specular", "remove", "materials[0]", "missing member \"specular\""},
       {"/materials/0/colour", "1", "materials[0].colour", "unexpected member"},
-      {"/format", "\"mli-dump/1\"", "format", "expected \"mli-materials/2\""},
+      {"/format", "\"mli-dump/1\"", "format", "expected \"mli-materials/3\""},
       {"/materials", "{}", "materials", "expected an array of materials"},
   };
   const TempFile target(Bytes{'o', 'l', 'd'}, "target.mli");

@@ -59,8 +59,8 @@ TEST(CheckCommand, PrintsOnlyProblemsThenTheSummary) {
 
   const MliRun json = RunMli({"check", file.path(), "--maps", maps.dir(), "--json"});
   const auto document = json.Json();
-  EXPECT_EQ(document["format"], "mli-check/1");
-  EXPECT_EQ(document["materials"], 3);
+  EXPECT_EQ(document["format"], "mli-check/2");
+  EXPECT_EQ(document["materialCount"], 3);
   ASSERT_EQ(document["problems"].size(), 3u);
   EXPECT_EQ(document["problems"][2]["kind"], "texture");
   EXPECT_EQ(document["problems"][2]["field"], "opacityMap");

@@ -41,9 +41,9 @@ TEST(MaterialsCommand, JsonListsEveryFieldInRecordOrder) {
   const MliRun run = RunMli({"materials", file.path(), "--json", "--all-fields"});
   ASSERT_EQ(run.status, 0) << run.err;
   const auto json = run.Json();
-  EXPECT_EQ(json["format"], "mli-materials/2");
+  EXPECT_EQ(json["format"], "mli-materials/3");
   EXPECT_EQ(json["file"], file.path());
-  EXPECT_EQ(json["count"], 2);
+  EXPECT_EQ(json["materialCount"], 2);
   ASSERT_EQ(json["materials"].size(), 2u);
   EXPECT_TRUE(json["errors"].empty());
 
@@ -133,26 +133,28 @@ TEST(MaterialsCommand, TextQuotesNamesAsEveryTextDoes) {
   }
 }
 
-TEST(MaterialsCommand, SelectChoosesByNameIndexOrPattern) {
+TEST(MaterialsCommand, SelectChoosesByNameIndexOrPatternInAnyCase) {
   TempFile file(ChunkBytes(0x3DAA, {PlainMaterial("RED WOOD"), PlainMaterial("BLUE"),
                                     PlainMaterial("RED GLASS"), PlainMaterial("GREEN")}));
   const std::vector<std::pair<std::vector<std::string>, std::vector<int>>> cases = {
       {{"--select", "BLUE"}, {1}},
       {{"--select", "3"}, {3}},
       {{"--select", "RED*"}, {0, 2}},
+      {{"--select", "red*"}, {0, 2}},
       {{"--select", "*E*", "--select", "0"}, {0, 1, 2, 3}},
-      {{"--select", "?REEN", "--select", "[AB]LUE"}, {1, 3}},
+      {{"--select", "?REEN", "--select", "[ab]LUE"}, {1, 3}},
       {{"--select", "[!R]*"}, {1, 3}},
-      {{"--select", "red*"}, {}},
-      {{"--select", "9"}, {}},
+      {{"--select", "red*", "--case-sensitive"}, {}},
+      {{"--select", "RED*", "--case-sensitive"}, {0, 2}},
   };
   for (const auto& [select, indexes] : cases) {
     std::vector<std::string> args = {"materials", file.path(), "--json"};
     args.insert(args.end(), select.begin(), select.end());
     const MliRun run = RunMli(args);
-    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, indexes.empty() ? 1 : 0) << run.err;
     const auto json = run.Json();
-    EXPECT_EQ(json["count"], 4);
+    EXPECT_EQ(json["materialCount"], 4);
+    EXPECT_EQ(json["selected"], indexes.size());
     std::vector<int> got;
     for (const auto& material : json["materials"]) got.push_back(material["index"]);
     EXPECT_EQ(got, indexes) << ::testing::PrintToString(select);
@@ -166,7 +168,8 @@ TEST(MaterialsCommand, TextShowsEachMaterialWithItsMapsAndFlags) {
   EXPECT_EQ(run.err, "");
   for (const char* expected :
        {": 2 materials\n", "material 0: \"RED\"\n", "  ambient              1 0 0\n",
-        "  diffuse              0 0.2 1\n", "  shading              3\n",
+        "  diffuse              0 0.2 1\n",
+        "  shading              3 (the default; imported as Phong shading)\n",
         "  shininess            50 %\n", "  flags                twoSided\n",
         "  texture1             \"WOOD.GIF\" amount 60 %\n", ", mirror\n", "extra data 3 bytes\n",
         "material 1: \"BLUE\"\n", "  flags                (none)\n"}) {
@@ -331,7 +334,7 @@ TEST(MaterialsCommand, FileThatIsNoLibraryIsReported) {
   TempFile empty(ChunkBytes(0x3DAA));
   const MliRun clean = RunMli({"materials", empty.path(), "--json"});
   EXPECT_EQ(clean.status, 0) << clean.err;
-  EXPECT_EQ(clean.Json()["count"], 0);
+  EXPECT_EQ(clean.Json()["materialCount"], 0);
 
   TempFile other(ChunkBytes(0xB000, {PlainMaterial("HIDDEN")}));
   const MliRun wrong = RunMli({"materials", other.path(), "--json"});

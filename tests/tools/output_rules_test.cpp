@@ -122,7 +122,8 @@ TEST_F(OutputRules, AnOutputThatIsAnInputIsRefusedBeforeAnyWork) {
       {"materials", "lib.mli", "-o", "./lib.mli"},
       {"preview", "d/x.mli", "-o", "./d/../d/x.mli"},
       {"dump", Path("lib.mli"), "-o", Path("hard.txt")},
-      {"materials", Path("d"), "-o", Path("d")},
+      // x.txt, a chunk file by its bytes, is left out so that x.mli alone is the input.
+      {"materials", Path("d"), "--ext", "mli", "-o", Path("d")},
       {"preview", "--one-sheet", Path("lib.mli"), "-o", Path("hard.png")},
   };
   fs::create_hard_link(Path("lib.mli"), Path("hard.png"));
@@ -264,8 +265,8 @@ TEST_F(OutputRules, StandardInputAndOutputStandInForFiles) {
   const MliRun listed = RunMli({"materials", "--json"}, cat);
   EXPECT_EQ(listed.status, 0) << listed.err;
   EXPECT_EQ(listed.Json()["file"], "-");
-  EXPECT_EQ(RunMli({"materials", "--json", Path("lib.mli")}).Json()["count"],
-            listed.Json()["count"]);
+  EXPECT_EQ(RunMli({"materials", "--json", Path("lib.mli")}).Json()["materialCount"],
+            listed.Json()["materialCount"]);
   const MliRun imported = RunMli({"import", "--json", "--into", "editor"}, cat);
   EXPECT_EQ(imported.status, 0) << imported.err;
   EXPECT_EQ(imported.Json()["file"], "-");

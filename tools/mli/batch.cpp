@@ -74,10 +74,14 @@ std::string Plural(uint64_t count, const char* one, const char* many) {
   return std::to_string(count) + ' ' + (count == 1 ? one : many);
 }
 
-void TellSummary(const Totals& totals, const char* failedWord) {
+// `skipped`: files of the folders given that are no chunk files.
+void TellSummary(const Totals& totals, const char* failedWord, std::size_t skipped) {
   std::cerr << "mli: " << Plural(totals.files, "file", "files") << " read, "
             << Plural(totals.materials, "material", "materials") << ", "
-            << Plural(totals.failedFiles, "file", "files") << " with " << failedWord << '\n';
+            << Plural(totals.failedFiles, "file", "files") << " with " << failedWord;
+  if (skipped > 0)
+    std::cerr << ", " << Plural(skipped, "file", "files") << " skipped as no chunk files";
+  std::cerr << '\n';
 }
 
 FileResult Failure(const Input& input, const std::string& what) {
@@ -208,7 +212,8 @@ class Runner {
     if (stdout_.Failed()) NoteOutputFailure();
     if (!result.messages.empty()) {
       progress_.Clear();
-      std::cerr << result.messages << std::flush;
+      // The one way to stderr: whatever a file's texts hold, the terminal obeys none of it.
+      std::cerr << PrintableLines(result.messages) << std::flush;
     }
     progress_.Show(totals_.files);
   }
@@ -257,6 +262,11 @@ void AddBatchOptions(CLI::App& command, BatchOptions& options) {
   command.add_option("-j,--jobs", options.jobs, "Read files in a pool of N worker processes")
       ->check(CLI::Range(1, 256));
   command.add_flag("-q,--quiet", options.quiet, "No summary line and no progress");
+  command
+      .add_option("--ext", options.extensions,
+                  "A folder gives only its chunk files whose name ends in EXT, such as mli "
+                  "(repeatable; any case); without it, every chunk file")
+      ->allow_extra_args(false);
 }
 
 int RunBatch(const BatchOptions& options, const FileCommand& command) {
@@ -270,7 +280,8 @@ int RunBatch(const BatchOptions& options, const FileCommand& command) {
     args.push_back("-");
   }
   std::vector<std::string> problems;
-  std::vector<Input> inputs = ExpandInputs(args, options.recursive, problems);
+  FolderChoice choice{options.extensions};
+  std::vector<Input> inputs = ExpandInputs(args, options.recursive, problems, &choice);
   for (const std::string& problem : problems) std::cerr << PrintableText(problem) << '\n';
   const bool folders = AnyFolder(args);
   OutputPlan plan;
@@ -280,7 +291,7 @@ int RunBatch(const BatchOptions& options, const FileCommand& command) {
   bool usage = false;
   if (!plan.Make(options.output, inputs, folders, rules, planProblem, usage)) {
     plan.RemoveEmptyFolders();
-    std::cerr << "mli: " << planProblem << '\n';
+    std::cerr << "mli: " << PrintableText(planProblem) << '\n';
     return usage ? kExitUsage : kExitFailed;
   }
   const std::size_t count = inputs.size();
@@ -290,7 +301,7 @@ int RunBatch(const BatchOptions& options, const FileCommand& command) {
   if (totals.readerGone)
     return totals.failedFiles > 0 || !problems.empty() ? kExitFailed : kExitSuccess;
   if (!options.quiet && (count > 1 || folders || command.alwaysSummary))
-    TellSummary(totals, command.failedFilesWord);
+    TellSummary(totals, command.failedFilesWord, choice.skipped);
   const bool failed = totals.failedFiles > 0 || totals.outputFailed || !problems.empty();
   return failed ? kExitFailed : kExitSuccess;
 }

@@ -39,9 +39,10 @@ struct BatchOptions {
   std::string output;  // -o: the output file for one input, a folder for several, - for stdout
   int jobs = 1;
   bool quiet = false;
+  std::vector<std::string> extensions;  // --ext: a folder gives only files with these
 };
 
-// FILE..., -r, -o PATH, -j N, -q.
+// FILE..., -r, -o PATH, -j N, -q, --ext EXT.
 void AddBatchOptions(CLI::App& command, BatchOptions& options);
 
 struct FileJob {
@@ -67,8 +68,8 @@ using FileFunction = std::function<FileResult(const FileJob& job, OutputBuffer& 
 struct FileCommand {
   std::string outputExtension;  // ".json", ".txt", ".gltf", ".png"
   FileFunction run;
-  bool alwaysSummary = false;              // the summary even for one file (mli check)
-  const char* failedFilesWord = "errors";  // "N files with errors" in the summary
+  bool alwaysSummary = false;                // the summary even for one file (mli check)
+  const char* failedFilesWord = "problems";  // "N files with problems" in the summary
   // The output's own rules (output_plan.h): extensions a named file may
   // have (empty: any), binary data that no terminal gets, and files in
   // the current folder when -o is not given.

@@ -24,14 +24,16 @@
 #include "tools/mli/map_options.h"
 #include "tools/mli/material_checks.h"
 #include "tools/mli/material_fields.h"
+#include "tools/mli/select.h"
 
 namespace {
 
-constexpr const char* kCheckFormat = "mli-check/1";
+constexpr const char* kCheckFormat = "mli-check/2";
 
 struct CheckOptions {
   bool json = false;
   MapOptions maps;
+  SelectOptions select;
 };
 
 // A problem as it is reported; the texts live only until the next one.
@@ -116,11 +118,13 @@ class FindingWriter {
     out_.Put('\n');
   }
 
-  void Finish(uint64_t materials, const std::vector<Diagnostic>& errors,
-              const std::vector<Warning>& warnings) {
+  // `selected`: the materials a selection chose, when there is one.
+  void Finish(uint64_t materials, std::optional<uint64_t> selected,
+              const std::vector<Diagnostic>& errors, const std::vector<Warning>& warnings) {
     if (!isJson_) return WriteDiagnosticLines(errors, warnings);
     json_.EndArray();
-    json_.Member("materials", materials);
+    json_.Member("materialCount", materials);
+    if (selected) json_.Member("selected", *selected);
     WriteDiagnostics(json_, errors, warnings);
     json_.EndDocument();
   }
@@ -133,9 +137,8 @@ class FindingWriter {
     out_.Write(prefix_);
     out_.WriteUInt(material);
     out_.Put(' ');
-    out_.Put('"');
-    WritePrintableText(out_, name);
-    out_.Write("\": ");
+    WriteQuotedFileText(out_, name);
+    out_.Write(": ");
     out_.Write(field);
     out_.Write(": ");
   }
@@ -326,6 +329,7 @@ FileResult RunCheckFile(const FileJob& job, OutputBuffer& out, const CheckOption
   FileResult result;
   FindingWriter findings(out, job, options.json);
   LibraryReadResult read;
+  MaterialSelection selection(options.select);
   ReadyInput ready;
   if (std::optional<Diagnostic> problem = ready.Prepare(job.input)) {
     read.errors.push_back(*problem);
@@ -333,14 +337,25 @@ FileResult RunCheckFile(const FileJob& job, OutputBuffer& out, const CheckOption
     MaterialChecker checker(job.input, options.maps, findings);
     LibraryVisitor visitor;
     visitor.onMaterial = [&](uint32_t index, const MaterialRecord* record) {
+      if (!selection.Everything() &&
+          !selection.Chooses(index, record != nullptr ? FieldText(record->name, sizeof record->name)
+                                                      : std::string_view())) {
+        return false;
+      }
       ++result.materials;
       if (record != nullptr) checker.Check(index, *record);
       return true;
     };
     read = ReadLibrary(ready.Path(), ready.Size(), visitor);
   }
-  findings.Finish(result.materials, read.errors, read.warnings);
-  result.failed = !read.errors.empty() || !read.warnings.empty() || findings.Count() > 0;
+  const bool chose = !selection.Everything() && read.loaded;
+  findings.Finish(read.count, chose ? std::optional<uint64_t>(result.materials) : std::nullopt,
+                  read.errors, read.warnings);
+  if (chose) {
+    result.messages = SelectionLines(selection, job.input.name, result.materials, read.count, true);
+  }
+  result.failed = !read.errors.empty() || !read.warnings.empty() || findings.Count() > 0 ||
+                  (chose && !selection.Unmatched().empty());
   return result;
 }
 
@@ -353,6 +368,7 @@ void AddCheckCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<CheckOptions>();
   AddBatchOptions(*command, *batch);
   AddMapOptions(*command, options->maps);
+  AddSelectOption(*command, options->select);
   command->add_flag("--json", options->json,
                     "Print one JSON document per file (JSON Lines for several files)");
   command->callback([&exitCode, batch, options] {
@@ -361,7 +377,6 @@ void AddCheckCommand(CLI::App& app, int& exitCode) {
                       return RunCheckFile(job, out, *options);
                     }};
     run.alwaysSummary = true;
-    run.failedFilesWord = "problems";
     exitCode = RunBatch(*batch, run);
   });
 }

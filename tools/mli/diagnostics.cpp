@@ -50,7 +50,7 @@ void AppendHeadline(std::string& out, std::string_view file, const Diagnostic& e
   if (error.fromToolkit) {
     out += place.empty() ? std::string("could not be read") : "could not be read (" + place + ")";
   } else {
-    out += error.message;
+    out += PrintableText(error.message);
     if (!place.empty()) out += " (" + place + ")";
   }
   out += '\n';
@@ -194,7 +194,7 @@ void AppendWarningLines(std::string& out, std::string_view file,
     KindCount& kind = CountOf(kinds, warning.code);
     if (++kind.count > kWarningsShownPerKind || lines == WarningLines::kCountsOnly) continue;
     AppendWarningStart(out, file);
-    out += warning.message;
+    out += PrintableText(warning.message);
     out += '\n';
   }
   for (const KindCount& kind : kinds) {

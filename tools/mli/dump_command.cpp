@@ -4,12 +4,16 @@
 // record. Output is streamed while the tree is walked, so a chunk with a
 // million children costs no more than its lines, and each record is
 // decoded, shown and released again, so memory stays at one record.
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "materials/material_index.h"
 #include "toolkit/codec/codec.h"
 #include "toolkit/codec/record_fields.h"
 #include "toolkit/errors.h"
@@ -19,7 +23,9 @@
 #include "tools/mli/dump_json_tree.h"
 #include "tools/mli/json_values.h"
 #include "tools/mli/loaded_tree.h"
+#include "tools/mli/option_checks.h"
 #include "tools/mli/record_json.h"
+#include "tools/mli/select.h"
 #include "tools/mli/tag_names.h"
 
 namespace {
@@ -32,7 +38,38 @@ struct DumpOptions {
   int depth = -1;  // below 0: every level
   std::vector<std::string> tagTexts;
   std::vector<uint32_t> tags;  // parsed from tagTexts
+  SelectOptions select;
 };
+
+constexpr uint32_t kMaterialEntryTag = 0xAFFF;
+
+// The material entries a selection chooses, by the material index's
+// numbering and names; empty when there is no selection.
+struct ChosenEntries {
+  bool selecting = false;
+  std::unordered_set<const Chunk*> entries;
+  bool Hides(const Chunk& chunk) const {
+    return selecting && chunk.tag == kMaterialEntryTag && entries.count(&chunk) == 0;
+  }
+};
+
+ChosenEntries ChooseEntries(ChunkDatabase* db, MaterialSelection& selection, uint32_t& total) {
+  ChosenEntries chosen;
+  total = 0;
+  if (selection.Everything() || db == nullptr) return chosen;
+  chosen.selecting = true;
+  ClearErrorList();
+  total = CountMaterials(db);
+  const NameIndex* index = db->materialIndex;
+  for (uint32_t i = 0; index != nullptr && i < total && i < index->pairCount; ++i) {
+    const NamePair& pair = index->pairs[i];
+    const char* name = pair.name != nullptr ? pair.name : "";
+    if (selection.Chooses(i, name)) chosen.entries.insert(pair.chunk);
+  }
+  // A file without a library root has no index: that is no error of the dump.
+  ClearErrorList();
+  return chosen;
+}
 
 // "0xAFFF MATERIAL_ENTRY  length 261  position " for the tags and lengths
 // met lately: a library repeats a few chunk shapes millions of times, so
@@ -41,6 +78,10 @@ class LineStartCache {
  public:
   static constexpr std::size_t kTagRoom = 48;  // "0x" + 8 digits, a space, the longest name
   static constexpr std::size_t kRoom = 80;     // and the length with its words
+
+  // `recordTypes`: a tag the codec knows but has no name for is shown with
+  // its record type, "0x4653 (StringData)"; the --data lines show it anyway.
+  explicit LineStartCache(bool recordTypes) : recordTypes_(recordTypes) {}
 
   // Writes the text at `to`, which has kRoom bytes; returns its end.
   char* Copy(char* to, uint32_t tag, uint32_t length) {
@@ -65,9 +106,20 @@ class LineStartCache {
     return to + N - 1;
   }
 
-  static void Fill(Entry& entry, uint32_t tag, uint32_t length) {
+  std::string_view Label(uint32_t tag) {
+    const std::string_view name = TagNameView(tag);
+    if (!name.empty() || !recordTypes_) return name;
+    const std::string_view type = RecordTypeName(tag);
+    if (type == "raw") return name;
+    label_ = "(";
+    label_ += type;
+    label_ += ')';
+    return label_;
+  }
+
+  void Fill(Entry& entry, uint32_t tag, uint32_t length) {
     const TagDigits digits = FormatTag(tag);
-    std::string_view name = TagNameView(tag);
+    std::string_view name = Label(tag);
     name = name.substr(0, kTagRoom - digits.size - 1);
     char* end = entry.text;
     std::memcpy(end, digits.text, digits.size);
@@ -84,6 +136,8 @@ class LineStartCache {
     entry.key = uint64_t{tag} << 32 | length;
   }
 
+  bool recordTypes_;
+  std::string label_;
   Entry entries_[1 << kBits] = {};
 };
 
@@ -94,8 +148,10 @@ bool InMemory(const Chunk& chunk) {
 class TreePrinter {
  public:
   TreePrinter(const DumpOptions& options, OutputBuffer& out, JsonWriter& json,
-              std::vector<Diagnostic>& errors)
+              std::vector<Diagnostic>& errors, const ChosenEntries& chosen)
       : options_(options),
+        chosen_(chosen),
+        lineStarts_(!options.data),
         out_(out),
         json_(json),
         jsonTree_(json, options.depth),
@@ -104,6 +160,7 @@ class TreePrinter {
   // With --tag: each matching chunk with its subtree, in tree order.
   void Matches(Chunk* first) {
     for (Chunk* chunk = first; chunk != nullptr; chunk = chunk->next) {
+      if (chosen_.Hides(*chunk)) continue;
       if (Chosen(chunk->tag)) {
         One(*chunk, 0);
       } else {
@@ -114,7 +171,9 @@ class TreePrinter {
 
   // Recurses on depth only; siblings are a loop.
   void Chunks(Chunk* first, int depth) {
-    for (Chunk* chunk = first; chunk != nullptr; chunk = chunk->next) One(*chunk, depth);
+    for (Chunk* chunk = first; chunk != nullptr; chunk = chunk->next) {
+      if (!chosen_.Hides(*chunk)) One(*chunk, depth);
+    }
   }
 
  private:
@@ -223,6 +282,7 @@ class TreePrinter {
   static constexpr std::size_t kLineRoom = kSpaces.size() + LineStartCache::kRoom + 10 + 16;
 
   const DumpOptions& options_;
+  const ChosenEntries& chosen_;
   LineStartCache lineStarts_;
   OutputBuffer& out_;
   JsonWriter& json_;
@@ -263,7 +323,10 @@ FileResult RunDumpFile(const FileJob& job, OutputBuffer& out, const DumpOptions&
   }
   LoadedTree tree;
   tree.Load(ready.Path(), ready.Size());
-  TreePrinter printer(options, out, json, tree.Errors());
+  MaterialSelection selection(options.select);
+  uint32_t total = 0;
+  const ChosenEntries chosen = ChooseEntries(tree.Database(), selection, total);
+  TreePrinter printer(options, out, json, tree.Errors(), chosen);
   if (!options.tags.empty()) {
     if (options.json) {
       json.Key("chunks");
@@ -277,22 +340,37 @@ FileResult RunDumpFile(const FileJob& job, OutputBuffer& out, const DumpOptions&
     printer.Chunks(tree.Root(), 0);
   }
   tree.Close();
-  return Finish(job, json, options, tree.Errors(), tree.Warnings());
+  FileResult result = Finish(job, json, options, tree.Errors(), tree.Warnings());
+  if (chosen.selecting) {
+    result.messages +=
+        SelectionLines(selection, job.input.name, chosen.entries.size(), total, true);
+    result.failed |= !selection.Unmatched().empty();
+  }
+  return result;
 }
 
-// "0xAFFF", "AFFF" or a tag name such as "MATERIAL_ENTRY".
+bool SameWithoutCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) ==
+                  std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+// "0xAFFF", "AFFF" or a tag name such as "MATERIAL_ENTRY" in any case;
+// tags are 16-bit.
 std::string ParseTag(const std::string& text, uint32_t& tag) {
   std::string_view digits = text;
   if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
     digits.remove_prefix(2);
   }
   const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), tag, 16);
-  if (!digits.empty() && parsed.ec == std::errc() && parsed.ptr == digits.data() + digits.size()) {
-    return "";
+  if (!digits.empty() && parsed.ptr == digits.data() + digits.size()) {
+    if (parsed.ec == std::errc() && tag <= 0xFFFF) return "";
+    return "not a tag: " + text + " (tags are 16-bit, 0x0000 to 0xFFFF)";
   }
   for (uint32_t candidate = 0; candidate <= 0xFFFF; ++candidate) {
     const char* name = TagName(candidate);
-    if (name != nullptr && text == name) {
+    if (name != nullptr && SameWithoutCase(text, name)) {
       tag = candidate;
       return "";
     }
@@ -311,7 +389,7 @@ void AddDumpCommand(CLI::App& app, int& exitCode) {
                     "Print the tree as nested JSON objects (JSON Lines for several files)");
   command->add_flag("--data", options->data, "Decode and show each chunk's data record");
   command->add_option("--depth", options->depth, "Show N levels below the root (0: the root only)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(AtLeast(0));
   command
       ->add_option("--tag", options->tagTexts,
                    "Only chunks with this tag (0xAFFF or MATERIAL_ENTRY), each with its subtree "
@@ -321,6 +399,7 @@ void AddDumpCommand(CLI::App& app, int& exitCode) {
         uint32_t tag = 0;
         return ParseTag(text, tag);
       });
+  AddSelectOption(*command, options->select);
   command->callback([&exitCode, batch, options] {
     for (const std::string& text : options->tagTexts) {
       uint32_t tag = 0;

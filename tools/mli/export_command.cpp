@@ -65,6 +65,12 @@ FileResult ExportOneFile(const FileJob& job, OutputBuffer& out, const ExportSett
       job.target.empty() ? GltfKind::Binary : GltfKindOf(job.target).value_or(GltfKind::Binary);
   ExportRequest request = settings.request;
   request.input = ready.Path();
+  MaterialSelection selection(settings.select);
+  if (!selection.Everything()) {
+    request.chooses = [&selection](uint32_t index, std::string_view name) {
+      return selection.Chooses(index, name);
+    };
+  }
   if (job.input.path.empty()) {
     request.besideFile = std::filesystem::current_path() / "-";
     request.shownName = "-";
@@ -81,17 +87,27 @@ FileResult ExportOneFile(const FileJob& job, OutputBuffer& out, const ExportSett
     };
   }
   if (!BuildGltf(request, settings.module, builder, exported)) return Refused(job, exported.error);
+  const LibraryReadResult read = ReadLibrary(ready.Path(), ready.Size(), LibraryVisitor{});
+  const std::string selectionLines =
+      SelectionLines(selection, job.input.name, exported.materials, read.count, true);
+  if (!selection.Everything() && exported.materials == 0) {
+    FileResult nothing;
+    nothing.failed = nothing.discardOutput = true;
+    AppendErrorLines(nothing.messages, job.input.name, read.errors);
+    nothing.messages += selectionLines;
+    return nothing;
+  }
   if (!builder.Serialize(job.target, *kind, bytes, error)) return Refused(job, error);
   progress.reset();
   out.Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 
   FileResult result;
   result.materials = exported.materials;
-  const LibraryReadResult read = ReadLibrary(ready.Path(), ready.Size(), LibraryVisitor{});
   std::vector<Diagnostic> errors = read.errors;
   for (Diagnostic& geometry : GeometryErrors(exported.readErrors)) errors.push_back(geometry);
-  result.failed = !errors.empty();
+  result.failed = !errors.empty() || !selection.Unmatched().empty();
   AppendErrorLines(result.messages, job.input.name, errors);
+  result.messages += selectionLines;
   std::vector<Warning> warnings = read.warnings;
   for (Warning& warning : WarningsOfTexts(exported.warnings, "EXPORT"))
     warnings.push_back(std::move(warning));
@@ -104,7 +120,7 @@ namespace {
 struct ExportOptions {
   std::string into = "scene";
   MapOptions maps;
-  std::vector<std::string> select;
+  SelectOptions select;
   std::string format = "glb";
   std::string plugin;
   bool noAnimation = false;
@@ -113,18 +129,13 @@ struct ExportOptions {
 int RunExportCommand(const BatchOptions& batch, const ExportOptions& options) {
   std::unique_ptr<PluginModule> module = LoadPluginOrTell(options.plugin);
   if (module == nullptr) return kExitReadFailed;
-  ExportSettings settings{{}, *module};
+  ExportSettings settings{{}, *module, {}};
   settings.warningLines = batch.quiet ? WarningLines::kCountsOnly : WarningLines::kFolded;
   settings.progress = !batch.quiet && batch.jobs <= 1;
   settings.request.into = options.into == "editor" ? ExportInto::Editor : ExportInto::Scene;
   settings.request.animate = !options.noAnimation;
   settings.request.maps = options.maps.Search();
-  if (!options.select.empty()) {
-    auto selection = std::make_shared<MaterialSelection>(options.select);
-    settings.request.chooses = [selection](uint32_t index, std::string_view name) {
-      return selection->Chooses(index, name);
-    };
-  }
+  settings.select = options.select;
   FileCommand command{"." + options.format, [&settings](const FileJob& job, OutputBuffer& out) {
                         return ExportOneFile(job, out, settings);
                       }};

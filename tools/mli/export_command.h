@@ -6,10 +6,12 @@
 #include "host/module_loader.h"
 #include "tools/mli/batch.h"
 #include "tools/mli/diagnostics.h"
+#include "tools/mli/select.h"
 
 struct ExportSettings {
-  ExportRequest request;  // what every input shares: destination, map folders, selection
+  ExportRequest request;  // what every input shares: destination, map folders
   const PluginModule& module;
+  SelectOptions select;                               // made into each input's own selection
   WarningLines warningLines = WarningLines::kFolded;  // -q: counts only
   bool progress = false;  // a line within a long file, on a terminal (not -q, not -j)
 };

@@ -15,12 +15,12 @@ namespace {
 
 struct ExtractOptions {
   std::string input;
-  std::vector<std::string> select;
+  SelectOptions select;
   WriteOptions write;
 };
 
 void RunExtract(const ExtractOptions& options, LibraryOutput& library, WriteReport& report) {
-  const MaterialSelection selection(options.select);
+  MaterialSelection selection(options.select);
   const Input input{options.input, options.input == "-" ? "" : options.input, options.input};
   ReadyInput ready;
   ReadSourceLibrary(
@@ -46,7 +46,7 @@ void AddExtractCommand(CLI::App& app, int& exitCode) {
   AddSelectOption(*command, options->select);
   AddWriteOptions(*command, options->write);
   command->callback([&exitCode, options] {
-    if (options->select.empty()) {
+    if (options->select.choices.empty()) {
       std::cerr << "mli extract: choose the materials with --select (NAME, INDEX or PATTERN)\n";
       exitCode = kExitUsage;
       return;

@@ -59,13 +59,31 @@ OptionsChoice ChoiceOf(const ImportOptions& options) {
   return OptionsChoice::PressImport;
 }
 
-// A scripted Help press opens no viewer: the user is told which file it
-// would open.
-void TellHelpRequest(const HelpRequest& request, void*) {
+// Where the plug-in looked for the help file: the host's folders, then the
+// system's search path.
+std::string SearchedFolders(const std::vector<std::string>& hostFolders) {
+  std::string text;
+  for (const std::string& folder : hostFolders) text += PrintableText(folder) + ", ";
+#if defined(_WIN32)
+  text += "then the system's search path";
+#else
   std::error_code error;
-  const bool exists = std::filesystem::is_regular_file(request.file, error);
-  std::cerr << "help: " << (exists ? "would open " : "no help file at ")
-            << PrintableText(request.file) << '\n';
+  const std::string current = std::filesystem::current_path(error).string();
+  text += "the current folder (" + PrintableText(current) + ") and the folders of PATH";
+#endif
+  return text;
+}
+
+// A scripted Help press opens no viewer: the user is told which file it
+// would open, or where none was found. `folders`: the --help-dir folders.
+void TellHelpRequest(const HelpRequest& request, void* folders) {
+  std::error_code error;
+  if (std::filesystem::is_regular_file(request.file, error)) {
+    std::cerr << "help: would open " << PrintableText(request.file) << '\n';
+    return;
+  }
+  std::cerr << "help: no help file " << PrintableText(request.file) << " in "
+            << SearchedFolders(*static_cast<const std::vector<std::string>*>(folders)) << '\n';
 }
 
 // Unanswered by the flags, the dialog is the user's: on Windows the real
@@ -84,7 +102,8 @@ bool UserAnswers(const ImportOptions& options) {
 
 // Whether the dialog is answered for the user with Import.
 bool ScriptDialog(const ImportOptions& options) {
-  SetHelpViewer(TellHelpRequest, nullptr);
+  // The options outlive the import that may call the viewer.
+  SetHelpViewer(TellHelpRequest, const_cast<std::vector<std::string>*>(&options.helpDirectories));
   if (UserAnswers(options)) return false;
   ScriptOptionsDialog(ChoiceOf(options), options.pressHelp);
   return !options.cancel;
@@ -161,15 +180,19 @@ void WriteImportDocument(OutputBuffer& out, const ImportOptions& options, Host* 
   json.EndDocument();
 }
 
+std::string ErrorLines(const std::string& file, const std::vector<Diagnostic>& errors) {
+  std::string lines;
+  AppendErrorLines(lines, file, errors);
+  return PrintableLines(lines);
+}
+
 // An import that could not run: the reason in the document or on stderr.
 int Refuse(const ImportOptions& options, const Diagnostic& error) {
   if (options.json) {
     OutputBuffer out(stdout);
     WriteImportDocument(out, options, nullptr, nullptr, {error}, {});
   }
-  std::string lines;
-  AppendErrorLines(lines, options.file, {error});
-  std::cerr << lines;
+  std::cerr << ErrorLines(options.file, {error});
   return kExitReadFailed;
 }
 
@@ -236,17 +259,18 @@ int RunImportCommand(const ImportOptions& options) {
       return kExitReadFailed;
     }
   } else {
+    // A failure is told before the listing of what was delivered all the same.
+    if (!read.errors.empty()) std::cerr << ErrorLines(options.file, read.errors) << std::flush;
     OutputBuffer out(stdout);
-    WriteImportText(out, host, options.file, run.result);
+    WriteImportText(out, host, options.file, run.result, !read.errors.empty());
     if (!out.Flush()) {
       std::cerr << "mli: cannot write output\n";
       return kExitReadFailed;
     }
   }
-  std::string lines;
-  AppendErrorLines(lines, options.file, read.errors);
+  std::string lines = options.json ? ErrorLines(options.file, read.errors) : std::string();
   AppendWarningLines(lines, options.file, read.warnings);
-  std::cerr << lines;
+  std::cerr << PrintableLines(lines);
   if (unplayed) {
     std::cerr << UnplayedScriptMessage(options, host, run);
     return kExitReadFailed;
@@ -264,13 +288,14 @@ void AddImportCommand(CLI::App& app, int& exitCode) {
   command->add_option("FILE", options->file,
                       "Material library (.mli); - or none is standard input when it is not a "
                       "terminal");
-  CLI::Option* into =
-      command
-          ->add_option("--into", options->into,
-                       "Check this destination in the options dialog before pressing Import")
-          ->check(CLI::IsMember({"scene", "editor"}));
-  command->add_flag("--cancel", options->cancel, "Press Cancel in the options dialog")
-      ->excludes(into);
+  command
+      ->add_option("--into", options->into,
+                   "Check this destination in the options dialog before pressing Import")
+      ->check(CLI::IsMember({"scene", "editor"}));
+  // Checked here rather than by the parser, whose note would run into the
+  // next option's description in the help.
+  command->add_flag("--cancel", options->cancel,
+                    "Press Cancel in the options dialog (not with --into)");
   command->add_flag("--press-help", options->pressHelp,
                     "Press Help first; tells which help file would be opened");
   command->add_option("--plugin", options->plugin,
@@ -281,6 +306,11 @@ void AddImportCommand(CLI::App& app, int& exitCode) {
       ->allow_extra_args(false);
   command->add_flag("--json", options->json, "Print one JSON object instead of text");
   command->callback([&exitCode, options] {
+    if (options->cancel && !options->into.empty()) {
+      std::cerr << "mli import: --cancel and --into exclude each other\n";
+      exitCode = kExitUsage;
+      return;
+    }
     if (options->file.empty() && IsTerminal(stdin)) {
       std::cerr << "mli: FILE is required (or the input on standard input)\n";
       exitCode = kExitUsage;

@@ -4,6 +4,8 @@
 // different stories.
 #include "tools/mli/import_text.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -49,13 +51,24 @@ class CoordinateTexts {
   std::size_t next_ = 0;
 };
 
+// A component below a millionth of the point's largest is the rounding of
+// a sine or cosine where 0 is meant (a wedge's -8.74228e-08): it reads 0,
+// as six digits of the point as a whole would give.
+float AsShown(float value, float largest) {
+  return std::fabs(value) < largest * 1e-6f ? 0.0f : value;
+}
+
 void WritePoint(OutputBuffer& out, CoordinateTexts& texts, const HostPoint3& point) {
+  float largest = 0.0f;
+  for (const float v : {point.x, point.y, point.z}) {
+    if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
+  }
   out.Put('(');
-  texts.Write(out, point.x);
+  texts.Write(out, AsShown(point.x, largest));
   out.Write(", ");
-  texts.Write(out, point.y);
+  texts.Write(out, AsShown(point.y, largest));
   out.Write(", ");
-  texts.Write(out, point.z);
+  texts.Write(out, AsShown(point.z, largest));
   out.Put(')');
 }
 
@@ -154,19 +167,21 @@ void WriteNode(OutputBuffer& out, CoordinateTexts& texts, const Host& host,
 
 }  // namespace
 
-void WriteImportText(OutputBuffer& out, Host& host, std::string_view file, int32_t result) {
-  out.Write(PrintableText(TextToUtf8(file)));
+void WriteImportText(OutputBuffer& out, Host& host, std::string_view file, int32_t result,
+                     bool failed) {
+  WritePrintableText(out, file);
   if (result != 1) return out.Write(": import cancelled\n");
+  if (failed) out.Write(": import failed, the file could not be read whole");
   const std::vector<HostSceneNode*>& nodes = host.SceneRoot().Children();
   std::size_t nextMaterial = 0;
   if (!nodes.empty()) {
-    out.Write(": imported into the scene\n");
+    out.Write(failed ? "; what it delivered into the scene:\n" : ": imported into the scene\n");
     CoordinateTexts texts;
     for (const HostSceneNode* node : nodes) WriteNode(out, texts, host, *node, 0, nextMaterial);
     return;
   }
   const std::vector<Mtl*>& editor = host.MaterialEditorContents();
-  out.Write(": ");
+  out.Write(failed ? "; " : ": ");
   out.WriteUInt(editor.size());
   out.Write(editor.size() == 1 ? " material" : " materials");
   out.Write(" handed to the material editor\n");

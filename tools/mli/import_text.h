@@ -11,4 +11,6 @@ class Host;
 
 // The same story as `mli import --json` tells, read from the host itself;
 // `result` is the import operation's answer (1 done).
-void WriteImportText(OutputBuffer& out, Host& host, std::string_view file, int32_t result);
+// `failed`: the file could not be read whole; the headline says so first.
+void WriteImportText(OutputBuffer& out, Host& host, std::string_view file, int32_t result,
+                     bool failed = false);

@@ -22,21 +22,46 @@ constexpr uint64_t kLargestInput = 0x7FFFFFFF;
 constexpr std::size_t kHeaderSize = 6;
 constexpr std::size_t kSniffSize = 16;
 
-bool HasLibraryExtension(const fs::path& path) {
-  std::string extension = path.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
+// The three roots the toolkit accepts.
+bool IsAcceptedRoot(uint32_t tag) {
+  return tag == MATERIAL_LIBRARY_ROOT || tag == SCENE_FILE_ROOT || tag == PROJECT_FILE_ROOT;
+}
+
+std::string LowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension == kLibraryExtension;
+  return text;
+}
+
+bool HasExtension(const fs::path& path, const std::vector<std::string>& extensions) {
+  if (extensions.empty()) return true;
+  const std::string extension = LowerCase(path.extension().string());
+  return std::any_of(extensions.begin(), extensions.end(), [&](const std::string& wanted) {
+    const std::string dotted = wanted.empty() || wanted[0] != '.' ? "." + wanted : wanted;
+    return extension == LowerCase(dotted);
+  });
+}
+
+std::string NoneFound(const std::string& arg, const std::vector<std::string>& extensions) {
+  std::string text = "mli: " + arg + ": no chunk files (library, scene or project files)";
+  if (!extensions.empty()) {
+    text += " with the extension";
+    for (const std::string& extension : extensions) text += ' ' + extension;
+  }
+  return text + " in it";
 }
 
 void AddFolder(const std::string& arg, bool recursive, std::vector<Input>& out,
-               std::vector<std::string>& problems) {
+               std::vector<std::string>& problems, FolderChoice& choice) {
   std::vector<fs::path> files;
   std::error_code error;
   auto take = [&](const fs::directory_entry& entry) {
     std::error_code ignored;
-    if (entry.is_regular_file(ignored) && HasLibraryExtension(entry.path())) {
+    if (!entry.is_regular_file(ignored) || !HasExtension(entry.path(), choice.extensions)) return;
+    if (StartsAsChunkFile(entry.path().string())) {
       files.push_back(entry.path());
+    } else {
+      ++choice.skipped;
     }
   };
   if (recursive) {
@@ -53,9 +78,7 @@ void AddFolder(const std::string& arg, bool recursive, std::vector<Input>& out,
   }
   if (error) problems.push_back("mli: " + arg + ": " + error.message());
   std::sort(files.begin(), files.end());
-  if (files.empty() && !error) {
-    problems.push_back("mli: " + arg + ": no library files (*" + kLibraryExtension + ") in it");
-  }
+  if (files.empty() && !error) problems.push_back(NoneFound(arg, choice.extensions));
   // Named lexically below the folder given: a symbolic link in it must not
   // send an output out of -o's folder.
   for (const fs::path& file : files) {
@@ -157,12 +180,14 @@ void NameBelowCommonBase(std::vector<Input>& inputs) {
 }
 
 std::vector<Input> ExpandInputs(const std::vector<std::string>& args, bool recursive,
-                                std::vector<std::string>& problems) {
+                                std::vector<std::string>& problems, FolderChoice* choice) {
+  FolderChoice any;
+  FolderChoice& chosen = choice != nullptr ? *choice : any;
   std::vector<Input> inputs;
   for (const std::string& arg : args) {
     std::error_code error;
     if (arg != "-" && fs::is_directory(arg, error)) {
-      AddFolder(arg, recursive, inputs, problems);
+      AddFolder(arg, recursive, inputs, problems, chosen);
     } else if (arg == "-") {
       inputs.push_back({arg, "", "stdin"});
     } else {
@@ -170,6 +195,19 @@ std::vector<Input> ExpandInputs(const std::vector<std::string>& args, bool recur
     }
   }
   return inputs;
+}
+
+// A root tag, a length that holds at least its header, and nothing that
+// says the file is another kind: a damaged file is taken (and its damage
+// told), a text that starts with "MM" is not.
+bool StartsAsChunkFile(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return true;  // taken, so that the reason it cannot be read is told
+  unsigned char bytes[kSniffSize];
+  const std::size_t count = std::fread(bytes, 1, sizeof bytes, file);
+  std::fclose(file);
+  return count >= kHeaderSize && IsAcceptedRoot(Word(bytes)) && Long(bytes + 2) >= kHeaderSize &&
+         RecognisedKind(bytes, count).empty();
 }
 
 std::string RecognisedKind(const unsigned char* bytes, std::size_t count) {
@@ -235,9 +273,7 @@ std::optional<Diagnostic> ReadyInput::CheckHeader() {
 std::optional<Diagnostic> ReadyInput::CheckBytes(const unsigned char* bytes, std::size_t count) {
   if (count == 0) return ToolError(ERR_WRONG_DATABASE, "empty file, not a chunk file");
   const uint32_t tag = count >= 2 ? Word(bytes) : 0;
-  const bool root =
-      tag == MATERIAL_LIBRARY_ROOT || tag == SCENE_FILE_ROOT || tag == PROJECT_FILE_ROOT;
-  if (!root) {
+  if (!IsAcceptedRoot(tag)) {
     const std::string kind = RecognisedKind(bytes, count);
     return ToolError(ERR_WRONG_DATABASE,
                      kind.empty() ? "not a chunk file (no library, scene or project root)"

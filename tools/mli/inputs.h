@@ -1,5 +1,5 @@
 // The inputs of a reading command: arguments expanded into files (a folder
-// gives its library files, every level with -r; `-` is standard input), and
+// gives its chunk files, every level with -r; `-` is standard input), and
 // each input made ready for the toolkit, which reads by path and seeks: a
 // pipe, a terminal or a device is read whole first (up to the largest file
 // the toolkit can address) into a private temporary file, so that it loads
@@ -24,13 +24,20 @@ struct Input {
   std::string relative;
 };
 
-// Files in a folder are taken when their name ends in this (any case).
-inline constexpr const char* kLibraryExtension = ".mli";
+// Which files of a folder are taken: every chunk file, known by its first
+// bytes (a library, scene or project root), whatever its name; with
+// extensions, only those whose name ends in one of them (any case).
+struct FolderChoice {
+  std::vector<std::string> extensions;  // ".mli" or "mli"; empty: any name
+  std::size_t skipped = 0;              // set: files that are no chunk files
+};
 
 // Arguments in order; a folder's files sorted by path. `problems` gets a
-// line for an argument that gives nothing (a folder without library files).
+// line for an argument that gives nothing (a folder without chunk files).
 std::vector<Input> ExpandInputs(const std::vector<std::string>& args, bool recursive,
-                                std::vector<std::string>& problems);
+                                std::vector<std::string>& problems, FolderChoice* choice = nullptr);
+// Whether the file starts as a chunk file of one of the three roots does.
+bool StartsAsChunkFile(const std::string& path);
 
 // Names every input after its path below the folder that holds them all,
 // as given: for inputs whose file names alone would collide.

@@ -21,9 +21,10 @@ std::string_view FieldText(const char* field, std::size_t size) {
 
 namespace {
 
+// The scalar form of UnplainBytes.
 bool IsPlainAsciiChar(char c) {
   const auto byte = static_cast<unsigned char>(c);
-  return byte >= 0x20 && byte < 0x7F;
+  return byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\';
 }
 
 }  // namespace
@@ -38,9 +39,7 @@ uint64_t ScanFieldTextPacked(const char* field, std::size_t size) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field));
     const auto ends =
         static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
-    // Signed bytes: those from 0x80 up are below 0x20 too.
-    const auto unplain = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(
-        _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F)))));
+    const auto unplain = static_cast<uint32_t>(_mm_movemask_epi8(UnplainBytes(bytes)));
     if (ends != 0) {
       length = static_cast<std::size_t>(std::countr_zero(ends));
       const bool clean = (unplain & ((1u << length) - 1)) == 0;
@@ -56,21 +55,79 @@ uint64_t ScanFieldTextPacked(const char* field, std::size_t size) {
 
 namespace {
 
-bool IsControl(char c) {
+// Bytes the printable forms keep as they stand: printable ASCII. The rest
+// is looked at: controls, and UTF-8 that may hold the C1 controls
+// U+0080 to U+009F, which a terminal obeys as it does ESC.
+bool IsPlainByte(char c) {
   const auto byte = static_cast<unsigned char>(c);
-  return byte < 0x20 || byte == 0x7F;
+  return byte >= 0x20 && byte < 0x7F;
 }
 
-// One character of PrintableText, to any sink with push_back.
+constexpr char kHexDigits[] = "0123456789abcdef";
+
 template <class Sink>
-void PutPrintable(Sink& out, char c) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  if (!IsControl(c)) return out.push_back(c);
-  const auto byte = static_cast<unsigned char>(c);
+void PutEscape(Sink& out, char kind, unsigned value) {
   out.push_back('\\');
-  out.push_back('x');
-  out.push_back(kDigits[byte >> 4]);
-  out.push_back(kDigits[byte & 0x0F]);
+  out.push_back(kind);
+  if (kind == 'u') {
+    out.push_back('0');
+    out.push_back('0');
+  }
+  out.push_back(kHexDigits[(value >> 4) & 0x0F]);
+  out.push_back(kHexDigits[value & 0x0F]);
+}
+
+// One ASCII byte: C0 and DEL as \xNN; in quotes, `"` and `\` escaped too
+// so that the quoted text reads back unambiguously.
+template <class Sink>
+void PutAscii(Sink& out, char c, bool quoted) {
+  if (!IsPlainByte(c)) return PutEscape(out, 'x', static_cast<unsigned char>(c));
+  if (quoted && (c == '"' || c == '\\')) out.push_back('\\');
+  out.push_back(c);
+}
+
+// A text of bytes (a file name, a message): valid UTF-8 sequences stand,
+// except the C1 controls (\u0080 to \u009f); a byte that is no part of
+// one is shown as \xNN.
+template <class Sink>
+void PutPrintable(Sink& out, std::string_view text, bool quoted) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      PutAscii(out, text[i++], quoted);
+      continue;
+    }
+    const std::size_t length = Utf8SequenceLength(text, i);
+    if (length == 0) {
+      PutEscape(out, 'x', lead);
+      ++i;
+      continue;
+    }
+    if (lead == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+      PutEscape(out, 'u', static_cast<unsigned char>(text[i + 1]));
+    } else {
+      for (std::size_t k = 0; k < length; ++k) out.push_back(text[i + k]);
+    }
+    i += length;
+  }
+}
+
+// A text from a file: UTF-8 as above when it is valid UTF-8, else Latin-1,
+// whose 0x80 to 0x9F are the C1 controls, shown as \u0080 to \u009f as in UTF-8.
+template <class Sink>
+void PutFileText(Sink& out, std::string_view text, bool quoted) {
+  if (IsValidUtf8(text)) return PutPrintable(out, text, quoted);
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      PutAscii(out, c, quoted);
+    } else if (byte < 0xA0) {
+      PutEscape(out, 'u', byte);
+    } else {
+      out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+      out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+    }
+  }
 }
 
 struct BufferSink {
@@ -78,51 +135,45 @@ struct BufferSink {
   void push_back(char c) { out.Put(c); }
 };
 
+bool IsPlainAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), IsPlainByte);
+}
+
+// Plain, and nothing a quoted form escapes.
+bool IsPlainQuotable(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), IsPlainAsciiChar);
+}
+
 }  // namespace
 
 std::string PrintableText(std::string_view text) {
+  if (IsPlainAscii(text)) return std::string(text);
   std::string out;
-  for (const char c : text) PutPrintable(out, c);
+  PutPrintable(out, text, false);
+  return out;
+}
+
+std::string PrintableLines(std::string_view text) {
+  std::string out;
+  for (std::size_t end; !text.empty(); text.remove_prefix(end)) {
+    end = text.find('\n');
+    end = end == std::string_view::npos ? text.size() : end + 1;
+    const std::string_view line = text.substr(0, end);
+    const bool ends = line.back() == '\n';
+    PutPrintable(out, ends ? line.substr(0, line.size() - 1) : line, false);
+    if (ends) out += '\n';
+  }
   return out;
 }
 
 void WritePrintableText(OutputBuffer& out, std::string_view text) {
-  if (std::none_of(text.begin(), text.end(), IsControl)) return out.Write(text);
+  if (IsPlainAscii(text)) return out.Write(text);
   BufferSink sink{out};
-  for (const char c : text) PutPrintable(sink, c);
+  PutPrintable(sink, text, false);
 }
-
-namespace {
-
-// Printable ASCII, as nearly every name is: kept byte for byte.
-bool IsPlainAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), IsPlainAsciiChar);
-}
-
-template <class Sink>
-void QuotedFileText(Sink& out, std::string_view text) {
-  out.push_back('"');
-  if (IsValidUtf8(text)) {
-    for (const char c : text) PutPrintable(out, c);
-  } else {
-    // Latin-1: a high byte becomes two UTF-8 bytes, neither a control.
-    for (const char c : text) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (byte < 0x80) {
-        PutPrintable(out, c);
-      } else {
-        out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
-        out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
-      }
-    }
-  }
-  out.push_back('"');
-}
-
-}  // namespace
 
 void WriteQuotedFileText(OutputBuffer& out, std::string_view text) {
-  WriteQuotedFileText(out, FieldScan{text, IsPlainAscii(text)});
+  WriteQuotedFileText(out, FieldScan{text, IsPlainQuotable(text)});
 }
 
 // A plain text goes in one piece where it fits one reserve of the output.
@@ -141,24 +192,24 @@ void WriteQuotedFileText(OutputBuffer& out, FieldScan field) {
     return out.Put('"');
   }
   BufferSink sink{out};
-  QuotedFileText(sink, text);
+  sink.push_back('"');
+  PutFileText(sink, text, true);
+  sink.push_back('"');
 }
 
 void AppendQuotedFileText(std::string& out, std::string_view text) {
-  if (IsPlainAscii(text)) {
-    out += '"';
+  out += '"';
+  if (IsPlainQuotable(text)) {
     out += text;
-    out += '"';
-    return;
+  } else {
+    PutFileText(out, text, true);
   }
-  QuotedFileText(out, text);
+  out += '"';
 }
 
-// Built by appending: GCC 12 at -O3 reports a false overlap for
-// "\"" + std::string (its -Wrestrict fault), which stops a warnings-as-errors build.
 std::string QuotedText(std::string_view text) {
   std::string out = "\"";
-  out += PrintableText(text);
+  PutPrintable(out, text, true);
   out += '"';
   return out;
 }

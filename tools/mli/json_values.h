@@ -17,8 +17,9 @@
 
 // The text of a fixed field, up to its NUL or the field's end.
 std::string_view FieldText(const char* field, std::size_t size);
-// That text, and whether it is plain ASCII (printable, which the printable
-// and quoted forms keep byte for byte), found in one pass.
+// That text, and whether it is plain: printable ASCII other than `"` and
+// `\`, which the printable and quoted forms keep byte for byte; found in
+// one pass.
 struct FieldScan {
   std::string_view text;
   bool plain;
@@ -27,6 +28,17 @@ struct FieldScan {
 // bit 32: a word comes back in a register, where the struct came back
 // through memory and was read again at once.
 uint64_t ScanFieldTextPacked(const char* field, std::size_t size);
+#if defined(__SSE2__) || defined(_M_X64)
+// The bytes of 16 that are not plain, as 0xFF: signed, those from 0x80 up
+// are below 0x20 too.
+inline __m128i UnplainBytes(__m128i bytes) {
+  const __m128i control = _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
+                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F)));
+  const __m128i quoting = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')));
+  return _mm_or_si128(control, quoting);
+}
+#endif
 // A field of exactly 16 bytes (a map's file name) is scanned here, in one
 // step and without a call: a check scans every named map of every material.
 inline uint64_t ScanFieldTextInline(const char* field, std::size_t size) {
@@ -35,8 +47,7 @@ inline uint64_t ScanFieldTextInline(const char* field, std::size_t size) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field));
     const auto ends =
         static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
-    const auto unplain = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(
-        _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F)))));
+    const auto unplain = static_cast<uint32_t>(_mm_movemask_epi8(UnplainBytes(bytes)));
     // A bit past the field stands for its end when no terminator is in it.
     const auto length = static_cast<uint32_t>(std::countr_zero(ends | 0x10000u));
     const bool plain = (unplain & ((1u << length) - 1)) == 0;
@@ -49,9 +60,13 @@ inline FieldScan ScanFieldText(const char* field, std::size_t size) {
   const uint64_t scan = ScanFieldTextInline(field, size);
   return {std::string_view(field, static_cast<std::size_t>(scan & 0xFFFFFFFFu)), (scan >> 32) != 0};
 }
-// For terminals: control characters become \xNN, the rest stays as it is.
+// For terminals: nothing a terminal would obey. C0 controls and DEL become
+// \xNN, the C1 controls U+0080 to U+009F \u0080 to \u009f, a byte that is
+// not part of valid UTF-8 \xNN; the rest stays as it is.
 std::string PrintableText(std::string_view text);
-// The printable text in double quotes.
+// Lines for a terminal: each line's text printable, the line ends kept.
+std::string PrintableLines(std::string_view text);
+// The printable text in double quotes, with `"` and `\` escaped.
 std::string QuotedText(std::string_view text);
 
 // The same texts written straight to an output, for the per-material and

@@ -3,11 +3,14 @@
 // a failure in one entry costs that entry alone and is reported against it.
 #include "tools/mli/library_reader.h"
 
+#include <optional>
+
 #include "materials/entry_reader.h"
 #include "materials/material_index.h"
 #include "toolkit/database.h"
 #include "toolkit/errors.h"
 #include "toolkit/file_table.h"
+#include "tools/mli/fields_read.h"
 #include "tools/mli/loaded_tree.h"
 
 namespace {
@@ -39,14 +42,31 @@ Chunk* EntryToRead(ChunkDatabase* db, uint32_t index) {
   return ErrorPending ? nullptr : entry;
 }
 
+// Where loading broke: the first error placed at an offset.
+std::optional<uint32_t> BreakOffset(const std::vector<Diagnostic>& errors) {
+  for (const Diagnostic& error : errors) {
+    if (error.offset) return error.offset;
+  }
+  return std::nullopt;
+}
+
+bool HoldsOffset(const Chunk& chunk, uint32_t offset) {
+  return offset >= chunk.position && offset - chunk.position < chunk.length;
+}
+
 // One record serves every entry: making, defaulting and freeing a record
 // of this size for each entry costs more than reading most entries.
 void ReadEachMaterial(ChunkDatabase* db, LibraryReadResult& result, const LibraryVisitor& visitor) {
   KeptMaterialRecord kept;
+  const std::optional<uint32_t> broke =
+      result.recovered ? BreakOffset(result.errors) : std::nullopt;
   for (uint32_t i = 0; i < result.count; ++i) {
     ClearErrorList();
     MaterialRecord* record = nullptr;
     if (Chunk* entry = EntryToRead(db, i)) {
+      if (broke && visitor.onNotRead && HoldsOffset(*entry, *broke)) {
+        visitor.onNotRead(i, FieldsNotRead(*entry));
+      }
       ReadMaterialEntryKept(entry, kept);
       record = kept.record;
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "materials/material_record.h"
@@ -32,6 +33,9 @@ struct LibraryVisitor {
   // The record as far as it was read; null when none could be made. Returns
   // false when the material is not wanted: its errors are then dropped.
   std::function<bool(uint32_t index, const MaterialRecord* record)> onMaterial;
+  // In a recovered file, before onMaterial of the entry that loading broke
+  // inside: the fields no chunk of it reached (their values are defaults).
+  std::function<void(uint32_t index, const std::vector<std::string_view>& notRead)> onNotRead;
 };
 
 // `size`: the file's size, for the data after the root.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <exception>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,17 +14,13 @@
 #endif
 
 #include "output/temporaries.h"
+#include "tools/mli/command_help.h"
 #include "tools/mli/commands.h"
+#include "tools/mli/completion_words.h"
+#include "tools/mli/json_values.h"
 #include "tools/mli/large_blocks.h"
 
 namespace {
-
-constexpr const char* kExitCodes =
-    "Exit status:\n"
-    "  0  every file was read cleanly (warnings, such as data after the root, allowed)\n"
-    "  1  a file had errors or problems, or the output could not be written\n"
-    "  2  usage: unknown command or option, missing argument\n"
-    "  3  import: the options dialog was cancelled\n";
 
 void ListCommands(const CLI::App& app, std::ostream& out) {
   out << "commands:\n";
@@ -57,7 +54,7 @@ int main(int argc, char** argv) {
   CLI::App app{"Reads MLI material libraries and the chunk files they are made of.", "mli"};
   app.set_version_flag("--version", "mli " MLI_VERSION);
   app.require_subcommand(1);
-  app.footer(kExitCodes);
+  app.footer(ToolFooter());
   // A path such as /dir/file.mli is a file, not a Windows-style option.
   app.allow_windows_style_options(false);
 
@@ -72,15 +69,20 @@ int main(int argc, char** argv) {
   AddRepairCommand(app, exitCode);
   AddMergeCommand(app, exitCode);
   AddExtractCommand(app, exitCode);
-  for (CLI::App* command : app.get_subcommands({})) command->footer(kExitCodes);
+  for (CLI::App* command : app.get_subcommands({})) {
+    command->footer(CommandFooter(command->get_name()));
+  }
 
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == kCompletionWordsFlag) {
+    return PrintCompletionWords(app, {args.begin() + 1, args.end()}, std::cout);
+  }
   if (!args.empty() && args[0] == "help") {
     args.erase(args.begin());
     args.push_back("--help");  // `mli help` alone is `mli --help`
   }
   if (!args.empty() && !args[0].empty() && args[0][0] != '-' && !IsCommand(app, args[0])) {
-    std::cerr << "mli: unknown command '" << args[0] << "'\n";
+    std::cerr << "mli: unknown command '" << PrintableText(args[0]) << "'\n";
     ListCommands(app, std::cerr);
     return kExitUsage;
   }
@@ -91,10 +93,13 @@ int main(int argc, char** argv) {
   } catch (const CLI::Success& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    app.exit(e);
+    // The message quotes the arguments, which may be file names of any bytes.
+    std::ostringstream message;
+    app.exit(e, std::cout, message);
+    std::cerr << PrintableLines(message.str());
     return kExitUsage;
   } catch (const std::exception& e) {
-    std::cerr << "mli: " << e.what() << "\n";
+    std::cerr << "mli: " << PrintableText(e.what()) << "\n";
     return kExitReadFailed;
   }
   return exitCode;

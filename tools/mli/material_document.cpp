@@ -22,7 +22,9 @@
 
 namespace {
 
-constexpr std::string_view kFormat = "mli-materials/2";
+constexpr std::string_view kFormat = "mli-materials/3";
+// The version before differs only in top-level members that are not read.
+constexpr std::string_view kFormerFormat = "mli-materials/2";
 // Past this many problems the rest of a document is not worth reading.
 constexpr std::size_t kMaxProblems = 100;
 // The parser recurses once a level: a value nested deeper than any document
@@ -30,7 +32,7 @@ constexpr std::size_t kMaxProblems = 100;
 constexpr uint32_t kMaxSkippedDepth = 32;
 
 enum class Kind : uint8_t {
-  Ignored,  // top-level members kept as they are: file, count, recovered
+  Ignored,  // top-level members kept as they are: file, the counts, recovered
   Format,
   Materials,
   Records,  // errors, warnings: only their presence is checked
@@ -60,7 +62,8 @@ constexpr Member kTopMembers[] = {
     {"format", Kind::Format, 0},       {"file", Kind::Ignored, 0},
     {"count", Kind::Ignored, 0},       {"recovered", Kind::Ignored, 0},
     {"materials", Kind::Materials, 0}, {"errors", Kind::Records, 0},
-    {"warnings", Kind::Records, 0},
+    {"warnings", Kind::Records, 0},    {"materialCount", Kind::Ignored, 0},
+    {"selected", Kind::Ignored, 0},
 };
 constexpr uint64_t kTopRequired = 1u << 0 | 1u << 1 | 1u << 5 | 1u << 6;
 
@@ -464,8 +467,9 @@ bool DocumentHandler::Store(const Member& member, const Value& value) {
       Expect("an array of materials");
       return false;
     case Kind::Format:
-      if (value.type != ValueType::String || value.text != kFormat) {
-        Expect("\"mli-materials/2\"");
+      if (value.type != ValueType::String ||
+          (value.text != kFormat && value.text != kFormerFormat)) {
+        Expect("\"mli-materials/3\" (or /2)");
       }
       return true;
     case Kind::Bool:

@@ -156,29 +156,35 @@ void Words(OutputBuffer& out, std::initializer_list<std::pair<bool, const char*>
   if (!any) out.Write("(none)");
 }
 
+// What the import makes of each mode: the host's flat, Phong or metal shading.
 const char* ShadingMeaning(int32_t shading) {
   switch (shading) {
     case 0:
-      return " (the lowest mode; also stands for wire frame)";
+      return " (wire frame; imported as Phong shading)";
     case 1:
+      return " (imported as flat shading)";
     case 2:
+      return " (imported as Phong shading)";
     case 3:
+      return " (the default; imported as Phong shading)";
     case 4:
-      return "";
+      return " (imported as metal shading)";
     default:
       return " (not a known mode: the import keeps the default shading)";
   }
 }
 
+// Modes 2 and 4 are imported alike; they differ in the option bit that set them.
 const char* TintMeaning(int32_t mode) {
   switch (mode) {
     case 1:
       return "alpha from the image";
     case 2:
-    case 4:
-      return "tinted by the red, green and blue tints";
+      return "tinted by the red, green and blue tints; option bit 0x0080";
     case 3:
       return "alpha from the image, mixed between the two tint colours";
+    case 4:
+      return "tinted by the red, green and blue tints; option bit 0x0200, imported as mode 2";
     default:
       return "not a known mode";
   }
@@ -203,6 +209,7 @@ void MapSettings(OutputBuffer& out, const MapRecord& map) {
   Numbers(out, ", scale ", {map.uScale, map.vScale});
   Numbers(out, ", offset ", {map.uOffset, map.vOffset});
   Numbers(out, ", rotation ", {map.rotation});
+  out.Write(" rad");
   if (map.ignoreAlpha || map.summedArea != 0 || map.mirror || map.negative) {
     out.Write(", ");
     Words(out, {{map.ignoreAlpha, "ignoreAlpha"},
@@ -318,7 +325,7 @@ void MaterialTextPrinter::PrintScalars(const MaterialRecord& m) {
     PercentLine(out, "selfIllumination", m.selfIllumination);
     Label(out, "wireSize");
     out.WriteReadable(m.wireSize);
-    out.Put('\n');
+    out.Write(m.wireInUnits ? " units\n" : " pixels\n");
     Label(out, "shading");
     out.WriteInt(m.shading);
     out.Write(ShadingMeaning(m.shading));

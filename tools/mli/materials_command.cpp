@@ -15,17 +15,56 @@
 
 namespace {
 
-constexpr const char* kMaterialsFormat = "mli-materials/2";
+constexpr const char* kMaterialsFormat = "mli-materials/3";
 
 struct MaterialsOptions {
   bool json = false;
   bool allFields = false;
   bool recover = false;
-  std::vector<std::string> select;
+  SelectOptions select;
 };
 
+// The fields of the entry that loading broke inside which no chunk reached.
+struct NotRead {
+  std::optional<uint32_t> index;
+  std::vector<std::string_view> fields;
+};
+
+std::function<void(uint32_t, const std::vector<std::string_view>&)> NoteNotRead(
+    const std::shared_ptr<NotRead>& notRead) {
+  return [notRead](uint32_t index, const std::vector<std::string_view>& fields) {
+    notRead->index = index;
+    notRead->fields = fields;
+  };
+}
+
+// Below the block: the values shown for these are the record's defaults.
+void WriteNotReadLine(OutputBuffer& out, const std::vector<std::string_view>& fields) {
+  out.Write("  (not read)           ");
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) out.Write(", ");
+    out.Write(fields[i]);
+  }
+  out.Write(": the file breaks inside this entry; these show their defaults, not data\n");
+}
+
+void WriteNotReadJson(JsonWriter& json, const NotRead& notRead) {
+  json.Key("notRead");
+  json.BeginArray();
+  if (notRead.index) {
+    json.BeginObject();
+    json.Member("material", *notRead.index);
+    json.Key("fields");
+    json.BeginArray();
+    for (const std::string_view field : notRead.fields) json.String(field);
+    json.EndArray();
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
 // Without a selection every material is chosen and its name is not needed.
-bool Chosen(const MaterialSelection& selection, uint32_t index, const MaterialRecord* record) {
+bool Chosen(MaterialSelection& selection, uint32_t index, const MaterialRecord* record) {
   if (selection.Everything()) return true;
   const std::string_view name =
       record != nullptr ? FieldText(record->name, sizeof record->name) : std::string_view();
@@ -39,11 +78,13 @@ void BeginDocument(JsonWriter& json, const Input& input) {
 }
 
 LibraryVisitor JsonVisitor(JsonWriter& json, const Input& input, const MaterialsOptions& options,
-                           const MaterialSelection& selection, FileResult& result) {
+                           MaterialSelection& selection, FileResult& result,
+                           const std::shared_ptr<NotRead>& notRead) {
   LibraryVisitor visitor;
+  visitor.onNotRead = NoteNotRead(notRead);
   visitor.onCount = [&json, &input](const LibraryReadResult& soFar) {
     BeginDocument(json, input);
-    json.Member("count", soFar.count);
+    json.Member("materialCount", soFar.count);
     json.Member("recovered", soFar.recovered);
     json.Key("materials");
     json.BeginArray();
@@ -65,8 +106,8 @@ LibraryVisitor JsonVisitor(JsonWriter& json, const Input& input, const Materials
   return visitor;
 }
 
-LibraryVisitor TextVisitor(OutputBuffer& out, const Input& input,
-                           const MaterialSelection& selection, FileResult& result) {
+LibraryVisitor TextVisitor(OutputBuffer& out, const Input& input, MaterialSelection& selection,
+                           FileResult& result, const std::shared_ptr<NotRead>& notRead) {
   LibraryVisitor visitor;
   visitor.onCount = [&out, &input](const LibraryReadResult& soFar) {
     out.Write(PrintableText(input.name));
@@ -80,12 +121,14 @@ LibraryVisitor TextVisitor(OutputBuffer& out, const Input& input,
     out.Write(soFar.recovered ? " (recovered from a partly loaded file)\n" : "\n");
   };
   auto printer = std::make_shared<MaterialTextPrinter>(out);
-  visitor.onMaterial = [&out, printer, &selection, &result](uint32_t index,
-                                                            const MaterialRecord* record) {
+  visitor.onNotRead = NoteNotRead(notRead);
+  visitor.onMaterial = [&out, printer, notRead, &selection, &result](uint32_t index,
+                                                                     const MaterialRecord* record) {
     if (!Chosen(selection, index, record)) return false;
     ++result.materials;
     if (record != nullptr) {
       printer->Print(index, *record);
+      if (notRead->index == index) WriteNotReadLine(out, notRead->fields);
     } else {
       out.Write("\nmaterial ");
       out.WriteUInt(index);
@@ -116,21 +159,31 @@ FileResult RunMaterialsFile(const FileJob& job, OutputBuffer& out,
     return Unreadable(job, out, *problem, options.json);
   }
   FileResult result;
-  const MaterialSelection selection(options.select);
+  MaterialSelection selection(options.select);
+  const auto notRead = std::make_shared<NotRead>();
   JsonWriter json(out, job.Layout());
-  const LibraryVisitor visitor = options.json
-                                     ? JsonVisitor(json, job.input, options, selection, result)
-                                     : TextVisitor(out, job.input, selection, result);
+  const LibraryVisitor visitor =
+      options.json ? JsonVisitor(json, job.input, options, selection, result, notRead)
+                   : TextVisitor(out, job.input, selection, result, notRead);
   const LibraryReadResult read =
       ReadLibrary(ready.Path(), ready.Size(), visitor, {options.recover});
   if (options.json) {
     if (!read.opened) BeginDocument(json, job.input);
     if (read.opened) json.EndArray();
+    if (!selection.Everything()) json.Member("selected", result.materials);
+    if (read.recovered) WriteNotReadJson(json, *notRead);
     WriteDiagnostics(json, read.errors, read.warnings);
     json.EndDocument();
   }
-  result.failed = !read.errors.empty() || read.recovered;
+  // A file that did not load has no materials to choose from: its errors say enough.
+  const bool chose = read.loaded || read.recovered;
+  const std::string selectionLines =
+      chose ? SelectionLines(selection, job.input.name, result.materials, read.count, true)
+            : std::string();
+  result.failed =
+      !read.errors.empty() || read.recovered || (chose && !selection.Unmatched().empty());
   AppendErrorLines(result.messages, job.input.name, read.errors);
+  result.messages += selectionLines;
   AppendWarningLines(result.messages, job.input.name, read.warnings);
   return result;
 }

@@ -1,32 +1,28 @@
-# bash completion for mli: the commands, each command's options, the values
-# of options that take a fixed set, and file names elsewhere. A new command
-# is one entry in _mli_options (and a line in _mli_value when an option takes
-# a value that is not a file).
+# bash completion for mli: the commands, each command's options and every
+# tag name come from mli itself (`mli --completion-words`), from the same
+# table that --help prints; here are only the values of options that take a
+# fixed set, and file names elsewhere.
 
-_mli_commands="materials dump import check export preview build repair merge extract"
+# The mli being completed, as typed (`mli`, `./build/release/bin/mli`).
+_mli_program="mli"
+
+_mli_words() {
+  "$_mli_program" --completion-words "$@" 2>/dev/null
+}
 
 # One candidate per line, so that file names with spaces stay whole.
 _mli_reply() {
   mapfile -t COMPREPLY < <(compgen "$@")
 }
 
+# One line of words, as compgen -W takes them.
+_mli_command_list() {
+  echo $(_mli_words)
+}
+
 # The options of one command.
 _mli_options() {
-  local batch="-h --help -r --recursive -o --output -j --jobs -q --quiet"
-  case "$1" in
-    materials) echo "$batch --json --all-fields --recover --select" ;;
-    dump) echo "$batch --json --data --depth --tag" ;;
-    import) echo "-h --help --into --cancel --press-help --plugin --help-dir --json" ;;
-    check) echo "$batch --maps --follow-links --json" ;;
-    export) echo "$batch --into --maps --follow-links --select --format --plugin --no-animation" ;;
-    preview)
-      echo "$batch --html --size --columns --maps --follow-links --select --one-sheet --threads --plugin"
-      ;;
-    build) echo "-h --help -o --output -q --quiet --json --copy-maps" ;;
-    repair) echo "-h --help -o --output -q --quiet --json" ;;
-    merge) echo "-h --help -o --output -q --quiet --json -r --recursive --rename" ;;
-    extract) echo "-h --help -o --output -q --quiet --json --select" ;;
-  esac
+  echo $(_mli_words "$1")
 }
 
 # What follows an option that takes a value: 0 when it takes none.
@@ -34,7 +30,7 @@ _mli_value() {
   case "$1" in
     --into) _mli_reply -W "scene editor" -- "$2" ;;
     --format) _mli_reply -W "glb gltf" -- "$2" ;;
-    --tag) _mli_reply -W "0x3DAA 0xAFFF MATERIAL_ENTRY" -- "$2" ;;
+    --tag) _mli_reply -W "$(_mli_words --tag)" -- "$2" ;;
     -j | --jobs | --select | --depth | --size | --columns | --threads) COMPREPLY=() ;;
     --help-dir | --maps | --html | --copy-maps) _mli_reply -d -- "$2" ;;
     -o | --output | --plugin) _mli_reply -f -- "$2" ;;
@@ -46,9 +42,16 @@ _mli_value() {
 _mli() {
   local current="${COMP_WORDS[COMP_CWORD]}"
   local previous="${COMP_WORDS[COMP_CWORD - 1]}"
-  local command="" word
+  _mli_program="${COMP_WORDS[0]}"
+  local commands command="" word
+  commands=" $(_mli_command_list) "
   for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
-    case " $_mli_commands " in
+    if [[ "$word" == help ]]; then
+      # `mli help CMD`: the commands again.
+      _mli_reply -W "$commands" -- "$current"
+      return
+    fi
+    case "$commands" in
       *" $word "*)
         command="$word"
         break
@@ -57,7 +60,7 @@ _mli() {
   done
 
   if [ -z "$command" ]; then
-    _mli_reply -W "$_mli_commands --help --version" -- "$current"
+    _mli_reply -W "$commands help --help --version" -- "$current"
     return
   fi
   _mli_value "$previous" "$current" && return

@@ -38,7 +38,7 @@ struct PreviewOptions {
   int size = 128;
   int columns = 0;
   MapOptions maps;
-  std::vector<std::string> select;
+  SelectOptions select;
   bool oneSheet = false;
   unsigned threads = 0;
   std::string plugin;
@@ -150,6 +150,15 @@ std::string NoteUnread(const FileJob& job, const PreviewSettings& settings,
   return error;
 }
 
+// What --select chose, told; true when it chose nothing, so that nothing is drawn.
+bool TellSelection(const FileJob& job, const LibraryReadResult& read,
+                   const PreviewedLibrary& library, FileResult& result) {
+  result.messages +=
+      SelectionLines(library.selection, job.input.name, library.chosen.size(), read.count, true);
+  if (!library.selection.Unmatched().empty()) result.failed = true;
+  return !library.selection.Everything() && library.chosen.empty();
+}
+
 FileResult PreviewOneFile(const FileJob& job, OutputBuffer& out, const PreviewSettings& settings) {
   FileResult result;
   result.discardOutput = true;
@@ -175,7 +184,7 @@ FileResult PreviewOneFile(const FileJob& job, OutputBuffer& out, const PreviewSe
     problem = library.error;
     const std::string error = NoteUnread(job, settings, "could not be read: " + problem);
     if (!error.empty()) problem += "; " + error;
-  } else {
+  } else if (!TellSelection(job, read, library, result)) {
     result.materials = library.chosen.size();
     std::vector<std::string> textureWarnings;
     const bool drawn =
@@ -299,7 +308,7 @@ int RunPreviewCommand(const BatchOptions& batch, const PreviewOptions& options) 
     return kExitReadFailed;
   }
   PreviewSettings settings{*module,
-                           {options.maps.Search(), MaterialSelection(options.select)},
+                           {options.maps.Search(), options.select},
                            {options.size, options.columns, options.threads}};
   settings.warningLines = batch.quiet ? WarningLines::kCountsOnly : WarningLines::kFolded;
   settings.progress = !batch.quiet && batch.jobs <= 1;

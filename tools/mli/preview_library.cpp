@@ -9,6 +9,7 @@
 PreviewedLibrary PreviewLibrary(const PluginModule& module, const std::string& file,
                                 const PreviewRequest& request, const PreviewAdmission& admit) {
   PreviewedLibrary out;
+  out.selection = MaterialSelection(request.select);
   out.host = std::make_unique<Host>();
   const Host& host = *out.host;
   ScriptOptionsDialog(OptionsChoice::ChooseMaterialEditor);
@@ -23,7 +24,7 @@ PreviewedLibrary PreviewLibrary(const PluginModule& module, const std::string& f
   for (const Mtl* material : host.MaterialEditorContents()) {
     const std::optional<std::string> name = HostMaterialName(host, *material);
     const auto index = static_cast<uint32_t>(host.MaterialIndex(material));
-    if (name && request.selection.Chooses(index, *name)) out.chosen.push_back(material);
+    if (name && out.selection.Chooses(index, *name)) out.chosen.push_back(material);
   }
   if (admit) out.refusal = admit(out.chosen.size());
   return out;

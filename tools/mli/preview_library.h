@@ -22,7 +22,7 @@
 
 struct PreviewRequest {
   MapSearch maps;
-  MaterialSelection selection;
+  SelectOptions select;
 };
 
 // Given the number of materials chosen, why they are too many to draw, or
@@ -38,6 +38,7 @@ struct PreviewedLibrary {
   std::string refusal;  // set by the admission: no material is described
   std::unique_ptr<Host> host;
   std::vector<const Mtl*> chosen;  // in editor order
+  MaterialSelection selection;     // as used: which choices chose anything
 
   // The chosen materials from `begin` to `end`, without images yet.
   std::vector<SwatchMaterial> Describe(std::size_t begin, std::size_t end) const;

@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "tools/mli/json_values.h"
+
 namespace {
 
 // A bracket expression at pattern[0] == '['; sets `matched` and returns the
@@ -83,23 +85,90 @@ bool MatchesPattern(std::string_view pattern, std::string_view text) {
   return p == pattern.size();
 }
 
-bool MaterialSelection::Chooses(uint32_t index, std::string_view name) const {
-  if (choices_.empty()) return true;
-  for (const std::string& choice : choices_) {
-    uint32_t chosen = 0;
-    if (IsIndex(choice, chosen)) {
-      if (chosen == index) return true;
-    } else if (MatchesPattern(choice, name)) {
-      return true;
-    }
+namespace {
+
+void FoldCase(std::string_view text, std::string& out) {
+  out.assign(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  return false;
 }
 
-void AddSelectOption(CLI::App& command, std::vector<std::string>& choices) {
+}  // namespace
+
+MaterialSelection::MaterialSelection(const SelectOptions& options)
+    : caseSensitive_(options.caseSensitive) {
+  for (const std::string& given : options.choices) {
+    Choice choice;
+    choice.given = given;
+    choice.isIndex = IsIndex(given, choice.index);
+    if (caseSensitive_) {
+      choice.pattern = given;
+    } else {
+      FoldCase(given, choice.pattern);
+    }
+    choices_.push_back(std::move(choice));
+  }
+}
+
+// Every choice is tried, so that each one's use is known at the end.
+bool MaterialSelection::Chooses(uint32_t index, std::string_view name) {
+  if (choices_.empty()) return true;
+  if (!caseSensitive_) {
+    FoldCase(name, folded_);
+    name = folded_;
+  }
+  bool chosen = false;
+  for (Choice& choice : choices_) {
+    const bool matches =
+        choice.isIndex ? choice.index == index : MatchesPattern(choice.pattern, name);
+    choice.used |= matches;
+    chosen |= matches;
+  }
+  return chosen;
+}
+
+std::vector<std::string> MaterialSelection::Unmatched() const {
+  std::vector<std::string> out;
+  for (const Choice& choice : choices_) {
+    if (!choice.used) out.push_back(choice.given);
+  }
+  return out;
+}
+
+std::string MaterialCountText(uint64_t count) {
+  return std::to_string(count) + (count == 1 ? " material" : " materials");
+}
+
+std::string ChosenCountText(uint64_t chosen, uint64_t total) {
+  return std::to_string(chosen) + " of " + MaterialCountText(total);
+}
+
+std::string SelectionLines(const MaterialSelection& selection, std::string_view file,
+                           uint64_t chosen, uint64_t total, bool tellCount) {
+  if (selection.Everything()) return "";
+  std::string out;
+  const std::string start = "mli: " + PrintableText(file) + ": ";
+  for (const std::string& choice : selection.Unmatched()) {
+    out += start + "--select " + QuotedText(choice) + " matches no material";
+    if (total == 0) {
+      out += " (the file has none)\n";
+    } else {
+      out += " (the file has " + MaterialCountText(total) + ", indexes 0 to " +
+             std::to_string(total - 1) + ")\n";
+    }
+  }
+  if (tellCount && chosen > 0)
+    out += start + "--select chose " + ChosenCountText(chosen, total) + '\n';
+  return out;
+}
+
+void AddSelectOption(CLI::App& command, SelectOptions& options) {
   command
-      .add_option("--select", choices,
-                  "Only these materials: a NAME, an INDEX from 0 or a shell-style PATTERN "
-                  "(repeatable)")
+      .add_option("--select", options.choices,
+                  "Only these materials: a NAME, an INDEX from 0 or a shell-style PATTERN, "
+                  "in any case (repeatable); one that matches nothing is an error")
       ->allow_extra_args(false);
+  command.add_flag("--case-sensitive", options.caseSensitive,
+                   "Match --select names and patterns in their exact case");
 }

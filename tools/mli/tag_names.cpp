@@ -1,5 +1,5 @@
-// The tag name table: the structural tags and the material tags, named
-// after the role their chunk plays.
+// The tag name table: the structural tags, the material tags and the
+// scene geometry tags the tool reads, named after the role their chunk plays.
 #include "tools/mli/tag_names.h"
 
 #include <algorithm>
@@ -15,7 +15,7 @@ struct NamedTag {
 };
 
 // Sorted by tag for the binary search.
-constexpr std::array<NamedTag, 61> kTagNames = {{
+constexpr std::array<NamedTag, 69> kTagNames = {{
     {0x0010, "COLOR_FLOAT"},
     {0x0011, "COLOR_BYTE"},
     {0x0012, "COLOR_BYTE_ALT"},
@@ -24,6 +24,14 @@ constexpr std::array<NamedTag, 61> kTagNames = {{
     {0x0031, "PERCENT_FLOAT"},
     {0x3D3D, "SCENE_DATA"},
     {0x3DAA, "MATERIAL_LIBRARY_ROOT"},
+    {0x4000, "NAMED_OBJECT"},
+    {0x4100, "TRIANGLE_MESH"},
+    {0x4110, "POINTS"},
+    {0x4120, "FACES"},
+    {0x4130, "FACE_MATERIAL"},
+    {0x4140, "TEXTURE_VERTICES"},
+    {0x4150, "SMOOTHING_GROUPS"},
+    {0x4160, "LOCAL_AXES"},
     {0x4D4D, "SCENE_FILE_ROOT"},
     {0x8000, "EXTENDED_DATA"},
     {0x8001, "EXTENDED_ENTRY"},
@@ -89,6 +97,12 @@ std::string_view TagNameView(uint32_t tag) {
       std::lower_bound(kTagNames.begin(), kTagNames.end(), tag,
                        [](const NamedTag& entry, uint32_t t) { return entry.tag < t; });
   return found != kTagNames.end() && found->tag == tag ? found->name : std::string_view();
+}
+
+std::vector<std::string_view> TagNames() {
+  std::vector<std::string_view> names;
+  for (const NamedTag& entry : kTagNames) names.push_back(entry.name);
+  return names;
 }
 
 const char* TagName(uint32_t tag) {

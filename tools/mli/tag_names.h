@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "writer/output_buffer.h"
 
@@ -14,5 +15,7 @@ const char* TagName(uint32_t tag);
 std::string_view TagNameView(uint32_t tag);
 // "0xAFFF MATERIAL_ENTRY", or "0x1234" for a tag without a name.
 std::string TagWithName(uint32_t tag);
+// Every name of the table, in the order of the tags.
+std::vector<std::string_view> TagNames();
 // The same text, written to `out` (a dump writes one a chunk).
 void WriteTagWithName(OutputBuffer& out, uint32_t tag);
