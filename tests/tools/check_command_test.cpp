@@ -169,7 +169,10 @@ TEST(CheckCommand, AMapsFolderThatDoesNotExistIsAWarning) {
   TempFile file(library);
   const MliRun run = RunMli({"check", file.path(), "--maps", file.dir() + "/none", "-q"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "mli: warning: --maps folder \"" + file.dir() +
+  // The folder is quoted, so the backslashes of a Windows path are escaped.
+  std::string quoted;
+  for (const char c : file.dir()) quoted += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  EXPECT_EQ(run.err, "mli: warning: --maps folder \"" + quoted +
                          "/none\" does not exist; its maps will not be found\n");
 }
 

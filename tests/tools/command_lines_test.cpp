@@ -203,7 +203,7 @@ TEST_F(CommandLines, FoldersGiveEveryChunkFileAndCountTheOthers) {
        {"mli: 2 files read, 11 materials, 0 files with problems, 2 files skipped as no chunk "
         "files\n"},
        {"notes.txt", "BRICK.GIF:"}},
-      {"every level", {"check", "-r", "-q", "{MIXED}"}, 1, {"sub/cut.MLI: could not be read"}},
+      {"every level", {"check", "-r", "-q", "{MIXED}"}, 1, {"cut.MLI: could not be read"}},
       {"narrowed by extension, in any case",
        {"dump", "-r", "--ext", "MLI", "--depth", "0", "{MIXED}"},
        1,
@@ -274,6 +274,14 @@ TEST_F(CommandLines, TextSaysWhatEachValueMeans) {
       << failed.out;
 }
 
+// The real system's help lookup searches its own path after the folder given.
+#if defined(_WIN32)
+constexpr const char* kHelpSearched = "help: no help file mtlimp.hlp in {OUT}, then the system's";
+#else
+constexpr const char* kHelpSearched =
+    "help: no help file mtlimp.hlp in {OUT}, the current folder (";
+#endif
+
 TEST_F(CommandLines, HelpGivesExamplesAndTheStatusesOfItsCommand) {
   for (const char* command : {"materials", "dump", "check", "export", "preview"}) {
     RunRows({{command,
@@ -295,7 +303,7 @@ TEST_F(CommandLines, HelpGivesExamplesAndTheStatusesOfItsCommand) {
        {"import", "--press-help", "--help-dir", "{OUT}", "{SAMPLE}"},
        0,
        {},
-       {"help: no help file mtlimp.hlp in {OUT}, the current folder ("}},
+       {kHelpSearched}},
       {"--cancel with --into",
        {"import", "--cancel", "--into", "scene", "{SAMPLE}"},
        2,
