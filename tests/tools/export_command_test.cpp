@@ -104,13 +104,15 @@ TEST_F(ExportCommandTest, QuietTellsMissingTexturesAsOneCount) {
   EXPECT_NE(run.err.find(" map files not found\n"), std::string::npos) << run.err;
 }
 
-// --json: per input one document of what was written and what came of each
-// map's file; a damaged input still gives its document, and -o - is refused.
-TEST_F(ExportCommandTest, JsonTellsTheFilesWrittenAndEachTexture) {
+// export and preview --json: per input one document of what was written and
+// what came of each map's file; a damaged input still gives its document,
+// and -o - is refused as it would mix the two on stdout.
+TEST_F(ExportCommandTest, JsonOfExportAndPreviewTellsTheFilesAndEachTexture) {
   std::filesystem::copy_file(Example("sample.mli"), Out("alone.mli"));
   const std::string png = Out("not.mli");
   std::ofstream(png) << "\x89PNG\r\n";
   struct Case {
+    std::string command;
     std::vector<std::string> args;
     int status;
     std::vector<std::string> states;  // of the first document's textures, any order
@@ -118,17 +120,20 @@ TEST_F(ExportCommandTest, JsonTellsTheFilesWrittenAndEachTexture) {
     std::size_t files;
   };
   const std::vector<Case> cases = {
-      {{Example("sample.mli"), "-o", Out("lib.gltf")}, 0, {"converted"}, true, 0},
-      {{Out("alone.mli"), "-o", Out("alone.glb")}, 0, {"missing"}, true, 1},
-      {{png, "-o", Out("png.glb")}, 1, {}, false, 0},
+      {"export", {Example("sample.mli"), "-o", Out("lib.gltf")}, 0, {"converted"}, true, 0},
+      {"export", {Out("alone.mli"), "-o", Out("alone.glb")}, 0, {"missing"}, true, 1},
+      {"export", {png, "-o", Out("png.glb")}, 1, {}, false, 0},
+      {"preview", {Example("sample.mli"), "-o", Out("lib.png")}, 0, {"drawn"}, true, 0},
+      {"preview", {Out("alone.mli"), "-o", Out("alone.png")}, 0, {"missing"}, true, 1},
+      {"preview", {png, "-o", Out("png.png")}, 1, {}, false, 0},
   };
   for (const Case& each : cases) {
-    std::vector<std::string> args = {"export", "--json", "-q"};
+    std::vector<std::string> args = {each.command, "--json", "-q"};
     args.insert(args.end(), each.args.begin(), each.args.end());
     const MliRun run = RunMli(args);
     EXPECT_EQ(run.status, each.status) << each.args[0] << run.err;
     const auto doc = nlohmann::ordered_json::parse(run.out);
-    EXPECT_EQ(doc["format"], "mli-export/1");
+    EXPECT_EQ(doc["format"], "mli-" + each.command + "/1");
     EXPECT_EQ(doc["file"], each.args[0]);
     EXPECT_EQ(doc["written"], each.written) << run.out;
     EXPECT_EQ(doc["errors"].empty(), each.status == 0) << run.out;
@@ -157,11 +162,17 @@ TEST_F(ExportCommandTest, JsonTellsTheFilesWrittenAndEachTexture) {
   for (const auto& file : gltf["files"])
     EXPECT_TRUE(std::filesystem::exists(file.get<std::string>()));
 
-  const MliRun piped = RunMli({"export", "--json", Example("sample.mli"), "-o", "-"});
-  EXPECT_EQ(piped.status, 2);
-  EXPECT_NE(piped.err.find("--json and -o - both want standard output"), std::string::npos)
-      << piped.err;
-  EXPECT_TRUE(piped.out.empty());
+  const std::vector<std::vector<std::string>> refused = {
+      {"export", "--json", Example("sample.mli"), "-o", "-"},
+      {"preview", "--json", Example("sample.mli"), "-o", "-"},
+      {"preview", "--json", Example("sample.mli"), "--one-sheet", "-o", Out("one.png")},
+  };
+  for (const std::vector<std::string>& args : refused) {
+    const MliRun run = RunMli(args);
+    EXPECT_EQ(run.status, 2) << args.back() << run.err;
+    EXPECT_NE(run.err.find("--json"), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+  }
 
   // Several inputs: one line each, in argument order, also from workers.
   const MliRun several = RunMli({"export", "--json", "-q", "-j", "2", Example("sample.mli"),

@@ -51,13 +51,6 @@ FileResult Refused(const FileJob& job, const std::string& why) {
   return result;
 }
 
-Diagnostic ToolsWords(const std::string& why) {
-  Diagnostic error;
-  error.message = why;
-  error.fromToolkit = false;
-  return error;
-}
-
 // With --json, the file's document.
 FileResult& WithReport(FileResult& result, const ExportSettings& settings, const FileJob& job,
                        OutputFacts facts) {

@@ -62,3 +62,10 @@ FileResult& AttachReport(FileResult& result, const char* format, const FileJob& 
   };
   return result;
 }
+
+Diagnostic ToolsWords(const std::string& why) {
+  Diagnostic error;
+  error.message = why;
+  error.fromToolkit = false;
+  return error;
+}

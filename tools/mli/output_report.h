@@ -33,6 +33,9 @@ inline constexpr const char* kPreviewFormat = "mli-preview/1";
 std::string OutputDocument(const char* format, const OutputFacts& facts, bool written,
                            JsonWriter::Layout layout);
 
+// An error the tool words itself (an output that could not be made).
+Diagnostic ToolsWords(const std::string& why);
+
 // Gives the file's result its document, made once the batch knows whether
 // the output was kept; `facts.file` and `facts.output` come from the job.
 FileResult& AttachReport(FileResult& result, const char* format, const FileJob& job,
