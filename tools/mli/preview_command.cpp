@@ -170,6 +170,18 @@ bool TellSelection(const FileJob& job, const LibraryReadResult& read,
   return !library.selection.Everything() && library.chosen.empty();
 }
 
+// The --json facts of one library, but for its textures and warnings.
+OutputFacts FactsOf(const LibraryReadResult& read, const PreviewedLibrary& library,
+                    const std::string& problem, uint64_t drawn) {
+  OutputFacts facts;
+  facts.materials = drawn;
+  facts.materialCount = read.count;
+  if (library.delivered && !library.selection.Everything()) facts.selected = library.chosen.size();
+  facts.errors = read.errors;
+  if (!problem.empty()) facts.errors.push_back(ToolsWords(problem));
+  return facts;
+}
+
 FileResult PreviewOneFile(const FileJob& job, OutputBuffer& out, const PreviewSettings& settings) {
   FileResult result;
   result.discardOutput = true;
@@ -210,13 +222,8 @@ FileResult PreviewOneFile(const FileJob& job, OutputBuffer& out, const PreviewSe
   AppendWarningLines(result.messages, job.input.name, warnings, settings.warningLines);
   if (!problem.empty()) result.messages += Line(job.input.name, problem);
   if (!settings.json) return result;
-  OutputFacts facts;
-  facts.materials = result.materials;
-  facts.materialCount = read.count;
-  if (library.delivered && !library.selection.Everything()) facts.selected = library.chosen.size();
+  OutputFacts facts = FactsOf(read, library, problem, result.materials);
   facts.maps = std::move(textures.maps);
-  facts.errors = read.errors;
-  if (!problem.empty()) facts.errors.push_back(ToolsWords(problem));
   facts.warnings = std::move(warnings);
   return AttachReport(result, kPreviewFormat, job, std::move(facts));
 }
