@@ -146,8 +146,10 @@ FileResult ResultOf(const WorkerOutput& output) {
   }
   result.materials = materials;
   result.failed = failed != 0;
-  result.reportText = output.result.substr(end + 1, reportSize);
-  result.messages = output.result.substr(end + 1 + reportSize);
+  // Within the text, as checked above.
+  const auto size = static_cast<std::size_t>(reportSize);
+  result.reportText = output.result.substr(end + 1, size);
+  result.messages = output.result.substr(end + 1 + size);
   return result;
 }
 
