@@ -94,12 +94,15 @@ TEST(ImportCommand, JsonSceneHoldsTheDummyAndOneWedgePerMaterial) {
 TEST(ImportCommand, TextTellsTheSceneTreeOrTheEditorContents) {
   TempFile library(kClean);
   const std::string& file = library.path();
+  // A node's name is quoted, so the backslashes of a Windows path are escaped.
+  std::string quotedFile;
+  for (const char c : file) quotedFile += c == '\\' ? std::string("\\\\") : std::string(1, c);
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{},
        file +
            ": imported into the scene\n"
            "node \"" +
-           file +
+           quotedFile +
            "\"\n"
            "  dummy, box (-0.1, -0.1, -0.1) to (0.1, 0.1, 0.1)\n"
            "  node \"RED\"\n"
