@@ -66,7 +66,7 @@ bool BuildGltf(const ExportRequest& request, const PluginModule& module, GltfBui
   const std::filesystem::path& beside =
       request.besideFile.empty() ? request.input : request.besideFile;
   MapImages images(beside, request.maps);
-  GltfTextures textures(builder, images, result.warnings);
+  GltfTextures textures(builder, images, result.warnings, result.maps);
   std::function<void(std::size_t)> onMapped;
   if (request.onMaterialMapped) {
     onMapped = [&request, total = host.Materials().size()](std::size_t mapped) {

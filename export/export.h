@@ -14,6 +14,7 @@
 #include "export/gltf_builder.h"
 #include "host/module_loader.h"
 #include "scene/scene_file.h"
+#include "textures/map_warning.h"
 #include "textures/texture_lookup.h"
 
 enum class ExportInto { Scene, Editor };
@@ -46,6 +47,7 @@ struct ExportResult {
   bool written = false;
   std::string error;                         // why nothing was written; empty when written
   std::vector<std::string> warnings;         // what the export left out or replaced
+  std::vector<MapOutcome> maps;              // each map's file: embedded, converted or not
   std::vector<SceneReadProblem> readErrors;  // what went wrong reading a scene file's geometry
   uint32_t materials = 0;                    // host materials exported
 };

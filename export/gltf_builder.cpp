@@ -215,6 +215,7 @@ bool GltfBuilder::PlaceImagesBeside(const std::filesystem::path& output, std::st
         stem + "_" + std::to_string(i) + "_" + SafeFilePart(images_[i].name) + extension;
     if (!WriteFileAtomically(output.parent_path() / fileName, images_[i].bytes, error))
       return false;
+    companions_.push_back(output.parent_path() / fileName);
     GltfJson& image = doc_["images"][i];
     image.erase("mimeType");
     image["uri"] = UriOf(fileName);
@@ -234,6 +235,7 @@ bool GltfBuilder::Serialize(const std::filesystem::path& output, GltfKind kind,
     if (kind == GltfKind::Text) {
       const std::string binName = output.stem().string() + ".bin";
       if (!WriteFileAtomically(output.parent_path() / binName, bin_, error)) return false;
+      companions_.push_back(output.parent_path() / binName);
       buffer["uri"] = UriOf(binName);
     }
     doc_["buffers"] = GltfJson::array({buffer});

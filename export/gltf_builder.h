@@ -59,6 +59,9 @@ class GltfBuilder {
   // Serialize, then the document's file, written atomically.
   bool Write(const std::filesystem::path& output, GltfKind kind, std::string& error);
 
+  // The files Serialize wrote beside the document (a .gltf's buffer and images).
+  const std::vector<std::filesystem::path>& Companions() const { return companions_; }
+
  private:
   struct PendingImage {
     std::vector<uint8_t> bytes;
@@ -76,4 +79,5 @@ class GltfBuilder {
   GltfJson doc_;
   std::vector<uint8_t> bin_;
   std::vector<PendingImage> images_;
+  std::vector<std::filesystem::path> companions_;
 };

@@ -23,12 +23,23 @@ std::optional<int> GltfTextures::TextureOf(const HostMapInfo& bitmap, std::strin
   const std::string& mapName = *calls->fileName;
   EmbeddableImage embed;
   const MapImage found = images_.Embeddable(mapName, embed);
+  MapOutcome outcome{MapOutcome::kMissing, material_,           materialName_,
+                     std::string(field),   TextToUtf8(mapName), TextToUtf8(found.file.string()),
+                     found.refusal};
   if (found.state != MapImage::kFound) {
+    if (found.state == MapImage::kRefused) outcome.state = MapOutcome::kRefused;
     const MapPlace place{material_, materialName_, field};
-    warnings_.push_back(MapWarning(place, MapFileMessage(TextToUtf8(mapName), found.refusal)));
+    warnings_.push_back(MapWarning(place, MapFileMessage(outcome.fileName, found.refusal)));
+    outcomes_.push_back(std::move(outcome));
     return std::nullopt;
   }
-  if (auto known = textures_.find(found.key); known != textures_.end()) return known->second;
+  if (auto known = textures_.find(found.key); known != textures_.end()) {
+    outcome.state = known->second.converted ? MapOutcome::kConverted : MapOutcome::kEmbedded;
+    outcomes_.push_back(std::move(outcome));
+    return known->second.texture;
+  }
+  outcome.state = embed.converted ? MapOutcome::kConverted : MapOutcome::kEmbedded;
+  outcomes_.push_back(std::move(outcome));
   const std::string name = TextToUtf8(found.file.stem().string());
   const int image = builder_.AddImage(std::move(embed.bytes), embed.mimeType, name);
   if (!sampler_) {
@@ -38,6 +49,6 @@ std::optional<int> GltfTextures::TextureOf(const HostMapInfo& bitmap, std::strin
                                                  {"wrapT", kRepeat}});
   }
   const int texture = builder_.Add("textures", GltfJson{{"sampler", *sampler_}, {"source", image}});
-  textures_[found.key] = texture;
+  textures_[found.key] = {texture, embed.converted};
   return texture;
 }

@@ -12,11 +12,13 @@
 #include "export/gltf_builder.h"
 #include "export/material_mapping.h"
 #include "textures/map_images.h"
+#include "textures/map_warning.h"
 
 class GltfTextures final : public TextureSource {
  public:
-  GltfTextures(GltfBuilder& builder, MapImages& images, std::vector<std::string>& warnings)
-      : builder_(builder), images_(images), warnings_(warnings) {}
+  GltfTextures(GltfBuilder& builder, MapImages& images, std::vector<std::string>& warnings,
+               std::vector<MapOutcome>& outcomes)
+      : builder_(builder), images_(images), warnings_(warnings), outcomes_(outcomes) {}
 
   void BeginMaterial(int32_t index, std::string_view name) override;
   std::optional<int> TextureOf(const HostMapInfo& bitmap, std::string_view field) override;
@@ -25,7 +27,12 @@ class GltfTextures final : public TextureSource {
   GltfBuilder& builder_;
   MapImages& images_;
   std::vector<std::string>& warnings_;
-  std::map<std::string, std::optional<int>> textures_;  // by the file found
+  std::vector<MapOutcome>& outcomes_;  // one per map that names a file
+  struct Embedded {
+    int texture;
+    bool converted;
+  };
+  std::map<std::string, Embedded> textures_;  // by the file found
   std::optional<int> sampler_;
   int32_t material_ = 0;
   std::string materialName_;

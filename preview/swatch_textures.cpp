@@ -18,6 +18,7 @@ struct Resolver {
   int32_t mapNumber = 0;
   std::vector<MapStep> steps;
   std::vector<std::string> warnings;
+  std::vector<MapOutcome>* outcomes;
 
   void Map(PreviewMap& map) {
     for (auto& [index, sub] : map.subMaps) {
@@ -27,20 +28,28 @@ struct Resolver {
     }
     if (map.kind != PreviewMapKind::Bitmap) return;
     const MapImage found = images.Decoded(map.fileName);
+    const std::string name = TextToUtf8(material.name);
+    const MapPlace place{material.index, name, MapFieldName(mapNumber, steps)};
+    const std::string fileName = TextToUtf8(map.fileName);
+    if (outcomes != nullptr) {
+      MapOutcome::State state = found.image ? MapOutcome::kDrawn : MapOutcome::kMissing;
+      if (!found.image && found.state == MapImage::kRefused) state = MapOutcome::kRefused;
+      outcomes->push_back({state, material.index, name, std::string(place.field), fileName,
+                           TextToUtf8(found.file.string()), found.refusal});
+    }
     if (found.image) {
       map.image = found.image;
       return;
     }
-    const std::string name = TextToUtf8(material.name);
-    const MapPlace place{material.index, name, MapFieldName(mapNumber, steps)};
-    warnings.push_back(MapWarning(place, MapFileMessage(TextToUtf8(map.fileName), found.refusal)));
+    warnings.push_back(MapWarning(place, MapFileMessage(fileName, found.refusal)));
   }
 };
 
 }  // namespace
 
-std::vector<std::string> ResolveSwatchTextures(SwatchMaterial& material, MapImages& images) {
-  Resolver resolver{material, images, 0, {}, {}};
+std::vector<std::string> ResolveSwatchTextures(SwatchMaterial& material, MapImages& images,
+                                               std::vector<MapOutcome>* outcomes) {
+  Resolver resolver{material, images, 0, {}, {}, outcomes};
   for (auto& [number, attached] : material.maps) {
     resolver.mapNumber = number;
     resolver.Map(attached.map);

@@ -8,5 +8,8 @@
 
 #include "preview/swatch_material.h"
 #include "textures/map_images.h"
+#include "textures/map_warning.h"
 
-std::vector<std::string> ResolveSwatchTextures(SwatchMaterial& material, MapImages& images);
+// `outcomes`, when given, receives what came of each bitmap map's file.
+std::vector<std::string> ResolveSwatchTextures(SwatchMaterial& material, MapImages& images,
+                                               std::vector<MapOutcome>* outcomes = nullptr);

@@ -64,3 +64,19 @@ std::string_view MapFieldName(int32_t mapNumber, std::span<const MapStep> steps)
   }
   return mask ? fields->mask : fields->map;
 }
+
+std::string_view MapOutcomeWord(MapOutcome::State state) {
+  switch (state) {
+    case MapOutcome::kEmbedded:
+      return "embedded";
+    case MapOutcome::kConverted:
+      return "converted";
+    case MapOutcome::kDrawn:
+      return "drawn";
+    case MapOutcome::kMissing:
+      return "missing";
+    case MapOutcome::kRefused:
+      return "refused";
+  }
+  return "missing";
+}

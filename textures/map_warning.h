@@ -24,6 +24,20 @@ struct MapPlace {
   std::string_view field;         // the record's field: "texture1", "bumpMask", ...
 };
 
+// What came of one map's file in a document that embeds or draws it, for
+// the commands' reports.
+struct MapOutcome {
+  enum State { kEmbedded, kConverted, kDrawn, kMissing, kRefused } state = kMissing;
+  int64_t material = 0;
+  std::string materialName;  // UTF-8
+  std::string field;
+  std::string fileName;  // as the map names it, UTF-8
+  std::string found;     // the file found; empty when missing
+  std::string refusal;   // why it cannot be used
+};
+
+std::string_view MapOutcomeWord(MapOutcome::State state);
+
 // `material N "NAME": FIELD: MESSAGE`.
 std::string MapWarning(const MapPlace& place, std::string_view message);
 

@@ -2,7 +2,10 @@
 // folder, standard input, --select, and the errors that write nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <utility>
 
 #include "tests/tools/run_mli.h"
@@ -99,6 +102,87 @@ TEST_F(ExportCommandTest, QuietTellsMissingTexturesAsOneCount) {
   ASSERT_EQ(run.err.rfind(start, 0), 0u) << run.err;
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
   EXPECT_NE(run.err.find(" map files not found\n"), std::string::npos) << run.err;
+}
+
+// export and preview --json: per input one document of what was written and
+// what came of each map's file; a damaged input still gives its document,
+// and -o - is refused as it would mix the two on stdout.
+TEST_F(ExportCommandTest, JsonOfExportAndPreviewTellsTheFilesAndEachTexture) {
+  std::filesystem::copy_file(Example("sample.mli"), Out("alone.mli"));
+  const std::string png = Out("not.mli");
+  std::ofstream(png) << "\x89PNG\r\n";
+  struct Case {
+    std::string command;
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string> states;  // of the first document's textures, any order
+    bool written;
+    std::size_t files;
+  };
+  const std::vector<Case> cases = {
+      {"export", {Example("sample.mli"), "-o", Out("lib.gltf")}, 0, {"converted"}, true, 0},
+      {"export", {Out("alone.mli"), "-o", Out("alone.glb")}, 0, {"missing"}, true, 1},
+      {"export", {png, "-o", Out("png.glb")}, 1, {}, false, 0},
+      {"preview", {Example("sample.mli"), "-o", Out("lib.png")}, 0, {"drawn"}, true, 0},
+      {"preview", {Out("alone.mli"), "-o", Out("alone.png")}, 0, {"missing"}, true, 1},
+      {"preview", {png, "-o", Out("png.png")}, 1, {}, false, 0},
+  };
+  for (const Case& each : cases) {
+    std::vector<std::string> args = {each.command, "--json", "-q"};
+    args.insert(args.end(), each.args.begin(), each.args.end());
+    const MliRun run = RunMli(args);
+    EXPECT_EQ(run.status, each.status) << each.args[0] << run.err;
+    const auto doc = nlohmann::ordered_json::parse(run.out);
+    EXPECT_EQ(doc["format"], "mli-" + each.command + "/1");
+    EXPECT_EQ(doc["file"], each.args[0]);
+    EXPECT_EQ(doc["written"], each.written) << run.out;
+    EXPECT_EQ(doc["errors"].empty(), each.status == 0) << run.out;
+    if (each.written) {
+      EXPECT_EQ(doc["files"][0], each.args[2]) << run.out;
+    }
+    for (const auto& texture : doc["textures"]) {
+      EXPECT_NE(std::find(each.states.begin(), each.states.end(), texture["state"]),
+                each.states.end())
+          << texture;
+      EXPECT_GE(texture["material"].get<int>(), 1);
+      EXPECT_FALSE(texture["field"].get<std::string>().empty()) << texture;
+      if (texture["state"] == "missing") {
+        EXPECT_EQ(texture["message"],
+                  "map file \"" + texture["fileName"].get<std::string>() + "\" not found");
+      }
+    }
+    if (!each.states.empty()) {
+      EXPECT_FALSE(doc["textures"].empty()) << run.out;
+    }
+  }
+  // A .gltf names its buffer and images among the files written.
+  const auto gltf = nlohmann::ordered_json::parse(
+      RunMli({"export", "--json", Example("sample.mli"), "-o", Out("two.gltf")}).out);
+  EXPECT_GT(gltf["files"].size(), 2u) << gltf;
+  for (const auto& file : gltf["files"])
+    EXPECT_TRUE(std::filesystem::exists(file.get<std::string>()));
+
+  const std::vector<std::vector<std::string>> refused = {
+      {"export", "--json", Example("sample.mli"), "-o", "-"},
+      {"preview", "--json", Example("sample.mli"), "-o", "-"},
+      {"preview", "--json", Example("sample.mli"), "--one-sheet", "-o", Out("one.png")},
+  };
+  for (const std::vector<std::string>& args : refused) {
+    const MliRun run = RunMli(args);
+    EXPECT_EQ(run.status, 2) << args.back() << run.err;
+    EXPECT_NE(run.err.find("--json"), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+  }
+
+  // Several inputs: one line each, in argument order, also from workers.
+  const MliRun several = RunMli({"export", "--json", "-q", "-j", "2", Example("sample.mli"),
+                                 Out("alone.mli"), "-o", Out("folder/")});
+  std::istringstream lines(several.out);
+  std::vector<std::string> files;
+  for (std::string line; std::getline(lines, line);)
+    files.push_back(nlohmann::ordered_json::parse(line)["file"]);
+  EXPECT_EQ(files, (std::vector<std::string>{Example("sample.mli"), Out("alone.mli")}))
+      << several.out << several.err;
 }
 
 }  // namespace

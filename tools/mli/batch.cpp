@@ -91,6 +91,13 @@ FileResult Failure(const Input& input, const std::string& what) {
   return result;
 }
 
+// Makes the file's report, now that it is known whether its output was kept.
+FileResult& Settle(FileResult& result, bool written) {
+  if (result.report) result.reportText = result.report(written && !result.discardOutput);
+  result.report = nullptr;
+  return result;
+}
+
 // Runs one input into its -o file, by the output rule.
 FileResult RunToFile(const FileCommand& command, const FileJob& job, const std::string& target) {
   OutputFile file;
@@ -104,38 +111,45 @@ FileResult RunToFile(const FileCommand& command, const FileJob& job, const std::
     if (!out.Flush()) {
       result.failed = true;
       result.messages += "mli: cannot write " + shown + ": " + std::strerror(out.Error()) + '\n';
-      return result;
+      return Settle(result, false);
     }
   }
-  if (result.discardOutput) return result;
+  if (result.discardOutput) return Settle(result, false);
   if (!file.Commit(error)) {
     result.failed = true;
     result.messages += "mli: cannot write " + shown + ": " + error + '\n';
+    return Settle(result, false);
   }
-  return result;
+  return Settle(result, true);
 }
 
 // A worker's result travels as text: the counts on the first line, then
-// the messages.
+// the report's size, then the report and the messages.
 std::string ResultText(const FileResult& result) {
-  std::string text = std::to_string(result.materials) + (result.failed ? " 1\n" : " 0\n");
-  return text + result.messages;
+  std::string text = std::to_string(result.materials) + (result.failed ? " 1 " : " 0 ") +
+                     std::to_string(result.reportText.size()) + '\n';
+  return text + result.reportText + result.messages;
 }
 
 FileResult ResultOf(const WorkerOutput& output) {
   FileResult result;
   unsigned long long materials = 0;
   int failed = 1;
+  unsigned long long reportSize = 0;
   const std::size_t end = output.result.find('\n');
   if (!output.ran || end == std::string::npos ||
-      std::sscanf(output.result.c_str(), "%llu %d", &materials, &failed) != 2) {
+      std::sscanf(output.result.c_str(), "%llu %d %llu", &materials, &failed, &reportSize) != 3 ||
+      reportSize > output.result.size() - end - 1) {
     result.failed = true;
     result.messages = "mli: a worker process ended without a result\n";
     return result;
   }
   result.materials = materials;
   result.failed = failed != 0;
-  result.messages = output.result.substr(end + 1);
+  // Within the text, as checked above.
+  const auto size = static_cast<std::size_t>(reportSize);
+  result.reportText = output.result.substr(end + 1, size);
+  result.messages = output.result.substr(end + 1 + size);
   return result;
 }
 
@@ -185,11 +199,14 @@ class Runner {
       return RunToFile(command_, FileJob{inputs_[index], several_, target}, target);
     }
     const FileJob job{inputs_[index], several_};
-    if (stream == stdout) return command_.run(job, stdout_);
+    if (stream == stdout) {
+      FileResult result = command_.run(job, stdout_);
+      return Settle(result, true);
+    }
     OutputBuffer out(stream);
     FileResult result = command_.run(job, out);
     if (!out.Flush()) result = Failure(job.input, "cannot keep the output of a worker");
-    return result;
+    return Settle(result, true);
   }
 
   bool Deliver(const WorkerOutput& output) {
@@ -208,6 +225,7 @@ class Runner {
     ++totals_.files;
     totals_.materials += result.materials;
     if (result.failed) ++totals_.failedFiles;
+    stdout_.Write(result.reportText);
     stdout_.Flush();
     if (stdout_.Failed()) NoteOutputFailure();
     if (!result.messages.empty()) {

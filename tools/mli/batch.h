@@ -61,6 +61,11 @@ struct FileResult {
   bool failed = false;         // the file had errors: the run exits 1
   std::string messages;        // stderr lines, told after the file's output
   bool discardOutput = false;  // nothing worth keeping was written (no -o file is made)
+  // A document for stdout when the output goes to files (export, preview
+  // --json), told after the file in argument order; made once it is known
+  // whether the output was kept.
+  std::function<std::string(bool written)> report = {};
+  std::string reportText = {};
 };
 
 using FileFunction = std::function<FileResult(const FileJob& job, OutputBuffer& out)>;

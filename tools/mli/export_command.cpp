@@ -21,6 +21,7 @@
 #include "tools/mli/json_values.h"
 #include "tools/mli/library_reader.h"
 #include "tools/mli/map_options.h"
+#include "tools/mli/output_report.h"
 #include "tools/mli/plugin_path.h"
 #include "tools/mli/select.h"
 
@@ -50,6 +51,13 @@ FileResult Refused(const FileJob& job, const std::string& why) {
   return result;
 }
 
+// With --json, the file's document.
+FileResult& WithReport(FileResult& result, const ExportSettings& settings, const FileJob& job,
+                       OutputFacts facts) {
+  if (!settings.json) return result;
+  return AttachReport(result, kExportFormat, job, std::move(facts));
+}
+
 }  // namespace
 
 FileResult ExportOneFile(const FileJob& job, OutputBuffer& out, const ExportSettings& settings) {
@@ -58,7 +66,9 @@ FileResult ExportOneFile(const FileJob& job, OutputBuffer& out, const ExportSett
     FileResult result;
     result.failed = result.discardOutput = true;
     AppendErrorLines(result.messages, job.input.name, {*problem});
-    return result;
+    OutputFacts facts;
+    facts.errors.push_back(*problem);
+    return WithReport(result, settings, job, std::move(facts));
   }
   // Standard output, a device or a FIFO gets the one-file kind.
   const std::optional<GltfKind> kind =
@@ -86,8 +96,19 @@ FileResult ExportOneFile(const FileJob& job, OutputBuffer& out, const ExportSett
       progress->Show(mapped);
     };
   }
-  if (!BuildGltf(request, settings.module, builder, exported)) return Refused(job, exported.error);
   const LibraryReadResult read = ReadLibrary(ready.Path(), ready.Size(), LibraryVisitor{});
+  OutputFacts facts;
+  facts.materialCount = read.count;
+  facts.errors = read.errors;
+  facts.warnings = read.warnings;
+  if (!BuildGltf(request, settings.module, builder, exported)) {
+    FileResult refused = Refused(job, exported.error);
+    facts.errors.push_back(ToolsWords(exported.error));
+    return WithReport(refused, settings, job, std::move(facts));
+  }
+  facts.maps = exported.maps;
+  facts.materials = exported.materials;
+  if (!selection.Everything()) facts.selected = exported.materials;
   const std::string selectionLines =
       SelectionLines(selection, job.input.name, exported.materials, read.count, true);
   if (!selection.Everything() && exported.materials == 0) {
@@ -95,9 +116,15 @@ FileResult ExportOneFile(const FileJob& job, OutputBuffer& out, const ExportSett
     nothing.failed = nothing.discardOutput = true;
     AppendErrorLines(nothing.messages, job.input.name, read.errors);
     nothing.messages += selectionLines;
-    return nothing;
+    return WithReport(nothing, settings, job, std::move(facts));
   }
-  if (!builder.Serialize(job.target, *kind, bytes, error)) return Refused(job, error);
+  if (!builder.Serialize(job.target, *kind, bytes, error)) {
+    FileResult refused = Refused(job, error);
+    facts.errors.push_back(ToolsWords(error));
+    return WithReport(refused, settings, job, std::move(facts));
+  }
+  for (const std::filesystem::path& companion : builder.Companions())
+    facts.companions.push_back(companion.string());
   progress.reset();
   out.Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 
@@ -112,7 +139,9 @@ FileResult ExportOneFile(const FileJob& job, OutputBuffer& out, const ExportSett
   for (Warning& warning : WarningsOfTexts(exported.warnings, "EXPORT"))
     warnings.push_back(std::move(warning));
   AppendWarningLines(result.messages, job.input.name, warnings, settings.warningLines);
-  return result;
+  facts.errors = std::move(errors);
+  facts.warnings = std::move(warnings);
+  return WithReport(result, settings, job, std::move(facts));
 }
 
 namespace {
@@ -124,9 +153,15 @@ struct ExportOptions {
   std::string format = "glb";
   std::string plugin;
   bool noAnimation = false;
+  bool json = false;
 };
 
 int RunExportCommand(const BatchOptions& batch, const ExportOptions& options) {
+  if (options.json && batch.output == "-") {
+    std::cerr << "mli: export: --json and -o - both want standard output: give -o FILE or "
+                 "FOLDER for the glTF, or leave out --json\n";
+    return kExitUsage;
+  }
   std::unique_ptr<PluginModule> module = LoadPluginOrTell(options.plugin);
   if (module == nullptr) return kExitReadFailed;
   ExportSettings settings{{}, *module, {}};
@@ -136,6 +171,7 @@ int RunExportCommand(const BatchOptions& batch, const ExportOptions& options) {
   settings.request.animate = !options.noAnimation;
   settings.request.maps = options.maps.Search();
   settings.select = options.select;
+  settings.json = options.json;
   FileCommand command{"." + options.format, [&settings](const FileJob& job, OutputBuffer& out) {
                         return ExportOneFile(job, out, settings);
                       }};
@@ -170,5 +206,9 @@ void AddExportCommand(CLI::App& app, int& exitCode) {
   command->add_flag("--no-animation", options->noAnimation,
                     "A scene file's objects as they lie in the file: no hierarchy, pivots, "
                     "animation, cameras or lights");
+  command->add_flag("--json", options->json,
+                    "Print an mli-export/1 document per input on standard output: the files "
+                    "written, each map's texture (embedded, converted, missing or refused) and "
+                    "the problems; not with -o -");
   command->callback([&exitCode, batch, options] { exitCode = RunExportCommand(*batch, *options); });
 }

@@ -14,6 +14,7 @@ struct ExportSettings {
   SelectOptions select;                               // made into each input's own selection
   WarningLines warningLines = WarningLines::kFolded;  // -q: counts only
   bool progress = false;  // a line within a long file, on a terminal (not -q, not -j)
+  bool json = false;      // an mli-export/1 document per input on stdout
 };
 
 // Exports job.input to job.target: the document's own bytes go to `out`,

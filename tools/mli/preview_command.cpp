@@ -24,6 +24,7 @@
 #include "tools/mli/library_reader.h"
 #include "tools/mli/map_options.h"
 #include "tools/mli/output_plan.h"
+#include "tools/mli/output_report.h"
 #include "tools/mli/plugin_path.h"
 #include "tools/mli/preview_library.h"
 #include "tools/mli/preview_page.h"
@@ -42,6 +43,7 @@ struct PreviewOptions {
   bool oneSheet = false;
   unsigned threads = 0;
   std::string plugin;
+  bool json = false;
 };
 
 // A library kept for the one sheet of several: its textures are decoded
@@ -59,6 +61,7 @@ struct PreviewSettings {
   SheetOptions sheet;
   WarningLines warningLines = WarningLines::kFolded;
   bool progress = false;  // within a file, on a terminal
+  bool json = false;      // an mli-preview/1 document per input on stdout
   // Set when the libraries are gathered for one sheet, or written into one
   // page as they come, instead of a sheet per input.
   std::vector<GatheredLibrary>* gathered = nullptr;
@@ -91,10 +94,18 @@ std::string SheetPng(const std::vector<SheetSection>& sections, const SheetOptio
   return png.empty() ? "the sheet could not be encoded" : "";
 }
 
+// What the textures of one library came to: warnings for the lines, and
+// each map's outcome for --json.
+struct TextureFacts {
+  std::vector<std::string> warnings;
+  std::vector<MapOutcome> maps;
+};
+
 void ResolveAll(std::vector<SwatchMaterial>& materials, const fs::path& beside,
-                const PreviewRequest& request, std::vector<std::string>& warnings) {
+                const PreviewRequest& request, std::vector<std::string>& warnings,
+                std::vector<MapOutcome>* outcomes = nullptr) {
   LibraryTextures textures(beside, request);
-  for (SwatchMaterial& material : materials) textures.Resolve(material, warnings);
+  for (SwatchMaterial& material : materials) textures.Resolve(material, warnings, outcomes);
 }
 
 // Why the chosen materials would make too large a sheet, or empty; asked
@@ -111,8 +122,7 @@ std::string Admission(const PreviewSettings& settings, std::size_t chosen) {
 // one sheet; false with the reason in `problem` when it could not be made.
 bool DrawLibrary(const FileJob& job, const fs::path& beside, const LibraryReadResult& read,
                  const PreviewedLibrary& library, const PreviewSettings& settings,
-                 std::vector<std::string>& textureWarnings, OutputBuffer& out,
-                 std::string& problem) {
+                 TextureFacts& textures, OutputBuffer& out, std::string& problem) {
   const std::string heading = HeadingOf(job);
   if (settings.gathered != nullptr) {
     // Past the limit nothing more is described; the counts go on, so that
@@ -126,14 +136,15 @@ bool DrawLibrary(const FileJob& job, const fs::path& beside, const LibraryReadRe
   problem = library.refusal;
   if (!problem.empty()) return false;
   if (settings.page != nullptr) {
-    LibraryTextures textures(beside, settings.request);
+    LibraryTextures pageTextures(beside, settings.request);
     const std::string unclean =
         read.errors.empty() ? "" : "could not be read cleanly: " + read.errors.front().message;
-    return settings.page->AddLibrary(heading, unclean, library, textures, textureWarnings,
+    return settings.page->AddLibrary(heading, unclean, library, pageTextures, textures.warnings,
                                      settings.progress, problem);
   }
   std::vector<SheetSection> sections{{heading, library.DescribeAll()}};
-  ResolveAll(sections.front().materials, beside, settings.request, textureWarnings);
+  ResolveAll(sections.front().materials, beside, settings.request, textures.warnings,
+             &textures.maps);
   std::vector<uint8_t> png;
   problem = SheetPng(sections, settings.sheet, png);
   if (!problem.empty()) return false;
@@ -159,6 +170,18 @@ bool TellSelection(const FileJob& job, const LibraryReadResult& read,
   return !library.selection.Everything() && library.chosen.empty();
 }
 
+// The --json facts of one library, but for its textures and warnings.
+OutputFacts FactsOf(const LibraryReadResult& read, const PreviewedLibrary& library,
+                    const std::string& problem, uint64_t drawn) {
+  OutputFacts facts;
+  facts.materials = drawn;
+  facts.materialCount = read.count;
+  if (library.delivered && !library.selection.Everything()) facts.selected = library.chosen.size();
+  facts.errors = read.errors;
+  if (!problem.empty()) facts.errors.push_back(ToolsWords(problem));
+  return facts;
+}
+
 FileResult PreviewOneFile(const FileJob& job, OutputBuffer& out, const PreviewSettings& settings) {
   FileResult result;
   result.discardOutput = true;
@@ -168,7 +191,10 @@ FileResult PreviewOneFile(const FileJob& job, OutputBuffer& out, const PreviewSe
     AppendErrorLines(result.messages, job.input.name, {*problem});
     const std::string error = NoteUnread(job, settings, "could not be read: " + problem->message);
     if (!error.empty()) result.messages += Line(job.input.name, error);
-    return result;
+    if (!settings.json) return result;
+    OutputFacts facts;
+    facts.errors.push_back(*problem);
+    return AttachReport(result, kPreviewFormat, job, std::move(facts));
   }
   const fs::path beside =
       job.input.path.empty() ? fs::current_path() / "-" : fs::path(job.input.path);
@@ -180,23 +206,26 @@ FileResult PreviewOneFile(const FileJob& job, OutputBuffer& out, const PreviewSe
   AppendErrorLines(result.messages, job.input.name, read.errors);
   std::vector<Warning> warnings = read.warnings;
   std::string problem;
+  TextureFacts textures;
   if (!library.delivered) {
     problem = library.error;
     const std::string error = NoteUnread(job, settings, "could not be read: " + problem);
     if (!error.empty()) problem += "; " + error;
   } else if (!TellSelection(job, read, library, result)) {
     result.materials = library.chosen.size();
-    std::vector<std::string> textureWarnings;
-    const bool drawn =
-        DrawLibrary(job, beside, read, library, settings, textureWarnings, out, problem);
-    for (Warning& warning : WarningsOfTexts(textureWarnings, "PREVIEW"))
+    const bool drawn = DrawLibrary(job, beside, read, library, settings, textures, out, problem);
+    for (Warning& warning : WarningsOfTexts(textures.warnings, "PREVIEW"))
       warnings.push_back(std::move(warning));
     result.failed = result.failed || !drawn;
     result.discardOutput = !drawn || settings.page != nullptr || settings.gathered != nullptr;
   }
   AppendWarningLines(result.messages, job.input.name, warnings, settings.warningLines);
   if (!problem.empty()) result.messages += Line(job.input.name, problem);
-  return result;
+  if (!settings.json) return result;
+  OutputFacts facts = FactsOf(read, library, problem, result.materials);
+  facts.maps = std::move(textures.maps);
+  facts.warnings = std::move(warnings);
+  return AttachReport(result, kPreviewFormat, job, std::move(facts));
 }
 
 bool WriteAtomically(const fs::path& target, std::string_view bytes) {
@@ -271,6 +300,11 @@ std::string UsageProblem(const BatchOptions& batch, const PreviewOptions& option
     return "--one-sheet and --html gather every library in this process; leave out -j";
   }
   if (options.columns < 0) return "--columns must be positive";
+  if (options.json && batch.output == "-")
+    return "--json and -o - both want standard output: give -o FILE or FOLDER for the sheet, or "
+           "leave out --json";
+  if (options.json && (options.oneSheet || !options.html.empty()))
+    return "--json tells a sheet per input; not with --one-sheet or --html";
   return "";
 }
 
@@ -312,6 +346,7 @@ int RunPreviewCommand(const BatchOptions& batch, const PreviewOptions& options) 
                            {options.size, options.columns, options.threads}};
   settings.warningLines = batch.quiet ? WarningLines::kCountsOnly : WarningLines::kFolded;
   settings.progress = !batch.quiet && batch.jobs <= 1;
+  settings.json = options.json;
   FileCommand command{".png", [&settings](const FileJob& job, OutputBuffer& out) {
                         return PreviewOneFile(job, out, settings);
                       }};
@@ -353,6 +388,10 @@ void AddPreviewCommand(CLI::App& app, int& exitCode) {
   command->add_option("--threads", options->threads, "Rendering threads (default: all)");
   command->add_option("--plugin", options->plugin,
                       "Plug-in module to load (default: the one beside mli)");
+  command->add_flag("--json", options->json,
+                    "Print an mli-preview/1 document per input on standard output: the sheet "
+                    "written, each map's texture (drawn, missing or refused) and the problems; "
+                    "not with -o -, --one-sheet or --html");
   command->callback(
       [&exitCode, batch, options] { exitCode = RunPreviewCommand(*batch, *options); });
 }

@@ -40,7 +40,8 @@ std::vector<SwatchMaterial> PreviewedLibrary::Describe(std::size_t begin, std::s
   return out;
 }
 
-void LibraryTextures::Resolve(SwatchMaterial& material, std::vector<std::string>& warnings) {
-  material.warnings = ResolveSwatchTextures(material, images_);
+void LibraryTextures::Resolve(SwatchMaterial& material, std::vector<std::string>& warnings,
+                              std::vector<MapOutcome>* outcomes) {
+  material.warnings = ResolveSwatchTextures(material, images_, outcomes);
   for (const std::string& warning : material.warnings) warnings.push_back(PrintableText(warning));
 }

@@ -18,6 +18,7 @@
 #include "host/module_loader.h"
 #include "preview/swatch_material.h"
 #include "textures/map_images.h"
+#include "textures/map_warning.h"
 #include "tools/mli/select.h"
 
 struct PreviewRequest {
@@ -59,7 +60,9 @@ class LibraryTextures {
   // Gives the material's bitmap maps their images; a map drawn as the
   // placeholder adds a line to `warnings` in the one wording of a map
   // problem ("material 3 "NAME": texture1: map file "F.GIF" not found").
-  void Resolve(SwatchMaterial& material, std::vector<std::string>& warnings);
+  // `outcomes`, when given, receives what came of each map's file.
+  void Resolve(SwatchMaterial& material, std::vector<std::string>& warnings,
+               std::vector<MapOutcome>* outcomes = nullptr);
 
  private:
   MapImages images_;
