@@ -56,15 +56,6 @@ std::string Lowered(std::string text) {
   return text;
 }
 
-// Companions and documents go through the tools' one output rule.
-bool WriteFileAtomically(const std::filesystem::path& target, const std::vector<uint8_t>& bytes,
-                         std::string& error) {
-  const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (WriteOutputFile(target.string(), view, error)) return true;
-  error = "cannot write " + target.string() + ": " + error;
-  return false;
-}
-
 std::string DumpJson(const GltfJson& doc) {
   return doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -213,7 +204,7 @@ bool GltfBuilder::PlaceImagesBeside(const std::filesystem::path& output, std::st
     const char* extension = images_[i].mimeType == "image/jpeg" ? ".jpg" : ".png";
     const std::string fileName =
         stem + "_" + std::to_string(i) + "_" + SafeFilePart(images_[i].name) + extension;
-    if (!WriteFileAtomically(output.parent_path() / fileName, images_[i].bytes, error))
+    if (!WriteOutputBytes((output.parent_path() / fileName).string(), images_[i].bytes, error))
       return false;
     companions_.push_back(output.parent_path() / fileName);
     GltfJson& image = doc_["images"][i];
@@ -234,7 +225,7 @@ bool GltfBuilder::Serialize(const std::filesystem::path& output, GltfKind kind,
     GltfJson buffer = {{"byteLength", bin_.size()}};
     if (kind == GltfKind::Text) {
       const std::string binName = output.stem().string() + ".bin";
-      if (!WriteFileAtomically(output.parent_path() / binName, bin_, error)) return false;
+      if (!WriteOutputBytes((output.parent_path() / binName).string(), bin_, error)) return false;
       companions_.push_back(output.parent_path() / binName);
       buffer["uri"] = UriOf(binName);
     }
@@ -250,5 +241,5 @@ bool GltfBuilder::Serialize(const std::filesystem::path& output, GltfKind kind,
 
 bool GltfBuilder::Write(const std::filesystem::path& output, GltfKind kind, std::string& error) {
   std::vector<uint8_t> bytes;
-  return Serialize(output, kind, bytes, error) && WriteFileAtomically(output, bytes, error);
+  return Serialize(output, kind, bytes, error) && WriteOutputBytes(output.string(), bytes, error);
 }

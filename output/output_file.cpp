@@ -279,6 +279,14 @@ bool WriteOutputFile(const std::string& target, std::string_view bytes, std::str
   return file.Commit(error);
 }
 
+bool WriteOutputBytes(const std::string& target, const std::vector<uint8_t>& bytes,
+                      std::string& error) {
+  const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (WriteOutputFile(target, view, error)) return true;
+  error = "cannot write " + target + ": " + error;
+  return false;
+}
+
 std::string FollowNamedLinks(const std::string& path) {
   if (NamesADescriptor(path)) return path;
   std::string last = path;

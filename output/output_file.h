@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class OutputFile {
  public:
@@ -49,6 +50,10 @@ class OutputFile {
 
 // Writes `bytes` to `target` by the rule above; false with the reason.
 bool WriteOutputFile(const std::string& target, std::string_view bytes, std::string& error);
+// The same for a file of bytes; the reason then names the target ("cannot
+// write TARGET: ...").
+bool WriteOutputBytes(const std::string& target, const std::vector<uint8_t>& bytes,
+                      std::string& error);
 
 // A new, private (0600) file in `folder`, named `stem` and a random part,
 // listed as a temporary (temporaries.h) until RemoveTemporaryFile; null

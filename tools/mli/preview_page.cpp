@@ -16,14 +16,6 @@ namespace {
 // between the writes, few enough that memory does not grow with the library.
 constexpr std::size_t kSwatchesPerThread = 2;
 
-bool WriteWhole(const std::filesystem::path& target, const std::vector<uint8_t>& bytes,
-                std::string& error) {
-  const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (WriteOutputFile(target.string(), view, error)) return true;
-  error = "cannot write " + target.string() + ": " + error;
-  return false;
-}
-
 }  // namespace
 
 bool PageOutput::Open(const std::string& title, std::string& error) {
@@ -76,7 +68,8 @@ bool PageOutput::WriteSwatches(const std::vector<SwatchMaterial>& materials, std
           "the swatch of material " + std::to_string(materials[i].index) + " could not be encoded";
       return false;
     }
-    if (!WriteWhole(folder_ / SwatchImageName(swatches_), pngs[i], error)) return false;
+    if (!WriteOutputBytes((folder_ / SwatchImageName(swatches_)).string(), pngs[i], error))
+      return false;
     if (!Write(SwatchHtml(swatches_++, materials[i], options_.swatchSize), error)) return false;
   }
   return true;
