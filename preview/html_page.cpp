@@ -2,14 +2,26 @@
 // report, and every text is escaped.
 #include "preview/html_page.h"
 
+#include <algorithm>
+
 #include "preview/value_labels.h"
+#include "writer/printable_text.h"
 #include "writer/text_utf8.h"
 
 namespace {
 
+// Controls from a file's names are shown as escapes, as on a terminal (line
+// ends kept), then the page's own special characters as references.
 std::string Escaped(const std::string& text) {
+  std::string shown;
+  for (std::size_t begin = 0; begin <= text.size();) {
+    const std::size_t end = std::min(text.find('\n', begin), text.size());
+    if (begin != 0) shown += '\n';
+    shown += PrintableText(std::string_view(text).substr(begin, end - begin));
+    begin = end + 1;
+  }
   std::string out;
-  for (const char c : text) {
+  for (const char c : shown) {
     switch (c) {
       case '&':
         out += "&amp;";

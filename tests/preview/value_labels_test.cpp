@@ -1,6 +1,9 @@
-// The library page's value labels: the report's paths in, words out.
+// The library page's value labels (the report's paths in, words out) and its texts.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "preview/html_page.h"
 #include "preview/value_labels.h"
 
 namespace {
@@ -40,6 +43,23 @@ TEST(ValueLabels, MapsAreNamedByRoleLayerAndMaskAndUVPairsShareARow) {
       {"ambient colour", "0.5 0.5 0.5"},
   };
   EXPECT_EQ(ReadableValues(report), want);
+}
+
+// Names from a file reach the page as text: the controls a terminal or a
+// browser would obey (ESC, BEL, a raw 0x9B, U+009B) are shown as escapes.
+TEST(LibraryPage, ControlsInNamesAreShownAsEscapes) {
+  const std::string page = PageStart("A\x1b[31m\x07\x9b") +
+                           SectionStart(0, "B\xc2\x9b", 0, "line one\nline\x1b two") + PageEnd();
+  EXPECT_NE(page.find("A\\x1b[31m\\x07\\u009b"), std::string::npos);
+  EXPECT_NE(page.find("B\\u009b"), std::string::npos);
+  EXPECT_NE(page.find("line one\nline\\x1b two"), std::string::npos);
+  for (std::size_t i = 0; i < page.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(page[i]);
+    EXPECT_TRUE(byte >= 0x20 ? byte != 0x7F : byte == '\n') << "control at " << i;
+    const bool c1 =
+        byte == 0xC2 && i + 1 < page.size() && static_cast<unsigned char>(page[i + 1]) < 0xA0;
+    EXPECT_FALSE(c1) << "C1 control at " << i;
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #endif
 
 #include "writer/output_buffer.h"
+#include "writer/printable_text.h"
 #include "writer/text_utf8.h"  // TextToUtf8
 
 // The text of a fixed field, up to its NUL or the field's end.
@@ -60,10 +61,7 @@ inline FieldScan ScanFieldText(const char* field, std::size_t size) {
   const uint64_t scan = ScanFieldTextInline(field, size);
   return {std::string_view(field, static_cast<std::size_t>(scan & 0xFFFFFFFFu)), (scan >> 32) != 0};
 }
-// For terminals: nothing a terminal would obey. C0 controls and DEL become
-// \xNN, the C1 controls U+0080 to U+009F \u0080 to \u009f, a byte that is
-// not part of valid UTF-8 \xNN; the rest stays as it is.
-std::string PrintableText(std::string_view text);
+// For terminals: PrintableText (writer/printable_text.h).
 // Lines for a terminal: each line's text printable, the line ends kept.
 std::string PrintableLines(std::string_view text);
 // The printable text in double quotes, with `"` and `\` escaped.
