@@ -5,11 +5,15 @@
 # kept choice, the scene, and a scripted choice is told as not played, with
 # exit status 1. The variable is set for the program itself: a child that
 # the emulator starts keeps its parent's display whatever its environment.
+# STATE_DIR is a session of its own, stopped at the end: a program that
+# cannot open the display leaves the session's desktop unable to make
+# windows for the programs after it, so it must not share the other tests'.
 set -uo pipefail
 state="$1" mli="$2" library="$3"
-eval "$("$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-session.sh" env "$state")"
+session="$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-session.sh"
+eval "$("$session" env "$state")"
 out="$(mktemp)" err="$(mktemp)"
-trap 'rm -f "$out" "$err"' EXIT
+trap 'rm -f "$out" "$err"; "$session" stop "$state"' EXIT
 failed=0
 expect() {
   local named="$1"
