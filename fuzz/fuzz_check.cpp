@@ -57,9 +57,11 @@ RemoveMapFolder::~RemoveMapFolder() {
   fs::remove_all(MapFolder(), ignored);
 }
 
+// Plain: printable ASCII that a quoted form keeps as it stands (no `"`, no `\`).
 bool Plain(std::string_view text) {
   for (const char c : text) {
     if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) return false;
+    if (c == '"' || c == '\\') return false;
   }
   return true;
 }
