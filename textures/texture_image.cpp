@@ -79,8 +79,8 @@ void AppendBytes(void* context, void* data, int size) {
 }  // namespace
 
 // The picture outlives its decode: it leaves the count uncounted.
-void TextureImage::Release::operator()(uint8_t* pixels) const {
-  if (pixels != nullptr) std::free(pixels - kHeader);
+void TextureImage::Release::operator()(uint8_t* held) const {
+  if (held != nullptr) std::free(held - kHeader);
 }
 
 uint64_t LastDecodePeakBytes() {

@@ -23,7 +23,7 @@ struct TextureImage {
   std::string format;
 
   struct Release {
-    void operator()(uint8_t* pixels) const;
+    void operator()(uint8_t* held) const;
   };
   std::unique_ptr<uint8_t, Release> pixels;
 };
