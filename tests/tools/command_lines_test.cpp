@@ -32,7 +32,7 @@ class CommandLines : public ::testing::Test {
     const std::filesystem::path mixed = Expand("{MIXED}");
     std::filesystem::create_directories(mixed / "sub");
     std::filesystem::copy_file(Sample(), mixed / "a.mli");
-    std::filesystem::copy_file(Example("sample_scene.scn"), mixed / "scene.3ds");
+    std::filesystem::copy_file(Example("sample_scene.scn"), mixed / "scene.scn");
     std::filesystem::copy_file(Example("BRICK.GIF"), mixed / "BRICK.GIF");
     std::ofstream(mixed / "notes.txt") << "MM is no root\n";
     std::ofstream(mixed / "sub" / "cut.MLI", std::ios::binary)
@@ -199,7 +199,7 @@ TEST_F(CommandLines, FoldersGiveEveryChunkFileAndCountTheOthers) {
       {"every chunk file, under any name",
        {"materials", "{MIXED}"},
        0,
-       {"a.mli: 8 materials\n", "scene.3ds: 3 materials\n"},
+       {"a.mli: 8 materials\n", "scene.scn: 3 materials\n"},
        {"mli: 2 files read, 11 materials, 0 files with problems, 2 files skipped as no chunk "
         "files\n"},
        {"notes.txt", "BRICK.GIF:"}},
@@ -209,11 +209,11 @@ TEST_F(CommandLines, FoldersGiveEveryChunkFileAndCountTheOthers) {
        1,
        {"0x3DAA MATERIAL_LIBRARY_ROOT  length 2136"},
        {"mli: 2 files read, 0 materials, 1 file with problems\n"},
-       {"scene.3ds"}},
+       {"scene.scn"}},
       {"two extensions",
-       {"materials", "--ext", "3ds", "--ext", ".mli", "{MIXED}"},
+       {"materials", "--ext", "scn", "--ext", ".mli", "{MIXED}"},
        0,
-       {"a.mli: 8 materials\n", "scene.3ds: 3 materials\n"}},
+       {"a.mli: 8 materials\n", "scene.scn: 3 materials\n"}},
       {"an extension no file has",
        {"materials", "--ext", "xyz", "{MIXED}"},
        1,
