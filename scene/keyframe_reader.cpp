@@ -7,14 +7,11 @@
 
 #include "toolkit/codec/records.h"
 #include "toolkit/codec/registry.h"
+#include "toolkit/tags.h"
 
 namespace {
 
-constexpr uint32_t kNodeHeader = 0xB010;
-constexpr uint32_t kNodeInstance = 0xB011;
 constexpr uint32_t kPivot = 0xB013;
-constexpr uint32_t kNodeNumber = 0xB030;
-constexpr uint32_t kParentReference = 0x80F0;
 constexpr uint32_t kRange = 0xB008;
 constexpr uint32_t kHeader = 0xB00A;
 constexpr uint32_t kFirstNodeTag = 0xB002, kLastNodeTag = 0xB007;
@@ -87,18 +84,18 @@ void ReadHeader(const Chunk& chunk, KeyframeNode& node) {
   node.parentNumber = header->ParentNumber;
   for (const Chunk* child = chunk.firstChild; child != nullptr; child = child->next) {
     const auto* reference = RecordOf<StringData>(*child);
-    if (child->tag == kParentReference && reference != nullptr && reference->Text != nullptr)
+    if (child->tag == PARENT_REFERENCE && reference != nullptr && reference->Text != nullptr)
       node.parentName = reference->Text;
   }
 }
 
 void ReadNodePart(const Chunk& chunk, KeyframeNode& node) {
   if (chunk.data == nullptr) return;
-  if (chunk.tag == kNodeHeader) {
+  if (chunk.tag == NODE_HEADER) {
     ReadHeader(chunk, node);
-  } else if (chunk.tag == kNodeInstance) {
+  } else if (chunk.tag == NODE_INSTANCE) {
     if (const char* text = RecordOf<StringData>(chunk)->Text) node.instance = text;
-  } else if (chunk.tag == kNodeNumber) {
+  } else if (chunk.tag == NODE_NUMBER) {
     node.number = RecordOf<Word16Data>(chunk)->Value;
   } else if (chunk.tag == kPivot) {
     const float* v = RecordOf<FloatTripleData>(chunk)->Values;
