@@ -76,7 +76,7 @@ std::string MapImages::Load(Entry& entry, const std::string& key, const std::fil
   if (need == Need::kDecode && !MakeRoom(uint64_t(check.width) * check.height * 4)) {
     return "the decoded images alive at once would pass " + std::to_string(budget_ >> 20) + " MiB";
   }
-  TextureLoad load = DecodeTextureImage(read.bytes);
+  TextureLoad load = DecodeCheckedImage(read.bytes, check);
   if (!load.ok) {
     entry.refusal = std::move(load.error);
     return {};

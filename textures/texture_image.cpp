@@ -88,13 +88,18 @@ uint64_t LastDecodePeakBytes() {
 }
 
 TextureLoad DecodeTextureImage(std::span<const uint8_t> bytes) {
-  TextureLoad result;
   budget = DecodeBudget{};
   const ImageCheck check = CheckImage(bytes);
   if (!check.ok) {
-    result.error = check.error;
-    return result;
+    TextureLoad refused;
+    refused.error = check.error;
+    return refused;
   }
+  return DecodeCheckedImage(bytes, check);
+}
+
+TextureLoad DecodeCheckedImage(std::span<const uint8_t> bytes, const ImageCheck& check) {
+  TextureLoad result;
   budget = DecodeBudget{0, 0, kMaxTextureDecodeBytes, false};
   int width = 0, height = 0, channels = 0;
   unsigned char* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()),

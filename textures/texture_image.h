@@ -37,6 +37,9 @@ struct TextureLoad {
 // Checks, then decodes; the decoder may hold at most kMaxTextureDecodeBytes
 // at once (its allocations fail beyond that, and the image is refused).
 TextureLoad DecodeTextureImage(std::span<const uint8_t> bytes);
+// The decode alone, of bytes that CheckImage has passed as `check`: for a
+// caller that checked them already.
+TextureLoad DecodeCheckedImage(std::span<const uint8_t> bytes, const ImageCheck& check);
 
 // The most the decoder held at once in this thread's last decode: for the
 // tests and the bench that measure the peaks image_check.cpp expects.
