@@ -31,13 +31,8 @@ bool CheckRoot(const std::filesystem::path& input, bool& isScene, std::string& e
 // A material no face names is exported all the same: the output holds
 // every chosen material of the file, as the listing counts them.
 void KeepUnusedMaterials(const SceneMaterials& delivered, MaterialTable& materials) {
-  for (std::size_t i = 0; i < delivered.delivered.size(); ++i) {
-    const Mtl* material = delivered.delivered[i];
-    if (!delivered.chooses ||
-        delivered.chooses(static_cast<uint32_t>(i), material->GetName().data())) {
-      materials.IndexOf(*material);
-    }
-  }
+  for (const Mtl* material : ChosenMaterials(delivered.delivered, delivered.chooses))
+    materials.IndexOf(*material);
 }
 
 void PutAssetExtras(GltfBuilder& builder) {

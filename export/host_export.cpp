@@ -150,15 +150,19 @@ std::vector<int> ExportHostScene(Host& host, GltfBuilder& builder, MaterialTable
   return top;
 }
 
+std::vector<Mtl*> ChosenMaterials(const std::vector<Mtl*>& handed, const MaterialChoice& chooses) {
+  std::vector<Mtl*> chosen;
+  for (std::size_t i = 0; i < handed.size(); ++i) {
+    if (!chooses || chooses(static_cast<uint32_t>(i), handed[i]->GetName().data()))
+      chosen.push_back(handed[i]);
+  }
+  return chosen;
+}
+
 std::vector<int> ExportMaterialEditor(const Host& host, GltfBuilder& builder,
                                       MaterialTable& materials, const MaterialChoice& chooses) {
   std::vector<int> nodes;
-  std::vector<Mtl*> editor;
-  const std::vector<Mtl*>& handed = host.MaterialEditorContents();
-  for (std::size_t i = 0; i < handed.size(); ++i) {
-    if (!chooses || chooses(static_cast<uint32_t>(i), handed[i]->GetName().data()))
-      editor.push_back(handed[i]);
-  }
+  const std::vector<Mtl*> editor = ChosenMaterials(host.MaterialEditorContents(), chooses);
   if (editor.empty()) return nodes;
   // One set of sphere accessors serves every material's mesh.
   const GltfJson sphere = builder.AddPrimitive(MakeUvSphere(kSphereRadius, 32, 16));

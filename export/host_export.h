@@ -18,6 +18,9 @@ std::vector<int> ExportHostScene(Host& host, GltfBuilder& builder, MaterialTable
                                  const MaterialChoice& chooses);
 
 // Returns the sphere nodes, one per material in the editor.
+// The materials of `handed` that `chooses` keeps (all of them without a
+// choice), in their order.
+std::vector<Mtl*> ChosenMaterials(const std::vector<Mtl*>& handed, const MaterialChoice& chooses);
 std::vector<int> ExportMaterialEditor(const Host& host, GltfBuilder& builder,
                                       MaterialTable& materials, const MaterialChoice& chooses);
 

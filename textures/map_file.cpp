@@ -110,7 +110,6 @@ MapFileBytes ReadMapFile(const std::filesystem::path& file, const TextureLookup&
     out.error = kOutsideLinkWords;
     return out;
   }
-  out.key = real.string();
   out.ok = ReadOpened(real, out);
   if (!out.ok) out.bytes.clear();
   return out;

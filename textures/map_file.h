@@ -19,7 +19,6 @@ inline constexpr const char* kOutsideLinkWords =
 struct MapFileBytes {
   bool ok = false;
   std::vector<uint8_t> bytes;
-  std::string key;    // the file's identity: its real path, the same for every spelling
   std::string error;  // why it cannot be read, in words
 };
 
