@@ -191,10 +191,7 @@ class DocumentHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, D
       : result_(result), onMaterial_(onMaterial) {
     InitMaterialRecord(&record_);
   }
-  ~DocumentHandler() {
-    ReleaseExtraData();
-    FreeMaterialRecord(&record_);
-  }
+  ~DocumentHandler() { FreeMaterialRecord(&record_); }
   DocumentHandler(const DocumentHandler&) = delete;
   DocumentHandler& operator=(const DocumentHandler&) = delete;
 
@@ -246,7 +243,6 @@ class DocumentHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, D
   void EndMap(Frame& frame);
   void CheckAutoReflection();
   void ResetRecord();
-  void ReleaseExtraData();
   bool Continue() const { return result_.problems.size() < kMaxProblems; }
   Frame& Top() { return stack_.back(); }
   // A value in place of the current member: arrays count their elements.
@@ -696,18 +692,8 @@ void DocumentHandler::EndMaterial(Frame& frame) {
   ++result_.materials;
 }
 
-void DocumentHandler::ReleaseExtraData() {
-  if (record_ == nullptr) return;
-  for (const Member& member : kMaterialMembers) {
-    if (member.kind != Kind::Map) continue;
-    auto& map = *reinterpret_cast<MapRecord*>(reinterpret_cast<char*>(record_) + member.offset);
-    ToolkitFree(map.extraData);
-    map.extraData = nullptr;
-  }
-}
-
 void DocumentHandler::ResetRecord() {
-  ReleaseExtraData();
+  ReleaseMapBuffers(record_);
   InitMaterialRecord(&record_);
   recordFailed_ = false;
 }
