@@ -10,6 +10,7 @@
 
 #include "materials/material_tags.h"
 #include "materials/reader_support.h"
+#include "materials/record_equality.h"
 #include "toolkit/errors.h"
 #include "toolkit/tags.h"
 
@@ -232,17 +233,7 @@ bool MapOptionWordOf(const MapRecord& map, uint16_t* word) {
 }
 
 bool IsDefaultMapRecord(const MapRecord& map) {
-  const MapRecord& d = DefaultMap();
-  for (std::size_t i = 0; i < std::size(kMapReals); ++i) {
-    if (!SameBits(map.*kMapReals[i], d.*kMapReals[i])) return false;
-  }
-  for (std::size_t i = 0; i < std::size(kMapTints); ++i) {
-    if (!SameColour(map.*kMapTints[i], d.*kMapTints[i])) return false;
-  }
-  return map.fileName[0] == '\0' && SameBits(map.amount, d.amount) && map.tiling == d.tiling &&
-         map.ignoreAlpha == d.ignoreAlpha && map.summedArea == d.summedArea &&
-         map.mirror == d.mirror && map.negative == d.negative && map.tintMode == d.tintMode &&
-         map.extraDataSize == 0 && map.extraData == nullptr;
+  return SameMapRecord(map, DefaultMap());
 }
 
 bool FindUnwritableField(const MaterialRecord& r, UnwritableField* found) {
