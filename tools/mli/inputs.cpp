@@ -15,18 +15,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// File offsets of the toolkit are signed 32-bit.
-constexpr uint64_t kLargestInput = 0x7FFFFFFF;
-constexpr std::size_t kHeaderSize = 6;
-constexpr std::size_t kSniffSize = 16;
-
-// The three roots the toolkit accepts.
-bool IsAcceptedRoot(uint32_t tag) {
-  return tag == MATERIAL_LIBRARY_ROOT || tag == SCENE_FILE_ROOT || tag == PROJECT_FILE_ROOT;
-}
-
 std::string LowerCase(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -40,6 +28,18 @@ bool HasExtension(const fs::path& path, const std::vector<std::string>& extensio
     const std::string dotted = wanted.empty() || wanted[0] != '.' ? "." + wanted : wanted;
     return extension == LowerCase(dotted);
   });
+}
+
+namespace {
+
+// File offsets of the toolkit are signed 32-bit.
+constexpr uint64_t kLargestInput = 0x7FFFFFFF;
+constexpr std::size_t kHeaderSize = 6;
+constexpr std::size_t kSniffSize = 16;
+
+// The three roots the toolkit accepts.
+bool IsAcceptedRoot(uint32_t tag) {
+  return tag == MATERIAL_LIBRARY_ROOT || tag == SCENE_FILE_ROOT || tag == PROJECT_FILE_ROOT;
 }
 
 std::string NoneFound(const std::string& arg, const std::vector<std::string>& extensions) {

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,11 @@ std::vector<Input> ExpandInputs(const std::vector<std::string>& args, bool recur
                                 std::vector<std::string>& problems, FolderChoice* choice = nullptr);
 // Whether the file starts as a chunk file of one of the three roots does.
 bool StartsAsChunkFile(const std::string& path);
+// `text` in lower case (ASCII letters only).
+std::string LowerCase(std::string text);
+// Whether `path` ends in one of `extensions` (with or without their dot, in
+// any case); true when there are none.
+bool HasExtension(const std::filesystem::path& path, const std::vector<std::string>& extensions);
 
 // Names every input after its path below the folder that holds them all,
 // as given: for inputs whose file names alone would collide.

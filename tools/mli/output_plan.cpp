@@ -16,12 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 bool EndsInSeparator(const std::string& path) {
   if (path.empty()) return false;
   const char last = path.back();
@@ -44,6 +38,11 @@ bool IsSpecialFile(const std::string& path) {
   return fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status);
 }
 
+std::string OutputIsInput(const std::string& target, const std::string& input) {
+  return "the output " + PrintableText(target) + " is the input " + PrintableText(input) +
+         "; nothing was written";
+}
+
 std::string Joined(const std::vector<std::string>& names) {
   std::string text;
   for (const std::string& name : names) text += (text.empty() ? "" : ", ") + PrintableText(name);
@@ -54,8 +53,7 @@ std::string Joined(const std::vector<std::string>& names) {
 
 std::string ExtensionProblem(const std::string& target, const std::vector<std::string>& accepted) {
   if (accepted.empty() || IsSpecialFile(target)) return "";
-  const std::string extension = Lowered(fs::path(target).extension().string());
-  if (std::find(accepted.begin(), accepted.end(), extension) != accepted.end()) return "";
+  if (HasExtension(target, accepted)) return "";
   std::string names;
   for (std::size_t i = 0; i < accepted.size(); ++i) {
     names += i == 0 ? "" : (i + 1 == accepted.size() ? " or " : ", ");
@@ -67,8 +65,7 @@ std::string ExtensionProblem(const std::string& target, const std::vector<std::s
 std::string OutputAmongArgs(const std::string& target, const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
     if (arg != "-" && IsSameFile(arg, target)) {
-      return "the output " + PrintableText(target) + " is the input " + PrintableText(arg) +
-             "; nothing was written";
+      return OutputIsInput(target, arg);
     }
   }
   return "";
@@ -122,7 +119,7 @@ std::string OutputPlan::Collision(const std::vector<Input>& inputs) const {
   std::map<std::string, std::pair<std::string, std::vector<std::string>>> byName;
   for (const Input& input : inputs) {
     const std::string target = TargetFor(input);
-    auto& [first, names] = byName[Lowered(target)];
+    auto& [first, names] = byName[LowerCase(target)];
     if (names.empty()) first = target;
     names.push_back(input.name);
   }
@@ -154,8 +151,7 @@ bool OutputPlan::Check(std::vector<Input>& inputs, std::string& problem, bool& u
       same = nullptr;
     }
     if (same != nullptr) {
-      problem = "the output " + PrintableText(target) + " is the input " +
-                PrintableText(same->name) + "; nothing was written";
+      problem = OutputIsInput(target, same->name);
       return false;
     }
     if (keepExisting_ && fs::exists(fs::symlink_status(target))) {
