@@ -56,7 +56,10 @@ void CatchEndingSignals(const termios& saved) {
   rawForHandler = 1;
   struct sigaction ending {};
   ending.sa_handler = LeaveRawAndEnd;
+  // Each ending signal is held off while one is handled, as the handler it
+  // passes on to expects: it must not be entered twice.
   sigemptyset(&ending.sa_mask);
+  for (int i = 0; i < kEndingSignalCount; ++i) sigaddset(&ending.sa_mask, kEndingSignals[i]);
   for (int i = 0; i < kEndingSignalCount; ++i) {
     ::sigaction(kEndingSignals[i], nullptr, &actionBeforeRaw[i]);
     const bool ignored =
