@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <numbers>
 
+#include "toolkit/tags.h"
 #include "writer/text_utf8.h"
 
 namespace {
@@ -127,7 +128,8 @@ Quaternion Aim(Vector3d direction, double rollDegrees) {
 
 void PutCameraOrLight(const PlacedNode& node, double firstFrame, const SceneOutput& output,
                       GltfJson& out) {
-  if (node.file && (node.file->tag == 0xB004 || node.file->tag == 0xB006)) return;  // targets
+  if (node.file && (node.file->tag == CAMERA_TARGET_NODE || node.file->tag == SPOT_TARGET_NODE))
+    return;  // targets
   if (node.object->camera) {
     out["camera"] = AddCamera(node, firstFrame, output);
   } else if (node.object->light) {

@@ -13,9 +13,8 @@
 
 namespace {
 
-// Node containers; 0xB005, an omni light, needs no handling of its own.
-constexpr uint32_t kObjectNode = 0xB002, kCameraNode = 0xB003, kCameraTarget = 0xB004,
-                   kSpotTarget = 0xB006, kSpotNode = 0xB007;
+// Of the node containers (toolkit/tags.h), an omni light needs no handling
+// of its own.
 constexpr uint16_t kNoParent = 0xFFFF;
 constexpr int16_t kHiddenFlag = 0x0800;     // in the header's first word
 const char* const kDummyName = "$$$DUMMY";  // an object node that stands for a dummy
@@ -43,9 +42,10 @@ Vector3d ToVec(const SplineValue& v) {
 const SceneObject* ObjectOf(const SceneFile& scene, const KeyframeNode& node) {
   for (const SceneObject& object : scene.objects) {
     if (object.name != node.name) continue;
-    const bool fits = node.tag == kObjectNode                                ? bool(object.mesh)
-                      : node.tag == kCameraNode || node.tag == kCameraTarget ? bool(object.camera)
-                                                                             : bool(object.light);
+    const bool fits = node.tag == OBJECT_NODE ? bool(object.mesh)
+                      : node.tag == CAMERA_NODE || node.tag == CAMERA_TARGET_NODE
+                          ? bool(object.camera)
+                          : bool(object.light);
     if (fits) return &object;
   }
   return nullptr;
@@ -54,7 +54,7 @@ const SceneObject* ObjectOf(const SceneFile& scene, const KeyframeNode& node) {
 std::string ShownName(const KeyframeNode& node) {
   if (node.name == kDummyName) return node.instance.empty() ? "dummy" : node.instance;
   const std::string full = node.instance.empty() ? node.name : node.name + "." + node.instance;
-  if (node.tag == kCameraTarget || node.tag == kSpotTarget) return full + " target";
+  if (node.tag == CAMERA_TARGET_NODE || node.tag == SPOT_TARGET_NODE) return full + " target";
   return full;
 }
 
@@ -91,9 +91,9 @@ PlacedNode PlaceNode(const Context& context, const KeyframeNode& file, const Kep
       node.pivot = {};
     }
   }
-  node.asStored = file.tag == kObjectNode && node.object != nullptr && !node.position &&
+  node.asStored = file.tag == OBJECT_NODE && node.object != nullptr && !node.position &&
                   !node.rotation && !node.scale;
-  if (file.tag != kObjectNode && file.tag != kCameraTarget && file.tag != kSpotTarget &&
+  if (file.tag != OBJECT_NODE && file.tag != CAMERA_TARGET_NODE && file.tag != SPOT_TARGET_NODE &&
       node.object == nullptr)
     Warn(context, node.name, "no camera or light of this name; kept as an empty node");
   return node;
@@ -156,13 +156,14 @@ void LinkTargets(Context& context) {
   std::map<std::pair<uint32_t, std::string>, std::vector<std::size_t>> targets;
   for (std::size_t i = context.nodes.size(); i-- > 0;) {
     const KeyframeNode& file = *context.nodes[i].file;
-    if (file.tag == kCameraTarget || file.tag == kSpotTarget)
+    if (file.tag == CAMERA_TARGET_NODE || file.tag == SPOT_TARGET_NODE)
       targets[{file.tag, file.name}].push_back(i);  // last first, so that back() is the first
   }
   for (PlacedNode& node : context.nodes) {
     const uint32_t tag = node.file->tag;
-    if (tag != kCameraNode && tag != kSpotNode) continue;
-    auto free = targets.find({tag == kCameraNode ? kCameraTarget : kSpotTarget, node.file->name});
+    if (tag != CAMERA_NODE && tag != SPOT_LIGHT_NODE) continue;
+    auto free =
+        targets.find({tag == CAMERA_NODE ? CAMERA_TARGET_NODE : SPOT_TARGET_NODE, node.file->name});
     if (free == targets.end() || free->second.empty()) continue;
     node.target = static_cast<int>(free->second.back());
     free->second.pop_back();
@@ -172,7 +173,7 @@ void LinkTargets(Context& context) {
 void CollectNodes(Context& context) {
   std::vector<const KeptChunk*> kept;
   for (const KeptChunk& chunk : context.scene.keyframes)
-    if (chunk.tag >= kObjectNode && chunk.tag <= kSpotNode) kept.push_back(&chunk);
+    if (chunk.tag >= OBJECT_NODE && chunk.tag <= SPOT_LIGHT_NODE) kept.push_back(&chunk);
   std::vector<bool> named(context.scene.objects.size(), false);
   for (std::size_t i = 0; i < context.scene.nodes.size(); ++i) {
     const KeyframeNode& file = context.scene.nodes[i];
@@ -340,7 +341,7 @@ GltfJson NodeJson(Context& context, std::size_t i, std::map<const SceneObject*, 
   GltfJson out = {{"name", TextToUtf8(node.name)}};
   out["children"] = GltfJson::array();
   PutPose(PoseAt(context.nodes, i, first), out);
-  if (node.object && node.object->mesh && (!node.file || node.file->tag == kObjectNode))
+  if (node.object && node.object->mesh && (!node.file || node.file->tag == OBJECT_NODE))
     PutMesh(context, i, made, out);
   if (node.object && (node.object->camera || node.object->light))
     PutCameraOrLight(node, first, context.output, out);
@@ -352,7 +353,8 @@ GltfJson NodeJson(Context& context, std::size_t i, std::map<const SceneObject*, 
 GltfJson RestOfKeyframes(const SceneFile& scene) {
   GltfJson rest = GltfJson::array();
   for (const KeptChunk& chunk : scene.keyframes)
-    if (chunk.tag < kObjectNode || chunk.tag > kSpotNode) rest.push_back(KeptChunkToJson(chunk));
+    if (chunk.tag < OBJECT_NODE || chunk.tag > SPOT_LIGHT_NODE)
+      rest.push_back(KeptChunkToJson(chunk));
   return rest;
 }
 
@@ -364,7 +366,7 @@ std::string NodeWarning(const std::string& node, const std::string& what) {
 
 bool IsAimed(const PlacedNode& node) {
   if (!node.object) return false;
-  if (node.file && node.file->tag != kCameraNode && node.file->tag != kSpotNode) return false;
+  if (node.file && node.file->tag != CAMERA_NODE && node.file->tag != SPOT_LIGHT_NODE) return false;
   return node.object->camera || (node.object->light && node.object->light->spot);
 }
 

@@ -14,7 +14,6 @@ namespace {
 constexpr uint32_t kPivot = 0xB013;
 constexpr uint32_t kRange = 0xB008;
 constexpr uint32_t kHeader = 0xB00A;
-constexpr uint32_t kFirstNodeTag = 0xB002, kLastNodeTag = 0xB007;
 
 template <class Record>
 const Record* RecordOf(const Chunk& chunk) {
@@ -116,7 +115,7 @@ void ReadKeyframeNodes(const Chunk& keyframes, SceneFile& scene) {
       const auto* header = RecordOf<WordNameLongData>(*chunk);
       scene.frames.length = header->Long;
       if (header->Name != nullptr) scene.frames.name = header->Name;
-    } else if (chunk->tag >= kFirstNodeTag && chunk->tag <= kLastNodeTag) {
+    } else if (chunk->tag >= OBJECT_NODE && chunk->tag <= SPOT_LIGHT_NODE) {
       KeyframeNode& node = scene.nodes.emplace_back();
       node.tag = chunk->tag;
       for (const Chunk* part = chunk->firstChild; part != nullptr; part = part->next)

@@ -18,6 +18,7 @@
 #include "toolkit/codec/record_fields.h"
 #include "toolkit/errors.h"
 #include "toolkit/file_table.h"
+#include "toolkit/tags.h"
 #include "tools/mli/batch.h"
 #include "tools/mli/commands.h"
 #include "tools/mli/dump_json_tree.h"
@@ -41,15 +42,13 @@ struct DumpOptions {
   SelectOptions select;
 };
 
-constexpr uint32_t kMaterialEntryTag = 0xAFFF;
-
 // The material entries a selection chooses, by the material index's
 // numbering and names; empty when there is no selection.
 struct ChosenEntries {
   bool selecting = false;
   std::unordered_set<const Chunk*> entries;
   bool Hides(const Chunk& chunk) const {
-    return selecting && chunk.tag == kMaterialEntryTag && entries.count(&chunk) == 0;
+    return selecting && chunk.tag == MATERIAL_ENTRY && entries.count(&chunk) == 0;
   }
 };
 
