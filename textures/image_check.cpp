@@ -28,10 +28,10 @@ std::string FormatOf(std::span<const uint8_t> bytes) {
   if (StartsWith(bytes, "\x89PNG")) return "png";
   if (StartsWith(bytes, "GIF8")) return "gif";
   if (StartsWith(bytes, "BM")) return "bmp";
-  if (StartsWith(bytes, "8BPS")) return "psd";
+  if (StartsWith(bytes, "8BPS")) return "layered";
   if (StartsWith(bytes, "#?RADIANCE") || StartsWith(bytes, "#?RGBE")) return "hdr";
   if (StartsWith(bytes, "P5") || StartsWith(bytes, "P6")) return "pnm";
-  if (StartsWith(bytes, "\x53\x80\xF6\x34")) return "pic";
+  if (StartsWith(bytes, "\x53\x80\xF6\x34")) return "run-length";
   return "tga";  // the one format without a signature
 }
 

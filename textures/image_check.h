@@ -25,7 +25,7 @@ inline constexpr uint32_t kMaxJpegScans = 100;
 
 struct ImageCheck {
   bool ok = false;
-  std::string format;  // "png", "jpeg", "gif", "bmp", "tga", "hdr", "psd", "pnm", ...
+  std::string format;  // "png", "jpeg", "gif", "bmp", "tga", "hdr", "pnm", "layered", ...
   uint32_t width = 0;
   uint32_t height = 0;
   uint32_t scans = 0;        // JPEG only

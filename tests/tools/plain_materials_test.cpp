@@ -19,7 +19,7 @@ struct Built {
 };
 
 Built BuildFrom(const std::string& text, const std::vector<std::string>& extra = {},
-                const std::string& name = "materials.mtl") {
+                const std::string& name = "materials.txt") {
   const TempFile input(Bytes(text.begin(), text.end()), name);
   Built built;
   std::vector<std::string> args = {"build", input.path(), "-o", input.dir() + "/out.mli"};
@@ -123,7 +123,7 @@ TEST(PlainMaterials, LongNamesAreShortenedUniquelyAndMapsCopiedUnderThem) {
   const Bytes picture = imagefiles::Png(2, 2);
   const TempFile images(picture, "a_very_long_texture_name.gif");
   std::filesystem::copy_file(images.path(), images.dir() + "/a_very_long_texture_other.gif");
-  const std::string mtl = images.dir() + "/lib.mtl";
+  const std::string mtl = images.dir() + "/lib.txt";
   std::ofstream(mtl)
       << "newmtl a material with a long name 1\nmap_Kd a_very_long_texture_name.gif\n"
          "newmtl a material with a long name 2\nmap_Kd a_very_long_texture_other.gif\n"

@@ -41,7 +41,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kExample
      "  mli preview --select '*glass*' --size 256 lib.mli -o glass.png\n"},
     {"build",
      "  mli materials --json lib.mli > lib.json; mli build lib.json -o copy.mli\n"
-     "  mli build wood.mtl -o wood.mli            from a plain-text material file\n"},
+     "  mli build wood.txt -o wood.mli            from a plain-text material file\n"},
     {"repair",
      "  mli repair damaged.mli -o saved.mli       every material that can be read\n"
      "  mli repair --json damaged.mli -o saved.mli    what was saved and what lost\n"},
