@@ -98,7 +98,6 @@ bool OutputPlan::Make(const std::string& output, std::vector<Input>& inputs, boo
   }
   if (output.empty()) {
     kind_ = Kind::Folder;  // the current folder
-    keepExisting_ = true;
   } else if (inputs.size() > 1 || folderArgs || EndsInSeparator(output) || IsFolder(output)) {
     kind_ = Kind::Folder;
     folder_ = output;
@@ -154,7 +153,7 @@ bool OutputPlan::Check(std::vector<Input>& inputs, std::string& problem, bool& u
       problem = OutputIsInput(target, same->name);
       return false;
     }
-    if (keepExisting_ && fs::exists(fs::symlink_status(target))) {
+    if (InCurrentFolder() && fs::exists(fs::symlink_status(target))) {
       usage = false;
       problem =
           PrintableText(target) + " exists: give -o " + PrintableText(target) + " to replace it";

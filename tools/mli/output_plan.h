@@ -48,12 +48,13 @@ class OutputPlan {
   bool Check(std::vector<Input>& inputs, std::string& problem, bool& usage);
   bool MakeFolders(const std::vector<Input>& inputs, std::string& problem);
   std::string LinkBelow(const std::filesystem::path& folder) const;
+  // No -o: default names in the current folder, which never replace a file.
+  bool InCurrentFolder() const { return kind_ == Kind::Folder && folder_.empty(); }
 
   Kind kind_ = Kind::Stdout;
   std::string file_;
   std::string folder_;
   std::string extension_;
-  bool keepExisting_ = false;
   std::vector<std::string> made_;  // folders made, outermost first
 };
 
