@@ -9,6 +9,7 @@
 #include "export/host_export.h"
 #include "export/scene_animation.h"
 #include "export/scene_cameras_lights.h"
+#include "toolkit/tags.h"
 #include "writer/text_utf8.h"
 
 namespace {
