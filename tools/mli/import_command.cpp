@@ -203,27 +203,6 @@ Diagnostic ToolError(std::string message) {
   return error;
 }
 
-// The host's objects go with the process: releasing them one at a time
-// would cost a good part of the import. The sanitizer build still releases
-// them, so that its leak check keeps covering the host.
-#if defined(__SANITIZE_ADDRESS__)
-#define MLI_RELEASE_HOST_AT_EXIT 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MLI_RELEASE_HOST_AT_EXIT 1
-#endif
-#endif
-
-struct EndsWithProcess {
-  void operator()(Host* host) const {
-#if defined(MLI_RELEASE_HOST_AT_EXIT)
-    delete host;
-#else
-    static_cast<void>(host);
-#endif
-  }
-};
-
 int RunImportCommand(const ImportOptions& options) {
   ReadyInput ready;
   if (std::optional<Diagnostic> problem =
@@ -234,8 +213,7 @@ int RunImportCommand(const ImportOptions& options) {
   const std::string pluginPath = options.plugin.empty() ? DefaultPluginPath() : options.plugin;
   std::unique_ptr<PluginModule> module = PluginModule::Load(pluginPath, error);
   if (module == nullptr) return Refuse(options, ToolError(error));
-  const std::unique_ptr<Host, EndsWithProcess> owned(new Host);
-  Host& host = *owned;
+  Host host;
   host.HelpDirectories() = options.helpDirectories;
   // The toolkit check the plug-in does not make, on a delivered import. When
   // the dialog's answer is known it runs first, so that the memory it used
