@@ -244,7 +244,9 @@ int RunImportCommand(const ImportOptions& options) {
       return kExitReadFailed;
     }
   }
-  std::string lines = options.json ? ErrorLines(options.file, read.errors) : std::string();
+  // Made printable once, where they are shown.
+  std::string lines;
+  if (options.json) AppendErrorLines(lines, options.file, read.errors);
   AppendWarningLines(lines, options.file, read.warnings);
   std::cerr << PrintableLines(lines);
   if (unplayed) {
