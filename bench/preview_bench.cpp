@@ -18,6 +18,7 @@
 #include "preview/sheet.h"
 #include "preview/swatch_textures.h"
 #include "textures/texture_image.h"
+#include "tools/mli/options_script.h"
 
 namespace {
 
