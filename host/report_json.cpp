@@ -149,7 +149,8 @@ void PutIndexed(JsonWriter& out, SetKey key, JsonKeys& digitKeys, const Entries&
 
 void WriteMap(JsonWriter& out, const Texmap* map, MapWalk& walk);
 
-void PutSubMaps(JsonWriter& out, SetKey key, const IndexMap<Texmap*>& maps, MapWalk& walk) {
+void PutSubMaps(JsonWriter& out, SetKey key, const std::map<int32_t, Texmap*>& maps,
+                MapWalk& walk) {
   PutIndexed(out, key, walk.digits, maps, [&](const Texmap* map) { WriteMap(out, map, walk); });
 }
 
