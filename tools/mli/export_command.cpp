@@ -1,6 +1,6 @@
 // `mli export FILE... [-o OUT.gltf|OUT.glb|FOLDER|-] [--into scene|editor]
 //  [--maps DIR ...] [--select X ...] [--format glb|gltf] [--plugin PATH]
-//  [--no-animation]`:
+//  [--no-animation] [--sampled-animation]`:
 // imports each file through the host and the plug-in module and writes
 // what the host then holds as glTF 2.0 (for a scene or project file, its
 // geometry as well), on the many-files framework: one output per input,
@@ -146,6 +146,7 @@ struct ExportOptions {
   std::string format = "glb";
   std::string plugin;
   bool noAnimation = false;
+  bool sampledAnimation = false;
   bool json = false;
 };
 
@@ -162,6 +163,7 @@ int RunExportCommand(const BatchOptions& batch, const ExportOptions& options) {
   settings.progress = !batch.quiet && batch.jobs <= 1;
   settings.request.into = options.into == "editor" ? ExportInto::Editor : ExportInto::Scene;
   settings.request.animate = !options.noAnimation;
+  settings.request.sampleEveryFrame = options.sampledAnimation;
   settings.request.maps = options.maps.Search();
   settings.select = options.select;
   settings.json = options.json;
@@ -199,6 +201,9 @@ void AddExportCommand(CLI::App& app, int& exitCode) {
   command->add_flag("--no-animation", options->noAnimation,
                     "A scene file's objects as they lie in the file: no hierarchy, pivots, "
                     "animation, cameras or lights");
+  command->add_flag("--sampled-animation", options->sampledAnimation,
+                    "Every moving track sampled at each frame and played linearly, for importers "
+                    "that drop the tangents of cubic splines");
   command->add_flag("--json", options->json,
                     "Print an mli-export/1 document per input on standard output: the files "
                     "written, each map's texture (embedded, converted, missing or refused) and "
