@@ -35,7 +35,9 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
-#include "host/terminal_dialog.h"
+#include "platform/terminal_dialog/terminal_dialog.h"
+#include "platform/win32/dialog_script.h"
+#include "tools/mli/options_script.h"
 #endif
 
 namespace {
@@ -224,6 +226,7 @@ int RunImportCommand(const ImportOptions& options) {
   const std::size_t dialogsBefore = DialogReports().size();
   if (ScriptDialog(options)) check = ReadLibrary(ready.Path(), ready.Size(), LibraryVisitor{});
   const ImportRunResult run = RunImportWithModule(host, *module, ready.Path(), options.file);
+  FinishDialogScripts();
   const bool unplayed = !ScriptedFlags(options).empty() && DialogReports().size() == dialogsBefore;
   if (!run.ran) return Refuse(options, ToolError(run.error));
   if (run.result != 1) check.reset();
