@@ -92,23 +92,6 @@ void ReadScalarsOneByOne(void* record, const FieldLayout& field) {
 // The most bytes one scalar field takes in the file (21 floats).
 constexpr std::size_t kScalarRunBytes = 128;
 
-// Stores `count` little-endian values of `width` bytes each; a value keeps
-// its bits whatever its signedness, as the typed readers give them.
-void StoreLittleValues(void* record, std::size_t offset, const uint8_t* bytes, std::size_t width,
-                       uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i, bytes += width, offset += width) {
-    uint32_t value = 0;
-    for (std::size_t b = width; b-- > 0;) value = (value << 8) | bytes[b];
-    if (width == 1) {
-      StoreField(record, offset, static_cast<uint8_t>(value));
-    } else if (width == 2) {
-      StoreField(record, offset, static_cast<uint16_t>(value));
-    } else {
-      StoreField(record, offset, value);
-    }
-  }
-}
-
 // The values of one field in a single read when the file holds them all.
 // Otherwise they are read again value by value, so that a short file fails
 // and records exactly as those reads do.
@@ -387,13 +370,7 @@ bool ReadPackedScalars(const TagEntry& entry, void* record) {
     SeekCurrentFile(start);
     return false;
   }
-  const uint8_t* bytes = run;
-  for (uint8_t i = 0; i < entry.kind->fieldCount; ++i) {
-    const FieldLayout& field = entry.kind->fields[i];
-    const std::size_t width = ScalarWidth(field.type);
-    StoreLittleValues(record, field.offset, bytes, width, field.repeat);
-    bytes += width * field.repeat;
-  }
+  StoreScalarFields(*entry.kind, run, record);
   return true;
 }
 

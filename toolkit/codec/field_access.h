@@ -57,3 +57,31 @@ inline void StoreCount(void* record, const FieldLayout& field, uint32_t count) {
 inline std::size_t ArrayElementSize(const FieldLayout& field) {
   return field.type == FieldType::Blob ? 1 : ElementSize(field.element);
 }
+
+// Stores `count` little-endian values of `width` bytes each (1, 2 or 4); a
+// value keeps its bits whatever its signedness, as the typed readers give
+// them.
+inline void StoreLittleValues(void* record, std::size_t offset, const uint8_t* bytes,
+                              std::size_t width, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i, bytes += width, offset += width) {
+    uint32_t value = 0;
+    for (std::size_t b = width; b-- > 0;) value = (value << 8) | bytes[b];
+    if (width == 1) {
+      StoreField(record, offset, static_cast<uint8_t>(value));
+    } else if (width == 2) {
+      StoreField(record, offset, static_cast<uint16_t>(value));
+    } else {
+      StoreField(record, offset, value);
+    }
+  }
+}
+
+// A record of numbers only (TagEntry::scalarBytes) from its file bytes.
+inline void StoreScalarFields(const RecordLayout& kind, const uint8_t* bytes, void* record) {
+  for (uint8_t i = 0; i < kind.fieldCount; ++i) {
+    const FieldLayout& field = kind.fields[i];
+    const std::size_t width = ScalarWidth(field.type);
+    StoreLittleValues(record, field.offset, bytes, width, field.repeat);
+    bytes += width * field.repeat;
+  }
+}
