@@ -155,13 +155,14 @@ class ValueSource {
   static constexpr uint16_t kNoServedSlot = 0x100;  // above every uint8_t slot
 
   // Whether the image holds its bytes up to `end` (an offset into it),
-  // loading it first where it is not loaded and would hold them.
+  // loading it first where it is not loaded and would hold them, or where
+  // the window has moved since.
   bool ImageHolds(uint64_t end) {
-    if (end <= loadedEnd_) return true;
-    if (image_.loaded || end > image_.wanted) return false;
-    LoadFileImage(&image_);
-    loadedEnd_ = image_.held;
-    return end <= loadedEnd_;
+    if (end <= heldEnd_) return true;
+    if (!image_.loaded && end > image_.wanted) return false;
+    if (!IsFileImageCurrent(image_)) LoadFileImage(&image_);
+    heldEnd_ = image_.held;
+    return end <= heldEnd_;
   }
 
   // The `size` data bytes of a chunk of numbers that the image holds; null
@@ -188,7 +189,7 @@ class ValueSource {
     }
     const uint64_t at = image_.start + data;
     const uint64_t size = BoundedTextSize(maxChars, at, image_.fileSize);
-    const int64_t found = TextLengthWithin(image_.bytes + data, loadedEnd_ - data, size);
+    const int64_t found = TextLengthWithin(image_.bytes + data, heldEnd_ - data, size);
     if (found < 0) return nullptr;
     *length = static_cast<std::size_t>(found);
     pendingPosition_ = static_cast<int32_t>(at + *length + 1);
@@ -197,8 +198,11 @@ class ValueSource {
 
   // Moves the image's file to where the values taken from the image so far
   // would have left it. Values taken from the image only note that place,
-  // so the file is moved once, not once a value.
+  // so the file is moved once, not once a value. Whatever reads the file
+  // next may move its window, so the image is looked at again before its
+  // bytes are.
   void LeaveFileAtValuesTaken() {
+    heldEnd_ = 0;
     if (pendingPosition_ < 0) return;
     SelectFileSlot(image_.slot);
     SeekCurrentFile(pendingPosition_);
@@ -210,7 +214,9 @@ class ValueSource {
   // The image's slot, or a value no chunk's slot has when it serves none,
   // so that one test asks both.
   uint16_t servedSlot_ = kNoServedSlot;
-  uint32_t loadedEnd_ = 0;  // image offsets up to this one are held
+  // Image offsets up to this one are held: 0 until it is loaded, and after
+  // the file is read.
+  uint32_t heldEnd_ = 0;
   FileImage image_;
 };
 

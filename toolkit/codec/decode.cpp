@@ -634,11 +634,17 @@ void* DecodeChunkData(Chunk* chunk) {
 }
 
 void LoadFileImage(FileImage* image) {
+  ChunkFile* file = FileInSlot(image->slot);
   image->loaded = true;
-  image->fileSize = FileInSlot(image->slot)->size;
+  image->file = file;
+  image->fileSize = file->size;
   SelectFileSlot(image->slot);
   SeekCurrentFile(static_cast<int32_t>(image->start));
-  image->held = static_cast<uint32_t>(ReadCurrentFile(image->bytes, image->wanted));
+  std::size_t held = 0;
+  image->bytes = HoldInWindow(file, image->wanted, &held);
+  image->held = static_cast<uint32_t>(held);
+  image->windowStart = file->windowStart;
+  SeekCurrentFile(static_cast<int32_t>(image->start + image->held));
 }
 
 void PrepareFileImage(FileImage* image, const Chunk& chunk) {
@@ -653,6 +659,9 @@ void PrepareFileImage(FileImage* image, const Chunk& chunk) {
   }
   image->held = 0;
   image->fileSize = 0;
+  image->file = nullptr;
+  image->windowStart = 0;
+  image->bytes = nullptr;
 }
 
 // A record of one text (a name, a map's file name) is most of what is not
@@ -679,7 +688,7 @@ const void* InspectChunkData(Chunk* chunk, RecordScratch* scratch, FileImage* im
   const TagEntry* entry =
       chunk != nullptr && image != nullptr ? ImageEntry(*chunk, *image) : nullptr;
   if (entry == nullptr) return InspectFromFile(chunk, scratch);
-  if (!image->loaded) LoadFileImage(image);
+  if (!IsFileImageCurrent(*image)) LoadFileImage(image);
   const uint64_t data = uint64_t{chunk->position} + CHUNK_HEADER_SIZE;
   const uint64_t end = uint64_t{image->start} + image->held;
   if (data > end) return InspectFromFile(chunk, scratch);
