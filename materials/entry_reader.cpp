@@ -264,12 +264,13 @@ Next ReadEntryChild(Chunk* child, EntryTarget& target, ValueSource& values) {
 // maps written.
 uint16_t ReadEntryChildren(Chunk* entry, MaterialRecord* record) {
   EntryTarget target(record);
-  ValueSource values(*entry);
-  for (Chunk* child = entry->firstChild; child != nullptr; child = child->next) {
-    const Next next = ReadEntryChild(child, target, values);
-    EndChildRead(child);
-    if (next == Next::Stop) break;
-  }
+  ReadValuesOf(*entry, [&](ValueSource& values) {
+    for (Chunk* child = entry->firstChild; child != nullptr; child = child->next) {
+      const Next next = ReadEntryChild(child, target, values);
+      EndChildRead(child);
+      if (next == Next::Stop) break;
+    }
+  });
   return target.MapsWritten();
 }
 

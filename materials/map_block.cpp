@@ -117,14 +117,13 @@ void ReadMapBlock(Chunk* block, MapRecord* map) {
     PushError(ERR_INVALID_ARG);
     return;
   }
-  ValueSource values(*block);
-  ReadMapBlockChildren(block, map, values);
+  ReadValuesOf(*block, [&](ValueSource& values) { ReadMapBlockChildren(block, map, values); });
 }
 
 float ReadPercentage(Chunk* block) {
   if (block == nullptr) return 0.0f;
-  ValueSource values(*block);
-  return ReadPercentageFrom(block, values);
+  return ReadValuesOf(*block,
+                      [&](ValueSource& values) { return ReadPercentageFrom(block, values); });
 }
 
 // Deep searches, so the integer form wins wherever the two stand.

@@ -91,14 +91,10 @@ bool IsOneOf(uint32_t tag) {
 // bytes where they hold them; only where they do not is the file read. The
 // file is left where reading every value from it would have left it, which
 // is settled in one place (LeaveFileAtValuesTaken): before the file is read
-// and when the source goes.
+// and when the reading ends. A source is had only through ReadValuesOf,
+// which ends it.
 class ValueSource {
  public:
-  explicit ValueSource(const Chunk& chunk) {
-    PrepareFileImage(&image_, chunk);
-    servedSlot_ = image_.slot == NO_FILE_SLOT ? kNoServedSlot : image_.slot;
-  }
-  ~ValueSource() { LeaveFileAtValuesTaken(); }
   ValueSource(const ValueSource&) = delete;
   ValueSource& operator=(const ValueSource&) = delete;
 
@@ -113,13 +109,14 @@ class ValueSource {
     // An attached record is what inspecting gives, with nothing read.
     if (chunk->data != nullptr) return static_cast<const Record*>(chunk->data);
     constexpr const TagEntry& entry = RecordTagEntryOf(*TagsBegin<Tags>());
-    if constexpr (entry.scalarBytes != 0) {
-      if (const uint8_t* bytes = NumberBytesInImage(*chunk, entry.scalarBytes)) {
+    constexpr uint32_t kNumberBytes = entry.scalarBytes;
+    if constexpr (kNumberBytes != 0) {
+      if (const uint8_t* bytes = NumberBytesInImage(*chunk, kNumberBytes)) {
         // A record of numbers only has each of its bytes written, but for padding.
-        if constexpr (entry.scalarBytes != sizeof(Record)) {
+        if constexpr (kNumberBytes != sizeof(Record)) {
           std::memset(scratch_.record, 0, sizeof(Record));
         }
-        StoreScalarFields(*entry.kind, bytes, scratch_.record);
+        StoreScalarFieldsOf<entry.kind>(bytes, scratch_.record);
         return reinterpret_cast<const Record*>(scratch_.record);
       }
     }
@@ -135,7 +132,8 @@ class ValueSource {
   void ReadTextField(Chunk* chunk, char* field, std::size_t size) {
     assert(chunk->tag == Tag);
     std::size_t length = 0;
-    if (const char* text = TextInImage(*chunk, TextLimitOf(Tag), &length)) {
+    constexpr uint32_t kMaxChars = TextLimitOf(Tag);
+    if (const char* text = TextInImage(*chunk, kMaxChars, &length)) {
       CopyTextInto(field, size, text, length);
     } else if (auto* d = ValueOf<Tag>(chunk)) {
       CopyTextField(field, size, d->Text);
@@ -152,6 +150,14 @@ class ValueSource {
   }
 
  private:
+  template <typename Read>
+  friend auto ReadValuesOf(const Chunk& chunk, Read read);
+
+  explicit ValueSource(const Chunk& chunk) {
+    PrepareFileImage(&image_, chunk);
+    servedSlot_ = image_.slot == NO_FILE_SLOT ? kNoServedSlot : image_.slot;
+  }
+
   static constexpr uint16_t kNoServedSlot = 0x100;  // above every uint8_t slot
 
   // Whether the image holds its bytes up to `end` (an offset into it),
@@ -219,6 +225,23 @@ class ValueSource {
   uint32_t heldEnd_ = 0;
   FileImage image_;
 };
+
+// Reads the values of `chunk` (an entry, a block) with `read`, given its
+// value source, and leaves the file where reading them would have. No
+// destructor does this: one would make every caller unwind for exceptions
+// that the readers never throw.
+template <typename Read>
+auto ReadValuesOf(const Chunk& chunk, Read read) {
+  ValueSource values(chunk);
+  if constexpr (std::is_void_v<decltype(read(values))>) {
+    read(values);
+    values.LeaveFileAtValuesTaken();
+  } else {
+    auto result = read(values);
+    values.LeaveFileAtValuesTaken();
+    return result;
+  }
+}
 
 // Ends the reading of one child of an entry or a map block. The child is
 // read in place rather than from a private copy, so what freeing that copy

@@ -85,8 +85,8 @@ Outcome ReadText(Chunk* entry, Chunk* chunk, bool direct, bool earlierError) {
     std::memset(field, 'Z', sizeof field);
     const std::size_t size = Tag == MATERIAL_NAME ? kMaterialNameSize : kMapFileNameSize;
     if (direct) {
-      ValueSource values(*entry);
-      values.ReadTextField<Tag>(chunk, field, size);
+      ReadValuesOf(*entry,
+                   [&](ValueSource& values) { values.ReadTextField<Tag>(chunk, field, size); });
     } else {
       RecordScratch scratch;
       FileImage image;
@@ -107,8 +107,8 @@ Outcome ReadNumber(Chunk* entry, Chunk* chunk, bool direct, bool earlierError) {
       return Bytes(reinterpret_cast<const uint8_t*>(d), reinterpret_cast<const uint8_t*>(d + 1));
     };
     if (direct) {
-      ValueSource values(*entry);
-      return bytes(values.ValueOf<Tag>(chunk));
+      return ReadValuesOf(*entry,
+                          [&](ValueSource& values) { return bytes(values.ValueOf<Tag>(chunk)); });
     }
     RecordScratch scratch;
     FileImage image;

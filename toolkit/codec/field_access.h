@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "toolkit/codec/registry.h"
 
@@ -84,4 +85,27 @@ inline void StoreScalarFields(const RecordLayout& kind, const uint8_t* bytes, vo
     StoreLittleValues(record, field.offset, bytes, width, field.repeat);
     bytes += width * field.repeat;
   }
+}
+
+// StoreScalarFields for a record type known when compiled: each field's
+// place, width and count are constants, so the stores unroll.
+constexpr std::size_t ScalarFileOffset(const RecordLayout& kind, std::size_t field) {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < field; ++i) {
+    at += ScalarWidth(kind.fields[i].type) * kind.fields[i].repeat;
+  }
+  return at;
+}
+template <const RecordLayout* Kind, std::size_t Field>
+inline void StoreScalarField(const uint8_t* bytes, void* record) {
+  constexpr FieldLayout field = Kind->fields[Field];
+  constexpr std::size_t at = ScalarFileOffset(*Kind, Field);
+  StoreLittleValues(record, field.offset, bytes + at, ScalarWidth(field.type), field.repeat);
+}
+template <const RecordLayout* Kind>
+inline void StoreScalarFieldsOf(const uint8_t* bytes, void* record) {
+  [&]<std::size_t... Field>(std::index_sequence<Field...>) {
+    (StoreScalarField<Kind, Field>(bytes, record), ...);
+  }
+  (std::make_index_sequence<Kind->fieldCount>{});
 }
