@@ -78,7 +78,8 @@ bool BuildGltf(const ExportRequest& request, const PluginModule& module, GltfBui
     result.readErrors = scene.errors;
     const SceneMaterials delivered{host.MaterialEditorContents(), request.chooses};
     const SceneOutput output{materials, builder, result.warnings};
-    top.push_back(ExportSceneFile(scene, shown, delivered, output, request.animate));
+    top.push_back(ExportSceneFile(scene, shown, delivered, output, request.animate,
+                                  request.sampleEveryFrame));
     KeepUnusedMaterials(delivered, materials);
   } else if (request.into == ExportInto::Scene) {
     top = ExportHostScene(host, builder, materials, request.chooses);

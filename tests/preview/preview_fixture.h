@@ -19,8 +19,8 @@
 #include "preview/swatch_material.h"
 #include "preview/swatch_textures.h"
 #include "tests/materials/material_fixture.h"
-#include "textures/texture_image.h"
 #include "tools/mli/options_script.h"
+#include "writer/png_writer.h"
 
 namespace previewtest {
 
