@@ -70,7 +70,7 @@ void PutIndexed(HostValueVisitor& visit, std::string_view key, const Entries& en
 
 void VisitMap(Walk& walk, std::string_view key, const Texmap* map);
 
-void PutSubMaps(Walk& walk, std::string_view key, const IndexMap<Texmap*>& maps) {
+void PutSubMaps(Walk& walk, std::string_view key, const std::map<int32_t, Texmap*>& maps) {
   PutIndexed(walk.visit, key, maps,
              [&walk](std::string_view index, const Texmap* map) { VisitMap(walk, index, map); });
 }
