@@ -112,7 +112,7 @@ class HostValueWalk {
     visit_.End();
   }
 
-  void PutSubMaps(ValueKey key, const IndexMap<Texmap*>& maps) {
+  void PutSubMaps(ValueKey key, const std::map<int32_t, Texmap*>& maps) {
     PutIndexed(key, maps, [this](ValueKey index, const Texmap* map) { Map(index, map); });
   }
 
