@@ -99,7 +99,8 @@ void FreeNameIndex(NameIndex** place) {
 
 bool KeepIndexName(NameIndex* index, NamePair* pair, const char* text) {
   if (index == nullptr || pair == nullptr || text == nullptr) return false;
-  if (pair < index->pairs || pair - index->pairs >= index->pairCount) return false;
+  if (pair < index->pairs || static_cast<std::size_t>(pair - index->pairs) >= index->pairCount)
+    return false;
   const auto at = static_cast<uint32_t>(pair - index->pairs);
   const std::size_t size = std::strlen(text) + 1;
   NameTextBlock* block = index->texts;
