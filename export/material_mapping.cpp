@@ -15,14 +15,12 @@
 #include <algorithm>
 #include <set>
 
+#include "convert/host_materials.h"
 #include "host/material_values.h"
 #include "writer/text_utf8.h"
 
 namespace {
 
-constexpr int32_t kTextureMap = 1;
-constexpr int32_t kSpecularMap = 2;
-constexpr int32_t kSelfIllumMap = 5;
 constexpr int32_t kMetalShading = 2;
 
 // Into 0 to 1; NaN (which has no JSON form) becomes 0.

@@ -17,6 +17,7 @@
 #include "host/scene_json.h"
 #include "platform/win32/standin.h"
 #include "preview/swatch_renderer.h"
+#include "tools/mli/options_script.h"
 #include "writer/json_writer.h"
 
 namespace {

@@ -37,8 +37,6 @@ enum MaterialMember : std::size_t {
   kNameMember,
   kAmbientMember,
   kSpecularMember = kAmbientMember + 2,
-  kTransparencyMember = kSpecularMember + 4,
-  kFalloffMember,
   kFirstMapMember = 22,
   kAutoReflectionMember = kFirstMapMember + 15,
   kReflectionMaskMember = kAutoReflectionMember + 5,
@@ -151,7 +149,7 @@ bool IsDefaultMap(const MapRecord& map) {
          map.tiling == d.tiling && map.ignoreAlpha == d.ignoreAlpha &&
          map.summedArea == d.summedArea && SameFloats(&map.blur, &d.blur, 1) &&
          map.mirror == d.mirror && map.negative == d.negative &&
-         SameWords<kRunSize>(run, defaultRun) && map.extraData == nullptr;
+         std::memcmp(run, defaultRun, kRunSize) == 0 && map.extraData == nullptr;
 }
 
 MaterialJsonWriter::MaterialJsonWriter(JsonWriter& json, MaterialJsonOptions options)
@@ -199,29 +197,17 @@ std::size_t MaterialJsonWriter::MapTailRoom() const {
   return map_.Size() + 9 * JsonWriter::kFloatRoom + 5 * Cursor::kFloatsRoom + 6 * Cursor::kIntRoom;
 }
 
-void MaterialJsonWriter::WriteMap(std::size_t member, std::size_t slot, const MapRecord& map) {
+void MaterialJsonWriter::WriteMap(std::size_t member, const MapRecord& map) {
   if (!options_.allFields && IsDefaultMap(map)) return;
   out_.Write(material_->Member(member));
   out_.Write(map_.Member(0));
   WriteJsonString(out_, FieldText(map.fileName, sizeof map.fileName));
-  if (map.extraData != nullptr) {
-    char* start = Room(MapTailRoom());
-    Done(start, PutMapTail(start, map));
-    out_.Put('"');
-    out_.WriteHex(map.extraData, map.extraDataSize);
-    out_.Put('"');
-    return out_.Write(map_.Close());
-  }
-  MapTextMemo& kept = maps_[slot];
-  if (!kept.Holds(map)) {
-    scratch_.resize(MapTailRoom());
-    const char* end = PutMapTail(scratch_.data(), map);
-    scratch_.resize(static_cast<std::size_t>(end - scratch_.data()));
-    scratch_ += "\"\"";
-    scratch_ += map_.Close();
-    kept.Keep(map, scratch_);
-  }
-  out_.Write(kept.Text());
+  char* start = Room(MapTailRoom());
+  Done(start, PutMapTail(start, map));
+  out_.Put('"');
+  if (map.extraData != nullptr) out_.WriteHex(map.extraData, map.extraDataSize);
+  out_.Put('"');
+  out_.Write(map_.Close());
 }
 
 namespace {
@@ -260,20 +246,10 @@ std::size_t MaterialJsonWriter::ScalarsRoom() const {
          Cursor::kIntRoom + 9 * 5;
 }
 
-// The runs that materials mostly share are kept with their text, where
-// they fit in one piece of the buffer as they nearly always do.
 void MaterialJsonWriter::WriteScalars(const MaterialRecord& m) {
   out_.Write(material_->Member(kNameMember));
   WriteJsonString(out_, FieldText(m.name, sizeof m.name));
-  if (ScalarsRoom() > OutputBuffer::kMaxReserve) {
-    return PutScalars(m, kAmbientMember, kFirstMapMember);
-  }
-  PutScalars(m, kAmbientMember, kSpecularMember);
-  firstRun_.Write(out_, MaterialRuns::First(m),
-                  [&] { PutScalars(m, kSpecularMember, kTransparencyMember); });
-  PutScalars(m, kTransparencyMember, kFalloffMember);
-  secondRun_.Write(out_, MaterialRuns::Second(m),
-                   [&] { PutScalars(m, kFalloffMember, kFirstMapMember); });
+  PutScalars(m, kAmbientMember, kFirstMapMember);
 }
 
 void MaterialJsonWriter::WriteAutoReflection(const MaterialRecord& m) {
@@ -295,16 +271,14 @@ void MaterialJsonWriter::Write(uint32_t index, const MaterialRecord& m) {
   if (!material_ || materialIndent_ != indent) {
     material_.emplace(MaterialTemplate(json_.GetLayout(), indent));
     materialIndent_ = indent;
-    firstRun_.Forget();
-    secondRun_.Forget();
   }
   out_.Write(material_->Member(kIndexMember));
   out_.WriteUInt(index);
   WriteScalars(m);
   for (std::size_t slot = 0; slot < 15; ++slot) {
-    WriteMap(kFirstMapMember + slot, slot, m.*kMaterialMaps[slot].map);
+    WriteMap(kFirstMapMember + slot, m.*kMaterialMaps[slot].map);
   }
   WriteAutoReflection(m);
-  WriteMap(kReflectionMaskMember, 15, m.reflectionMask);
+  WriteMap(kReflectionMaskMember, m.reflectionMask);
   out_.Write(material_->Close());
 }
