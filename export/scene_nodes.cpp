@@ -411,9 +411,13 @@ GltfJson NodeJson(Context& context, std::size_t i, std::map<const SceneObject*, 
   GltfJson out = {{"name", TextToUtf8(node.name)}};
   out["children"] = GltfJson::array();
   PutPose(PoseAt(context.nodes, i, first), out);
-  if (!node.morphTargets.empty()) out["weights"] = MorphWeightsAt(node, first);
   if (node.object && node.object->mesh && (!node.file || node.file->tag == OBJECT_NODE))
     PutMesh(context, i, made, out);
+  if (!out.contains("mesh")) {  // no face kept: nothing to morph
+    context.nodes[i].morphKeys.clear();
+    context.nodes[i].morphTargets.clear();
+  }
+  if (!node.morphTargets.empty()) out["weights"] = MorphWeightsAt(node, first);
   if (node.object && (node.object->camera || node.object->light))
     PutCameraOrLight(context.nodes[i], first, context.output, out);
   GltfJson extras = NodeExtras(node);
