@@ -2,6 +2,7 @@
 #include "toolkit/database.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -99,8 +100,9 @@ void FreeNameIndex(NameIndex** place) {
 
 bool KeepIndexName(NameIndex* index, NamePair* pair, const char* text) {
   if (index == nullptr || pair == nullptr || text == nullptr) return false;
-  if (pair < index->pairs || pair - index->pairs >= index->pairCount) return false;
-  const auto at = static_cast<uint32_t>(pair - index->pairs);
+  const std::ptrdiff_t place = pair - index->pairs;
+  if (place < 0 || static_cast<uint64_t>(place) >= index->pairCount) return false;
+  const auto at = static_cast<uint32_t>(place);
   const std::size_t size = std::strlen(text) + 1;
   NameTextBlock* block = index->texts;
   if (block == nullptr || block->capacity - block->used < size) block = NewTextBlock(index, size);
