@@ -2,7 +2,6 @@
 #include "toolkit/database.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -100,9 +99,9 @@ void FreeNameIndex(NameIndex** place) {
 
 bool KeepIndexName(NameIndex* index, NamePair* pair, const char* text) {
   if (index == nullptr || pair == nullptr || text == nullptr) return false;
-  const std::ptrdiff_t place = pair - index->pairs;
-  if (place < 0 || static_cast<uint64_t>(place) >= index->pairCount) return false;
-  const auto at = static_cast<uint32_t>(place);
+  if (pair < index->pairs || static_cast<std::size_t>(pair - index->pairs) >= index->pairCount)
+    return false;
+  const auto at = static_cast<uint32_t>(pair - index->pairs);
   const std::size_t size = std::strlen(text) + 1;
   NameTextBlock* block = index->texts;
   if (block == nullptr || block->capacity - block->used < size) block = NewTextBlock(index, size);

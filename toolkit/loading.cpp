@@ -12,6 +12,7 @@
 
 #include "toolkit/chunk_arena.h"
 #include "toolkit/codec/codec.h"
+#include "toolkit/codec/registry.h"
 #include "toolkit/database.h"
 #include "toolkit/errors.h"
 #include "toolkit/file_table.h"
@@ -68,8 +69,9 @@ constexpr StepEntry kStepTags[] = {
     {0x4160, 48}};
 
 // A name of variable length (bound with its zero byte), then fixed bytes.
-constexpr StringEntry kStringTags[] = {{0x3080, 11, 0}, {0x4000, 11, 0}, {0xB011, 11, 0},
-                                       {0x1100, 13, 0}, {0x4181, 13, 0}, {0xA300, 13, 0},
+constexpr StringEntry kStringTags[] = {{0x3080, 11, 0}, {0x4000, 11, 0},
+                                       {0xB011, 11, 0}, {0x1100, 13, 0},
+                                       {0x4181, 13, 0}, {0xA300, LoadTextLimitOf(0xA300) + 1, 0},
                                        {0xA000, 17, 0}, {0xB010, 11, 6}};
 
 // The node instance name, the longest string that loading reads.

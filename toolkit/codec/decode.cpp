@@ -91,23 +91,6 @@ void ReadScalarsOneByOne(void* record, const FieldLayout& field) {
 // The most bytes one scalar field takes in the file (21 floats).
 constexpr std::size_t kScalarRunBytes = 128;
 
-// Stores `count` little-endian values of `width` bytes each; a value keeps
-// its bits whatever its signedness, as the typed readers give them.
-void StoreLittleValues(void* record, std::size_t offset, const uint8_t* bytes, std::size_t width,
-                       uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i, bytes += width, offset += width) {
-    uint32_t value = 0;
-    for (std::size_t b = width; b-- > 0;) value = (value << 8) | bytes[b];
-    if (width == 1) {
-      StoreField(record, offset, static_cast<uint8_t>(value));
-    } else if (width == 2) {
-      StoreField(record, offset, static_cast<uint16_t>(value));
-    } else {
-      StoreField(record, offset, value);
-    }
-  }
-}
-
 // The values of one field in a single read when the file holds them all.
 // Otherwise they are read again value by value, so that a short file fails
 // and records exactly as those reads do.
@@ -386,13 +369,7 @@ bool ReadPackedScalars(const TagEntry& entry, void* record) {
     SeekCurrentFile(start);
     return false;
   }
-  const uint8_t* bytes = run;
-  for (uint8_t i = 0; i < entry.kind->fieldCount; ++i) {
-    const FieldLayout& field = entry.kind->fields[i];
-    const std::size_t width = ScalarWidth(field.type);
-    StoreLittleValues(record, field.offset, bytes, width, field.repeat);
-    bytes += width * field.repeat;
-  }
+  StoreScalarFields(*entry.kind, run, record);
   return true;
 }
 
@@ -642,11 +619,17 @@ void* DecodeChunkData(Chunk* chunk) {
 }
 
 void LoadFileImage(FileImage* image) {
+  ChunkFile* file = FileInSlot(image->slot);
   image->loaded = true;
-  image->fileSize = FileInSlot(image->slot)->size;
+  image->file = file;
+  image->fileSize = file->size;
   SelectFileSlot(image->slot);
   SeekCurrentFile(static_cast<int32_t>(image->start));
-  image->held = static_cast<uint32_t>(ReadCurrentFile(image->bytes, image->wanted));
+  std::size_t held = 0;
+  image->bytes = HoldInWindow(file, image->wanted, &held);
+  image->held = static_cast<uint32_t>(held);
+  image->windowStart = file->windowStart;
+  SeekCurrentFile(static_cast<int32_t>(image->start + image->held));
 }
 
 void PrepareFileImage(FileImage* image, const Chunk& chunk) {
@@ -661,6 +644,9 @@ void PrepareFileImage(FileImage* image, const Chunk& chunk) {
   }
   image->held = 0;
   image->fileSize = 0;
+  image->file = nullptr;
+  image->windowStart = 0;
+  image->bytes = nullptr;
 }
 
 // A record of one text (a name, a map's file name) is most of what is not
@@ -687,7 +673,7 @@ const void* InspectChunkData(Chunk* chunk, RecordScratch* scratch, FileImage* im
   const TagEntry* entry =
       chunk != nullptr && image != nullptr ? ImageEntry(*chunk, *image) : nullptr;
   if (entry == nullptr) return InspectFromFile(chunk, scratch);
-  if (!image->loaded) LoadFileImage(image);
+  if (!IsFileImageCurrent(*image)) LoadFileImage(image);
   const uint64_t data = uint64_t{chunk->position} + CHUNK_HEADER_SIZE;
   const uint64_t end = uint64_t{image->start} + image->held;
   if (data > end) return InspectFromFile(chunk, scratch);

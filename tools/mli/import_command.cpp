@@ -21,6 +21,7 @@
 #include "toolkit/errors.h"
 #include "tools/mli/commands.h"
 #include "tools/mli/diagnostics.h"
+#include "tools/mli/import_heap.h"
 #include "tools/mli/import_text.h"
 #include "tools/mli/inputs.h"
 #include "tools/mli/json_values.h"
@@ -211,6 +212,7 @@ int RunImportCommand(const ImportOptions& options) {
           ready.Prepare(Input{options.file, options.file == "-" ? "" : options.file, ""})) {
     return Refuse(options, *problem);
   }
+  PrepareImportHeap(ready.Size());
   std::string error;
   const std::string pluginPath = options.plugin.empty() ? DefaultPluginPath() : options.plugin;
   std::unique_ptr<PluginModule> module = PluginModule::Load(pluginPath, error);
