@@ -4,7 +4,6 @@
 // tag it does not list is a leaf whose data is stepped over.
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cassert>
 #include <climits>
 #include <cstddef>
@@ -108,18 +107,10 @@ static_assert(std::all_of(kSortedFixedData.begin(), kSortedFixedData.end(),
 static_assert(kFixedDataCount < 255, "a row number fits a byte");
 
 // For each 16-bit tag, its row of the table plus one (low byte; 0: not
-// listed), for a fixed step the bytes stepped over with kStepOfTag set, and
-// kWatchedTag for the few tags the loader must look at more closely: one load
-// per chunk gives the loader's common step without the row.
-constexpr uint16_t kStepOfTag = 0x8000;
+// listed), with kWatchedTag for the few tags the loader must look at more
+// closely.
 constexpr uint16_t kWatchedTag = 0x4000;
-constexpr unsigned kStepShift = 8;
-constexpr uint16_t kStepMask = 0x3F;
 constexpr uint16_t kRowMask = 0xFF;
-
-static_assert(std::all_of(kSortedFixedData.begin(), kSortedFixedData.end(),
-                          [](const FixedData& row) { return row.bytes <= kStepMask; }),
-              "a step fits beside the row");
 
 constexpr bool IsWatchedTag(uint16_t tag) {
   return tag == SCENE_DATA || tag == KEYFRAME_DATA || tag == EXTENDED_ENTRY;
@@ -129,11 +120,8 @@ constexpr auto kFixedRowOfTag = [] {
   std::array<uint16_t, 0x10000> rows{};
   for (std::size_t i = 0; i < kSortedFixedData.size(); ++i) {
     const FixedData& row = kSortedFixedData[i];
-    const uint16_t step = row.kind == FixedKind::Step
-                              ? static_cast<uint16_t>(kStepOfTag | row.bytes << kStepShift)
-                              : 0;
     const uint16_t watched = IsWatchedTag(row.tag) ? kWatchedTag : 0;
-    rows[row.tag] = static_cast<uint16_t>(step | watched | (i + 1));
+    rows[row.tag] = static_cast<uint16_t>(watched | (i + 1));
   }
   return rows;
 }();
@@ -157,32 +145,6 @@ constexpr auto kFastStepOfTag = [] {
   }
   return steps;
 }();
-
-// The bytes that FirstZeroByte looks at: more than the bound of every string
-// of kind String.
-constexpr uint32_t kScannedBytes = 24;
-
-static_assert(std::all_of(kSortedFixedData.begin(), kSortedFixedData.end(),
-                          [](const FixedData& row) {
-                            return row.kind != FixedKind::String || row.bound <= kScannedBytes;
-                          }),
-              "FirstZeroByte sees every string's bound");
-
-// Where the first zero byte lies among the kScannedBytes at `text`
-// (kScannedBytes when none does): a word at a time, for the names that
-// loading steps over.
-uint32_t FirstZeroByte(const uint8_t* text) {
-  constexpr uint64_t kOnes = 0x0101010101010101;
-  constexpr uint64_t kHighs = 0x8080808080808080;
-  for (uint32_t i = 0; i < kScannedBytes; i += 8) {
-    uint64_t word = 0;
-    for (uint32_t k = 8; k-- > 0;) word = word << 8 | text[i + k];
-    // The lowest byte marked is the first zero: a mark above it may be false.
-    const uint64_t zeros = (word - kOnes) & ~word & kHighs;
-    if (zeros != 0) return i + static_cast<uint32_t>(std::countr_zero(zeros)) / 8;
-  }
-  return kScannedBytes;
-}
 
 uint16_t FixedRowOf(uint32_t tag) {
   return tag < kFixedRowOfTag.size() ? kFixedRowOfTag[tag] : 0;
@@ -318,59 +280,89 @@ bool IsExtendedValueTag(uint32_t tag) {
   return tag >= 0x8002 && tag <= 0x800F;
 }
 
-// Moves `end` behind a string and its fixed bytes when the zero byte lies in
-// the `count` bytes held; false for the general path and other kinds.
-bool StringEnd(const FixedData& fixed, const uint8_t* held, std::size_t count, uint64_t* end) {
-  if (fixed.kind != FixedKind::String) return false;
-  const int64_t length = TextLengthWithin(held, count, fixed.bound);
-  if (length < 0) return false;
-  *end += static_cast<uint64_t>(length) + 1 + fixed.bytes;
-  return true;
+// Where a chunk's fixed data ends: the one rule, read from its row through
+// a source of bytes. The general step reads them through the file
+// (FileBytes); the run reads those its window holds (HeldBytes), and a false
+// from there leaves the chunk to the general step, which then reads the same
+// bytes from the same position or records why it cannot.
+template <class Bytes>
+bool PassFixedData(const FixedData& fixed, uint32_t length, Bytes& bytes) {
+  switch (fixed.kind) {
+    case FixedKind::Step:
+      return bytes.Step(fixed.bytes);
+    case FixedKind::String:
+      return bytes.Text(fixed.bound) && bytes.Step(fixed.bytes);
+    case FixedKind::NodeInstance:
+      return bytes.Word() && bytes.Text(fixed.bound) && bytes.Long() && bytes.Step(fixed.bytes);
+    case FixedKind::CountedPairs: {
+      uint16_t count = 0;
+      return bytes.Word(&count) && bytes.Step(8u * count);
+    }
+    case FixedKind::WholeData:
+      return bytes.Step(length >= CHUNK_HEADER_SIZE ? length - CHUNK_HEADER_SIZE : 0);
+  }
+  return false;
 }
 
-// Where the fixed data of a listed tag (`fixed`, its row entry `row`) ends,
-// when what must be read of it is at hand and the step stays within reach:
-// `at` is the file position right behind its header and `held` the `count`
-// bytes the window holds from there. False for the general path
-// (SkipFixedData), which then does the same from the same position or
-// records why it cannot.
-bool FixedDataEnd(const FixedData& fixed, uint16_t row, uint64_t at, const uint8_t* held,
-                  std::size_t count, uint32_t* behind) {
-  uint64_t end = at;
-  if ((row & kStepOfTag) != 0) {
-    end += (row >> kStepShift) & kStepMask;
-  } else if (!StringEnd(fixed, held, count, &end)) {
-    return false;
+// Through the current file: each read records its failure.
+struct FileBytes {
+  bool Word(uint16_t* value = nullptr) {
+    const uint16_t word = ReadU16();
+    if (value != nullptr) *value = word;
+    return !ErrorPending;
   }
-  if (end > kMaxFileOffset) return false;
-  *behind = static_cast<uint32_t>(end);
-  return true;
-}
+  bool Long() {
+    ReadI32();
+    return !ErrorPending;
+  }
+  bool Text(uint32_t bound) {
+    SkipString(bound);
+    return !ErrorPending;
+  }
+  bool Step(uint32_t count) {
+    if (!ErrorPending) StepForward(count);
+    return !ErrorPending;
+  }
+};
+
+// The bytes a window holds, `first` at file position `start` up to `end`;
+// `at` is where the fixed data has been read to. False where a read needs
+// bytes not held or a step leaves the reachable offsets.
+struct HeldBytes {
+  const uint8_t* first;
+  uint64_t start;
+  uint64_t end;
+  uint64_t at = start;
+
+  const uint8_t* Here() const { return first + (at - start); }
+  bool Word(uint16_t* value = nullptr) {
+    if (at + 2 > end) return false;
+    if (value != nullptr) *value = static_cast<uint16_t>(Here()[0] | Here()[1] << 8);
+    at += 2;
+    return true;
+  }
+  bool Long() {
+    if (at + 4 > end) return false;
+    at += 4;
+    return true;
+  }
+  bool Text(uint32_t bound) {
+    const int64_t length = at < end ? TextLengthWithin(Here(), end - at, bound) : -1;
+    if (length < 0) return false;
+    at += static_cast<uint64_t>(length) + 1;
+    return true;
+  }
+  bool Step(uint32_t count) {
+    at += count;
+    return at <= kMaxFileOffset;
+  }
+};
 
 }  // namespace
 
 void SkipFixedData(Chunk* chunk) {
-  const FixedData fixed = FixedDataOf(chunk->tag);
-  uint32_t bytes = fixed.bytes;
-  switch (fixed.kind) {
-    case FixedKind::Step:
-      break;
-    case FixedKind::String:
-      SkipString(fixed.bound);
-      break;
-    case FixedKind::NodeInstance:
-      ReadU16();
-      if (!ErrorPending) SkipString(fixed.bound);
-      if (!ErrorPending) ReadI32();
-      break;
-    case FixedKind::CountedPairs:
-      bytes = 8u * static_cast<uint16_t>(ReadI16());
-      break;
-    case FixedKind::WholeData:
-      bytes = chunk->length >= CHUNK_HEADER_SIZE ? chunk->length - CHUNK_HEADER_SIZE : 0;
-      break;
-  }
-  if (!ErrorPending) StepForward(bytes);
+  FileBytes file;
+  PassFixedData(FixedDataOf(chunk->tag), chunk->length, file);
 }
 
 namespace {
@@ -526,7 +518,7 @@ class TreeLoader {
       const uint8_t step = kFastStepOfTag[tag];
       uint32_t behind = step == kLeafStep ? end : pos + step;
       if (step == kOtherStep) {
-        behind = OtherFixedDataEnd(tag, pos, bytes, windowEnd);
+        behind = OtherFixedDataEnd(tag, pos, length, bytes, windowEnd);
         if (behind == 0) {
           general = true;
           break;
@@ -555,24 +547,17 @@ class TreeLoader {
     return general;
   }
 
-  // Where the fixed data of a chunk of kOtherStep ends, as SkipFixedData
-  // finds it; 0 when the general step must take the chunk (an extended
-  // entry, or a string or count not held).
-  uint32_t OtherFixedDataEnd(uint32_t tag, uint32_t pos, const uint8_t* bytes, uint32_t windowEnd) {
+  // Where the fixed data of a chunk of kOtherStep ends, by the one rule
+  // over the bytes the window holds; 0 when the general step must take the
+  // chunk (an extended entry, or what must be read not held).
+  uint32_t OtherFixedDataEnd(uint32_t tag, uint32_t pos, uint32_t length, const uint8_t* bytes,
+                             uint32_t windowEnd) {
     if (tag == EXTENDED_ENTRY) return 0;
     const uint16_t row = kFixedRowOfTag[tag];
-    const uint32_t at = pos + CHUNK_HEADER_SIZE;
-    const uint32_t held = windowEnd - at;
-    const FixedData& fixed = kSortedFixedData[(row & kRowMask) - 1u];
-    if (fixed.kind == FixedKind::String && held >= kScannedBytes) {
-      // As StringEnd finds it: every bound is within the bytes scanned.
-      const uint32_t zero = FirstZeroByte(bytes + CHUNK_HEADER_SIZE);
-      return zero < fixed.bound ? at + zero + 1 + fixed.bytes : 0;
-    }
-    uint32_t behind = 0;
-    if (!FixedDataEnd(fixed, row, at, bytes + CHUNK_HEADER_SIZE, held, &behind)) return 0;
+    HeldBytes held{bytes + CHUNK_HEADER_SIZE, pos + CHUNK_HEADER_SIZE, windowEnd};
+    if (!PassFixedData(kSortedFixedData[(row & kRowMask) - 1u], length, held)) return 0;
     if ((row & kWatchedTag) != 0) RecordMetTag(load_, tag);
-    return behind;
+    return static_cast<uint32_t>(held.at);
   }
 
   // The file's position as TellCurrentFile gives it, taken as unsigned.

@@ -210,6 +210,15 @@ TEST_F(LoadPathsTest, EdgeCasesLoadAsTheSteps) {
       ChunkBytes(0x3DAA, {map, ChunkBytes(0xB010, {Str("eleven char"), Filled(6)}), map}),
       ChunkBytes(0x3DAA, {map, ChunkBytes(0xA300, {Str(std::string(30, 'x'))}), map}),
       ChunkBytes(0x3DAA, {map, ChunkBytes(0xA000, {Bytes(40, 'y')}), map}),
+      // Counts and node instances: stepped far past their chunk and the
+      // file, over a bound, or cut inside a word, a name or a long.
+      ChunkBytes(0x3DAA, {ChunkBytes(0x4120, {U16(0xFFFF)}), map}),
+      ChunkBytes(0x3DAA, {ChunkBytes(0x4120, {U16(2), Filled(16), map}), map}),
+      ChunkBytes(0x3DAA, {map, ChunkBytes(0x4120, {U8(2)})}),
+      ChunkBytes(0x3DAA, {ChunkBytes(0xB00A, {U16(1), Bytes(600, 'z')}), map}),
+      ChunkBytes(0x3DAA, {map, ChunkBytes(0xB00A, {U8(1)})}),
+      ChunkBytes(0x3DAA, {map, ChunkBytes(0xB00A, {U16(1), Bytes{'n', 'o'}})}),
+      ChunkBytes(0x3DAA, {map, ChunkBytes(0xB00A, {U16(1), Str("n"), U16(0)})}),
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);
