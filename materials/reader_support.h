@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
+#include <span>
 #include <type_traits>
 
 #include "materials/material_record.h"
@@ -46,45 +46,28 @@ inline void CopyTextField(char* field, std::size_t size, const char* text) {
 // The tags a reader takes a value from: one tag, or a table of tags that it
 // dispatches on. They must share one record type, which the registry gives.
 template <const auto& Tags>
-constexpr const uint32_t* TagsBegin() {
+constexpr std::span<const uint32_t> TagList() {
   if constexpr (std::is_array_v<std::remove_cvref_t<decltype(Tags)>>) {
-    return std::begin(Tags);
+    return Tags;
   } else {
-    return &Tags;
-  }
-}
-template <const auto& Tags>
-constexpr const uint32_t* TagsEnd() {
-  if constexpr (std::is_array_v<std::remove_cvref_t<decltype(Tags)>>) {
-    return std::end(Tags);
-  } else {
-    return &Tags + 1;
+    return {&Tags, 1};
   }
 }
 template <const auto& Tags>
 constexpr bool OfOneRecordType() {
-  const uint32_t first = *TagsBegin<Tags>();
-  if (!IsRecordTag(first)) return false;
-  for (const uint32_t* tag = TagsBegin<Tags>(); tag != TagsEnd<Tags>(); ++tag) {
-    if (!IsRecordTag(*tag) ||
-        !registry_detail::SameKind(RecordTagEntryOf(*tag).kind, RecordTagEntryOf(first).kind)) {
-      return false;
-    }
-  }
-  return true;
+  const uint32_t first = TagList<Tags>()[0];
+  return std::ranges::all_of(TagList<Tags>(), [first](uint32_t tag) {
+    return IsRecordTag(tag) && IsRecordTag(first) &&
+           registry_detail::SameKind(RecordTagEntryOf(tag).kind, RecordTagEntryOf(first).kind);
+  });
 }
 template <const auto& Tags>
 struct RecordOfTagsCheck {
   static_assert(OfOneRecordType<Tags>(), "the tags are not record tags of one record type");
-  using type = RecordOf<*TagsBegin<Tags>()>;
+  using type = RecordOf<TagList<Tags>()[0]>;
 };
 template <const auto& Tags>
 using RecordOfTags = typename RecordOfTagsCheck<Tags>::type;
-
-template <const auto& Tags>
-bool IsOneOf(uint32_t tag) {
-  return std::find(TagsBegin<Tags>(), TagsEnd<Tags>(), tag) != TagsEnd<Tags>();
-}
 
 // Where the values of one entry (or map block) are read: its bytes, read
 // once, and room for the record being looked at. Values are taken from the
@@ -105,10 +88,10 @@ class ValueSource {
   template <const auto& Tags>
   const RecordOfTags<Tags>* ValueOf(Chunk* chunk) {
     using Record = RecordOfTags<Tags>;
-    assert(IsOneOf<Tags>(chunk->tag));
+    assert(std::ranges::find(TagList<Tags>(), chunk->tag) != TagList<Tags>().end());
     // An attached record is what inspecting gives, with nothing read.
     if (chunk->data != nullptr) return static_cast<const Record*>(chunk->data);
-    constexpr const TagEntry& entry = RecordTagEntryOf(*TagsBegin<Tags>());
+    constexpr const TagEntry& entry = RecordTagEntryOf(TagList<Tags>()[0]);
     constexpr uint32_t kNumberBytes = entry.scalarBytes;
     if constexpr (kNumberBytes != 0) {
       if (const uint8_t* bytes = NumberBytesInImage(*chunk, kNumberBytes)) {

@@ -17,11 +17,17 @@ using Values = std::vector<std::pair<std::string, std::string>>;
 void Flatten(const nlohmann::json& value, const std::string& key, Values& out) {
   if (value.is_object()) {
     for (const auto& [name, inner] : value.items()) {
-      Flatten(inner, key.empty() ? name : key + "." + name, out);
+      std::string innerKey = key;
+      if (!innerKey.empty()) innerKey += '.';
+      innerKey += name;
+      Flatten(inner, innerKey, out);
     }
   } else if (value.is_array()) {
     std::string text;
-    for (const auto& inner : value) text += (text.empty() ? "" : " ") + inner.dump();
+    for (const auto& inner : value) {
+      if (!text.empty()) text += ' ';
+      text += inner.dump();
+    }
     out.emplace_back(key, text);
   } else {
     out.emplace_back(key, value.is_string() ? value.get<std::string>() : value.dump());

@@ -18,6 +18,7 @@
 #include "host/module_loader.h"
 #include "host/report_json.h"
 #include "host/scene_json.h"
+#include "platform/win32/dialog_script.h"
 #include "toolkit/errors.h"
 #include "tools/mli/commands.h"
 #include "tools/mli/diagnostics.h"
@@ -26,6 +27,7 @@
 #include "tools/mli/inputs.h"
 #include "tools/mli/json_values.h"
 #include "tools/mli/library_reader.h"
+#include "tools/mli/options_script.h"
 #include "tools/mli/plugin_path.h"
 #include "tools/mli/process.h"
 #include "writer/json_writer.h"
@@ -36,8 +38,6 @@
 #include <windows.h>
 #else
 #include "platform/terminal_dialog/terminal_dialog.h"
-#include "platform/win32/dialog_script.h"
-#include "tools/mli/options_script.h"
 #endif
 
 namespace {

@@ -1,10 +1,10 @@
-// The text a JSON listing made for a map's values after its file name, kept
+// The text a listing made for a map's values after its file name, kept
 // with those values: the materials of a library mostly share their map
 // settings, and equal bytes give equal text, so the next material's map is
 // compared rather than formatted again. Padding bytes take part in the
 // comparison; at worst they cost a text made anew.
-// Kept because it moves bench/compare.sh's materials --json row (lib100000)
-// by about 35 % of CPU time; the text listing gains too little to use it.
+// Kept because it moves bench/compare.sh's materials rows (lib100000): about
+// 35 % of CPU time with --json, 10 % in text.
 #pragma once
 
 #include <cstddef>
