@@ -404,10 +404,11 @@ TEST_F(EntryReaderTest, ReadingLeavesNoDecodedRecordsInTheTree) {
                       Tag(0xA230, {IntPercent(5), Word(0xA252, 9)}), Tag(0xA324, {Filled(12)})})}));
   ASSERT_EQ(CountMaterials(file.db()), 1u);
   Chunk* entry = FindMaterialEntry(file.db(), 0);
-  ASSERT_NE(entry->firstChild->data, nullptr) << "the index decodes the name in the tree";
-  // Records decoded deeper down, where the reader looks and where it does not.
+  // Records decoded in the tree: the name, and deeper down where the reader
+  // looks and where it does not.
   Chunk* bumpBlock = entry->firstChild->next->next;
-  for (Chunk* deep : {entry->firstChild->next->firstChild, bumpBlock->firstChild->next}) {
+  for (Chunk* deep :
+       {entry->firstChild, entry->firstChild->next->firstChild, bumpBlock->firstChild->next}) {
     ASSERT_NE(DecodeChunkData(deep), nullptr);
   }
   OwnedRecord r;
@@ -428,7 +429,7 @@ TEST_F(EntryReaderTest, ReadingLeavesNoDecodedRecordsInTheTree) {
 }
 
 // Values are read where they stand, into scratch: reading a material costs
-// its record and nothing per chunk, and releases the name the index decoded.
+// its record and nothing per chunk.
 TEST_F(EntryReaderTest, ReadingAllocatesOnlyTheRecord) {
   PrepareFileTable();
   TestAllocator allocator;
@@ -445,8 +446,7 @@ TEST_F(EntryReaderTest, ReadingAllocatesOnlyTheRecord) {
     ReadMaterialByIndex(file.db(), 0, &r.record);
     EXPECT_FALSE(ErrorPending);
     EXPECT_EQ(allocator.requests(), requests + 1);
-    EXPECT_EQ(allocator.liveBlocks(), blocks + 1 - 1)
-        << "the name's record, its text in the same block, is gone";
+    EXPECT_EQ(allocator.liveBlocks(), blocks + 1);
     EXPECT_STREQ(r->name, "LEAN");
     EXPECT_STREQ(r->texture1.fileName, "OAK.GIF");
     EXPECT_EQ(r->texture1.tiling, 2);

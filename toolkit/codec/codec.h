@@ -10,13 +10,8 @@
 #include "toolkit/file_table.h"
 #include "toolkit/limits.h"
 
-struct RecordBlockFill;
-
 void* AllocChunkData(Chunk* chunk);
 void* DecodeChunkData(Chunk* chunk);
-// DecodeChunkData, taking a record of one short text from `fill`
-// (record_blocks.h) instead of a heap block of its own.
-void* DecodeChunkDataFrom(Chunk* chunk, RecordBlockFill* fill);
 void DuplicateChunkData(Chunk* source, Chunk* target);
 void ReleaseChunkData(Chunk* chunk);
 void ReleaseFileChunkData(Chunk* chunk);

@@ -13,7 +13,6 @@
 #include "toolkit/codec/codec.h"
 #include "toolkit/codec/codec_internal.h"
 #include "toolkit/codec/field_access.h"
-#include "toolkit/codec/record_blocks.h"
 #include "toolkit/codec/records.h"
 #include "toolkit/codec/registry.h"
 #include "toolkit/errors.h"
@@ -409,7 +408,6 @@ void ReadFields(const Chunk& chunk, const TagEntry& entry, void* record, TextSpa
 // A record of one short text: when it is read from the file, the record and
 // its text share one block, the text right behind the record (release.cpp
 // knows it by that place), so that a name costs one allocation, not two.
-// The block has room for the longest text the field admits here.
 bool IsShortTextRecord(const Chunk& chunk, const TagEntry& entry, uint32_t* size) {
   const RecordLayout& kind = *entry.kind;
   if (kind.fieldCount != 1 || kind.fields[0].type != FieldType::Text ||
@@ -420,29 +418,24 @@ bool IsShortTextRecord(const Chunk& chunk, const TagEntry& entry, uint32_t* size
   return *size <= kShortTextBytes;
 }
 
-// As AllocChunkData would: the record's block (from the fill, where one
-// is given), attached; null (recorded) without memory. Its text goes right
-// behind the record.
-char* AttachShortTextRecord(Chunk* chunk, const TagEntry& entry, uint32_t size,
-                            RecordBlockFill* fill) {
+// As AllocChunkData and ReadFields would: the record attached, its text
+// right behind it in the same block, or null when its read fails. The text
+// is read first, so that the block is no larger than the text needs.
+void DecodeShortText(Chunk* chunk, const TagEntry& entry, uint32_t size) {
+  char work[kShortTextBytes];
+  const bool read = ReadTextInto(FieldType::Text, work, size);
+  const std::size_t length = read ? std::strlen(work) + 1 : 0;
   const RecordLayout& kind = *entry.kind;
-  void* block = TakeRecordFromBlocks(fill, kind.size + size);
+  void* block = ToolkitAllocZeroed(1, kind.size + length);
   if (block == nullptr) {
     PushError(ERR_NO_MEM);
-    return nullptr;
+    return;
   }
   chunk->data = block;
-  MarkBlockRecordForRelease(chunk);
-  return reinterpret_cast<char*>(FieldAt(block, kind.size));
-}
-
-// As AllocChunkData and ReadFields would: the record first, attached, then
-// its text, which stays null when its read fails.
-void DecodeShortText(Chunk* chunk, const TagEntry& entry, uint32_t size, RecordBlockFill* fill) {
-  char* text = AttachShortTextRecord(chunk, entry, size, fill);
-  if (text != nullptr && ReadTextInto(FieldType::Text, text, size)) {
-    StorePointer(chunk->data, entry.kind->fields[0].offset, text);
-  }
+  if (!read) return;
+  char* text = reinterpret_cast<char*>(FieldAt(block, kind.size));
+  std::memcpy(text, work, length);
+  StorePointer(block, kind.fields[0].offset, text);
 }
 
 void DecodeRaw(Chunk* chunk) {
@@ -567,12 +560,12 @@ const TagEntry* ImageEntry(const Chunk& chunk, const FileImage& image) {
 }
 
 // The record read from the file, which stands at the chunk's data bytes.
-void DecodeStandingAtData(Chunk* chunk, TagClass tagClass, RecordBlockFill* fill) {
+void DecodeStandingAtData(Chunk* chunk, TagClass tagClass) {
   uint32_t textSize = 0;
   if (tagClass == TagClass::Raw) {
     DecodeRaw(chunk);
   } else if (IsShortTextRecord(*chunk, *FindTagEntry(chunk->tag), &textSize)) {
-    DecodeShortText(chunk, *FindTagEntry(chunk->tag), textSize, fill);
+    DecodeShortText(chunk, *FindTagEntry(chunk->tag), textSize);
   } else if (void* record = AllocChunkData(chunk)) {
     const TagEntry& entry = *FindTagEntry(chunk->tag);
     if (!ReadPackedScalars(entry, record)) ReadFields(*chunk, entry, record, nullptr);
@@ -616,16 +609,8 @@ const void* InspectFromFile(Chunk* chunk, RecordScratch* scratch) {
 }  // namespace
 
 void* DecodeChunkRecord(Chunk* chunk, bool* complete) {
-  return DecodeAtData(chunk, complete, [chunk](TagClass tagClass) {
-    DecodeStandingAtData(chunk, tagClass, nullptr);
-  });
-}
-
-void* DecodeChunkDataFrom(Chunk* chunk, RecordBlockFill* fill) {
-  bool complete = false;
-  return DecodeAtData(chunk, &complete, [chunk, fill](TagClass tagClass) {
-    DecodeStandingAtData(chunk, tagClass, fill);
-  });
+  return DecodeAtData(chunk, complete,
+                      [chunk](TagClass tagClass) { DecodeStandingAtData(chunk, tagClass); });
 }
 
 void* DecodeChunkData(Chunk* chunk) {

@@ -197,17 +197,29 @@ std::size_t MaterialJsonWriter::MapTailRoom() const {
   return map_.Size() + 9 * JsonWriter::kFloatRoom + 5 * Cursor::kFloatsRoom + 6 * Cursor::kIntRoom;
 }
 
-void MaterialJsonWriter::WriteMap(std::size_t member, const MapRecord& map) {
+void MaterialJsonWriter::WriteMap(std::size_t member, std::size_t slot, const MapRecord& map) {
   if (!options_.allFields && IsDefaultMap(map)) return;
   out_.Write(material_->Member(member));
   out_.Write(map_.Member(0));
   WriteJsonString(out_, FieldText(map.fileName, sizeof map.fileName));
-  char* start = Room(MapTailRoom());
-  Done(start, PutMapTail(start, map));
-  out_.Put('"');
-  if (map.extraData != nullptr) out_.WriteHex(map.extraData, map.extraDataSize);
-  out_.Put('"');
-  out_.Write(map_.Close());
+  if (map.extraData != nullptr) {
+    char* start = Room(MapTailRoom());
+    Done(start, PutMapTail(start, map));
+    out_.Put('"');
+    out_.WriteHex(map.extraData, map.extraDataSize);
+    out_.Put('"');
+    return out_.Write(map_.Close());
+  }
+  MapTextMemo& kept = maps_[slot];
+  if (!kept.Holds(map)) {
+    scratch_.resize(MapTailRoom());
+    const char* end = PutMapTail(scratch_.data(), map);
+    scratch_.resize(static_cast<std::size_t>(end - scratch_.data()));
+    scratch_ += "\"\"";
+    scratch_ += map_.Close();
+    kept.Keep(map, scratch_);
+  }
+  out_.Write(kept.Text());
 }
 
 namespace {
@@ -276,9 +288,9 @@ void MaterialJsonWriter::Write(uint32_t index, const MaterialRecord& m) {
   out_.WriteUInt(index);
   WriteScalars(m);
   for (std::size_t slot = 0; slot < 15; ++slot) {
-    WriteMap(kFirstMapMember + slot, m.*kMaterialMaps[slot].map);
+    WriteMap(kFirstMapMember + slot, slot, m.*kMaterialMaps[slot].map);
   }
   WriteAutoReflection(m);
-  WriteMap(kReflectionMaskMember, m.reflectionMask);
+  WriteMap(kReflectionMaskMember, 15, m.reflectionMask);
   out_.Write(material_->Close());
 }

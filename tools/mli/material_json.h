@@ -11,6 +11,7 @@
 #include <string>
 
 #include "materials/material_record.h"
+#include "tools/mli/map_text_memo.h"
 #include "writer/json_object_template.h"
 #include "writer/json_writer.h"
 
@@ -21,7 +22,9 @@ struct MaterialJsonOptions {
 bool IsDefaultMap(const MapRecord& map);
 
 // Writes the records of one document. A listing repeats the same member
-// texts on every material, so the members' fixed texts are made once.
+// texts on every material and mostly the same map settings, so the
+// members' fixed texts are made once and each map's text after its file
+// name is kept while the next material's map has the same values.
 class MaterialJsonWriter {
  public:
   MaterialJsonWriter(JsonWriter& json, MaterialJsonOptions options);
@@ -37,7 +40,7 @@ class MaterialJsonWriter {
   void PutScalars(const MaterialRecord& m, std::size_t first, std::size_t end);
   std::size_t ScalarsRoom() const;
   void WriteAutoReflection(const MaterialRecord& m);
-  void WriteMap(std::size_t member, const MapRecord& map);
+  void WriteMap(std::size_t member, std::size_t slot, const MapRecord& map);
   std::size_t MapTailRoom() const;
   char* PutMapTail(char* at, const MapRecord& map);
 
@@ -47,5 +50,6 @@ class MaterialJsonWriter {
   JsonObjectTemplate map_;
   std::optional<JsonObjectTemplate> material_;  // made for the indent it is written at
   std::size_t materialIndent_ = 0;
+  std::array<MapTextMemo, 16> maps_;
   std::string scratch_;
 };
