@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -316,7 +317,11 @@ void WriteMapJson(JsonWriter& json, const Texmap& map) {
 }
 
 json FloatToJson(float value) {
-  return ToJson([value](JsonWriter& out) { out.Float(value); });
+  if (!std::isfinite(value)) return nullptr;
+  char text[kNumberTextSize];
+  double read = 0;
+  std::from_chars(text, FormatShortestFloat(text, value), read);
+  return read;
 }
 
 json MaterialToJson(const Host& host, const Mtl& material) {

@@ -1,11 +1,8 @@
-// The streaming JSON writer: layout, escaping and number forms.
+// The streaming JSON writer: layout and escaping.
 #include "writer/json_writer.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <charconv>
-#include <cmath>
 #include <cstring>
 
 #include "writer/text_utf8.h"
@@ -84,93 +81,6 @@ void WriteLatin1(OutputBuffer& out, char c) {
   if (byte < 0x80) return WriteEscaped(out, c);
   out.Put(static_cast<char>(0xC0 | (byte >> 6)));
   out.Put(static_cast<char>(0x80 | (byte & 0x3F)));
-}
-
-// Lays out the shortest text of `value` as every report has always printed
-// its numbers (the shortest text read back as a double and printed in
-// double form): plain decimals while the point falls between 10^-4 and
-// 10^15 ("100000.0", "0.0001"), an exponent of at least two digits beyond
-// ("1e-05", "3e+38"), and ".0" on whole numbers so that a float stays a
-// float.
-// Formats into a small buffer, for the writer's cache of float texts.
-struct TextSink {
-  char* end;
-  void Put(char c) { *end++ = c; }
-  void Write(std::string_view text) {
-    std::memcpy(end, text.data(), text.size());
-    end += text.size();
-  }
-  void WriteUInt(uint64_t value) { end = std::to_chars(end, end + 20, value).ptr; }
-};
-
-template <class Out, class T>
-void WriteNumber(Out& out, T value) {
-  if (!std::isfinite(value)) return out.Write("null");
-  char text[kNumberTextSize + 2];
-  char* end = std::to_chars(text, text + kNumberTextSize, value).ptr;
-  const auto length = static_cast<std::size_t>(end - text);
-  // The shortest text in plain decimals is that form already (a point
-  // below 10^-4 never wins, nor one beyond 10^15); only an exponent form
-  // may have to become plain.
-  if (std::memchr(text, 'e', length) == nullptr) {
-    if (std::memchr(text, '.', length) == nullptr) {
-      *end++ = '.';
-      *end++ = '0';
-    }
-    return out.Write(std::string_view(text, static_cast<std::size_t>(end - text)));
-  }
-  const char* c = text;
-  if (*c == '-') out.Put(*c++);
-  // The significant digits without their point, and the power of ten
-  // that the point after the first of them stands for.
-  char significant[kNumberTextSize];
-  int count = 0;
-  int exponent = -1;
-  bool beforePoint = true;
-  for (; c < end && *c != 'e'; ++c) {
-    if (*c == '.') {
-      beforePoint = false;
-    } else if (count > 0 || *c != '0') {
-      significant[count++] = *c;
-      if (beforePoint) ++exponent;
-    } else if (!beforePoint) {
-      --exponent;
-    }
-  }
-  if (c < end) {
-    int written = 0;
-    std::from_chars(c + (c[1] == '+' ? 2 : 1), end, written);
-    exponent += written;
-  }
-  while (count > 1 && significant[count - 1] == '0') --count;
-  if (count == 0) return out.Write("0.0");
-  const int point = exponent + 1;
-  const std::string_view all(significant, static_cast<std::size_t>(count));
-  if (count <= point && point <= 15) {
-    out.Write(all);
-    for (int i = count; i < point; ++i) out.Put('0');
-    return out.Write(".0");
-  }
-  if (0 < point && point <= 15) {
-    out.Write(all.substr(0, static_cast<std::size_t>(point)));
-    out.Put('.');
-    return out.Write(all.substr(static_cast<std::size_t>(point)));
-  }
-  if (-4 < point && point <= 0) {
-    out.Write("0.");
-    for (int i = point; i < 0; ++i) out.Put('0');
-    return out.Write(all);
-  }
-  out.Put(significant[0]);
-  if (count > 1) {
-    out.Put('.');
-    out.Write(all.substr(1));
-  }
-  out.Put('e');
-  out.Put(exponent < 0 ? '-' : '+');
-  const int magnitude = exponent < 0 ? -exponent : exponent;
-  if (magnitude < 10) out.Put('0');
-  out.WriteUInt(static_cast<uint64_t>(magnitude));
 }
 
 }  // namespace
@@ -429,32 +339,12 @@ char* JsonWriter::StartValue(std::size_t room) {
   return value;
 }
 
-// Reports repeat few values (colours of byte steps, whole percentages), so
-// the texts of recent floats are kept: formatting is most of a number's cost.
 void JsonWriter::Float(float value) {
   out_.Commit(PutFloat(StartValue(kFloatRoom), value));
 }
 
-char* JsonWriter::PutFloat(char* at, float value) {
-  if (!std::isfinite(value)) {
-    std::memcpy(at, "null", 4);
-    return at + 4;
-  }
-  const auto bits = std::bit_cast<uint32_t>(value);
-  CachedFloat& cached = floatTexts_[(bits * 2654435761u) >> (32 - kFloatCacheBits)];
-  if (cached.length == 0 || cached.bits != bits) {
-    TextSink sink{cached.text};
-    WriteNumber(sink, value);
-    cached.bits = bits;
-    cached.length = static_cast<uint8_t>(sink.end - cached.text);
-  }
-  std::memcpy(at, cached.text, kFloatRoom);
-  return at + cached.length;
-}
-
 void JsonWriter::Double(double value) {
-  BeforeValue();
-  WriteNumber(out_, value);
+  out_.Commit(FormatJsonDouble(StartValue(kNumberTextSize), value));
 }
 
 void JsonWriter::Int(int64_t value) {

@@ -16,7 +16,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "writer/integer_text.h"
 #include "writer/output_buffer.h"
 
 class JsonKeys;
@@ -44,9 +43,7 @@ class JsonWriter {
   void Key(JsonKeys& keys, std::size_t i);
   // Texts from files: valid UTF-8 is kept, anything else read as Latin-1.
   void String(std::string_view text);
-  // Numbers as the shortest text that reads back to the same value, with
-  // ".0" on whole numbers so that a float stays a float; NaN and infinities
-  // have no JSON form and are written as null.
+  // Numbers in the JSON form of FormatJsonFloat and FormatJsonDouble.
   void Float(float value);
   void Double(double value);
   void Int(int64_t value);
@@ -94,21 +91,21 @@ class JsonWriter {
 
   OutputBuffer& Output() { return out_; }
 
-  // For values written straight to Output(), such as records made from a
-  // JsonObjectTemplate: RawValue() writes the separator and line break that
+  // For values written straight to Output(), such as runs of list
+  // elements made in one piece: RawValue() writes the separator and line break that
   // come before the next value, Indent() gives the spaces of the current
   // level's lines, and PutFloat writes a float's text at `at`, which must
   // have kFloatRoom bytes, returning its end; PutInt likewise with
   // kIntegerRoom bytes. The texts are those of Float and Int.
   static constexpr std::size_t kIndent = 2;
-  static constexpr std::size_t kFloatRoom = 27;
+  static constexpr std::size_t kFloatRoom = kNumberTextSize;
   static constexpr std::size_t kIntegerRoom = kIntegerTextRoom;
   void RawValue() { BeforeValue(); }
   std::size_t Indent() const {
     return static_cast<std::size_t>(margin_) + levels_.size() * kIndent;
   }
   Layout GetLayout() const { return layout_; }
-  char* PutFloat(char* at, float value);
+  static char* PutFloat(char* at, float value) { return FormatJsonFloat(at, value); }
   static char* PutInt(char* at, int64_t value) { return PutIntegerText(at, value); }
 
  private:
@@ -139,21 +136,11 @@ class JsonWriter {
   void End(char bracket);
   void NewLine(std::size_t depth);
 
-  // Every float text fits: sign, 17 digits, point, exponent. An entry is
-  // copied whole, a fixed size the compiler moves in a few instructions.
-  struct CachedFloat {
-    uint32_t bits;
-    uint8_t length;  // 0: empty
-    char text[kFloatRoom];
-  };
-  static constexpr int kFloatCacheBits = 10;
-
   OutputBuffer& out_;
   Layout layout_;
   int margin_;
   bool afterKey_ = false;
   std::vector<Level> levels_;
-  CachedFloat floatTexts_[1 << kFloatCacheBits] = {};
 };
 
 // The keys of an object that a document writes many times (a host material,

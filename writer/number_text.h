@@ -1,16 +1,17 @@
-// Integers as decimal text made in place, for the writer's numbers and the
-// tight loops that write lists of them: inline, because a dump of a mesh
-// writes millions of small integers and a call is a large part of each.
+// Numbers as text for every document, listing and report: each form is
+// made here and nowhere else. Every function writes at `at`, which must
+// have the room named beside it, and returns the end of the text.
 #pragma once
 
 #include <array>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 // Any 64-bit integer with its sign.
 inline constexpr std::size_t kIntegerTextRoom = 24;
+// Any float or double in any of the forms below.
+inline constexpr std::size_t kNumberTextSize = 32;
 
 // "000" to "999", four bytes each: record lists are mostly small integers
 // (corners, bits, counts), and a table beats a division per digit.
@@ -36,7 +37,8 @@ inline char* PutBelowThousand(char* at, uint32_t value) {
 // Kept out of the loops that inline the short cases.
 char* PutLongUnsignedText(char* at, uint64_t value);
 
-// The digits at `at`, which has kIntegerTextRoom bytes; returns their end.
+// Decimal digits (kIntegerTextRoom). Inline, because a dump of a mesh
+// writes millions of small integers and a call is a large part of each.
 inline char* PutUnsignedText(char* at, uint64_t value) {
   if (value < 1000) return PutBelowThousand(at, static_cast<uint32_t>(value));
   if (value < 1000000) {
@@ -54,3 +56,21 @@ inline char* PutIntegerText(char* at, int64_t value) {
   }
   return PutUnsignedText(at, static_cast<uint64_t>(value));
 }
+
+// The shortest text that reads back as the same value; "nan", "inf" and
+// "-inf" for the values that have none (kNumberTextSize).
+char* FormatShortestFloat(char* at, float value);
+char* FormatShortestDouble(char* at, double value);
+
+// The JSON form (kNumberTextSize): the shortest text laid out as every
+// report has always printed its numbers, that is plain decimals while the
+// point falls between 10^-4 and 10^15 ("100000.0", "0.0001"), an exponent
+// of at least two digits beyond ("1e-05", "3e+38"), ".0" on whole numbers
+// so that a float stays a float, and null for NaN and the infinities,
+// which JSON has no form for.
+char* FormatJsonFloat(char* at, float value);
+char* FormatJsonDouble(char* at, double value);
+
+// For people (kNumberTextSize): six significant digits, no trailing zeros,
+// -0 as 0, and the shortest forms' texts for NaN and the infinities.
+char* FormatReadable(char* at, double value);
