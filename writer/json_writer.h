@@ -105,7 +105,7 @@ class JsonWriter {
     return static_cast<std::size_t>(margin_) + levels_.size() * kIndent;
   }
   Layout GetLayout() const { return layout_; }
-  static char* PutFloat(char* at, float value) { return FormatJsonFloat(at, value); }
+  char* PutFloat(char* at, float value) { return floatTexts_.Put(at, value); }
   static char* PutInt(char* at, int64_t value) { return PutIntegerText(at, value); }
 
  private:
@@ -141,6 +141,8 @@ class JsonWriter {
   int margin_;
   bool afterKey_ = false;
   std::vector<Level> levels_;
+  // Kept for bench/compare.sh's `dump --json --data` of the scene (3 times the CPU without it).
+  RecentNumberTexts<float, FormatJsonFloat> floatTexts_;
 };
 
 // The keys of an object that a document writes many times (a host material,

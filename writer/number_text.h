@@ -4,9 +4,12 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <type_traits>
 
 // Any 64-bit integer with its sign.
 inline constexpr std::size_t kIntegerTextRoom = 24;
@@ -74,3 +77,54 @@ char* FormatJsonDouble(char* at, double value);
 // For people (kNumberTextSize): six significant digits, no trailing zeros,
 // -0 as 0, and the shortest forms' texts for NaN and the infinities.
 char* FormatReadable(char* at, double value);
+
+// The texts of recent values in one of the forms above, by the value's
+// bits: documents and listings repeat few values (colours of byte steps,
+// whole percentages, points of a grid), and a kept text is copied at a
+// fixed size where making it is most of a number's cost. Every text is
+// the one `Form` makes; a text too long to keep is made each time.
+template <class T, char* (*Form)(char*, T)>
+class RecentNumberTexts {
+ public:
+  // `at` has kNumberTextSize bytes; returns the end of the text.
+  char* Put(char* at, T value) {
+    const Bits bits = std::bit_cast<Bits>(value);
+    if (entries_ != nullptr) {
+      const Entry& entry = entries_[Slot(bits)];
+      if (entry.length != 0 && entry.bits == bits) {
+        std::memcpy(at, entry.text, sizeof entry.text);
+        return at + entry.length;
+      }
+    }
+    return Make(at, value, bits);
+  }
+
+ private:
+  using Bits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
+  static constexpr int kSlotBits = 10;
+  // An entry is 32 bytes: its bits, its length and the text.
+  struct Entry {
+    Bits bits;
+    uint8_t length;  // 0: empty
+    char text[32 - sizeof(Bits) - 1];
+  };
+  static_assert(sizeof(Entry::text) <= kNumberTextSize);
+
+  static std::size_t Slot(Bits bits) {
+    const auto mixed = static_cast<uint64_t>(bits) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(mixed >> (64 - kSlotBits));
+  }
+  char* Make(char* at, T value, Bits bits) {
+    if (entries_ == nullptr) entries_ = std::make_unique<Entry[]>(std::size_t{1} << kSlotBits);
+    char* end = Form(at, value);
+    const auto length = static_cast<std::size_t>(end - at);
+    if (length > sizeof(Entry::text)) return end;
+    Entry& entry = entries_[Slot(bits)];
+    std::memcpy(entry.text, at, length);
+    entry.bits = bits;
+    entry.length = static_cast<uint8_t>(length);
+    return end;
+  }
+
+  std::unique_ptr<Entry[]> entries_;  // made on first use
+};

@@ -48,8 +48,11 @@ class OutputBuffer {
   void WriteInt(int64_t value) { Commit(PutIntegerText(Reserve(kIntegerTextRoom), value)); }
   // Lower-case hex, two digits a byte; nothing for null bytes.
   void WriteHex(const uint8_t* bytes, std::size_t count);
-  // For people: six significant digits, as FormatReadable.
-  void WriteReadable(double value) { Commit(FormatReadable(Reserve(kNumberTextSize), value)); }
+  // For people: six significant digits, as FormatReadable. PutReadable
+  // makes the text at `at`, which has kNumberTextSize bytes of a Reserve,
+  // and returns its end: for lines of several numbers.
+  void WriteReadable(double value) { Commit(PutReadable(Reserve(kNumberTextSize), value)); }
+  char* PutReadable(char* at, double value) { return readable_.Put(at, value); }
 
   // Hands everything buffered to the stream and flushes it. False when any
   // write so far failed.
@@ -68,5 +71,7 @@ class OutputBuffer {
   std::string* text_ = nullptr;
   int error_ = 0;
   std::size_t used_ = 0;
+  // Kept for bench/compare.sh's `materials` of the largest library (1.5 times the CPU without it).
+  RecentNumberTexts<double, FormatReadable> readable_;
   char buffer_[kCapacity];
 };

@@ -1,12 +1,15 @@
 // The number forms: the JSON form of doubles at the edges of its plain
-// range and at the longest texts, and the shortest form of the values
-// without digits.
+// range and at the longest texts, the shortest form of the values without
+// digits, and the texts of recent values kept by their bits.
 #include "writer/number_text.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "writer/json_writer.h"
 
@@ -62,6 +65,30 @@ TEST(NumberText, ValuesWithoutDigitsHaveTheirNames) {
     EXPECT_EQ(std::string(text, FormatShortestDouble(text, c.value)), c.shortest);
     EXPECT_EQ(std::string(text, FormatReadable(text, c.value)), c.shortest);
   }
+}
+
+// Values repeated or not, many sharing a place of the kept texts, and
+// values of equal text but other bits (-0, NaNs): each text must be the
+// one its form makes for that value.
+template <class T, char* (*Form)(char*, T)>
+void ExpectKeptTextsAreTheFormsTexts() {
+  std::mt19937 random(7);
+  std::vector<T> values{T(0), -T(0), std::numeric_limits<T>::quiet_NaN(),
+                        -std::numeric_limits<T>::quiet_NaN()};
+  for (int i = 0; i < 5000; ++i) values.push_back(static_cast<T>(random() % 4000) / T(7));
+  RecentNumberTexts<T, Form> kept;
+  for (const T value : values) {
+    char made[kNumberTextSize];
+    char fromKept[kNumberTextSize];
+    ASSERT_EQ(std::string(fromKept, kept.Put(fromKept, value)),
+              std::string(made, Form(made, value)))
+        << value;
+  }
+}
+
+TEST(NumberText, KeptTextsAreTheFormsTexts) {
+  ExpectKeptTextsAreTheFormsTexts<float, FormatJsonFloat>();
+  ExpectKeptTextsAreTheFormsTexts<double, FormatReadable>();
 }
 
 }  // namespace

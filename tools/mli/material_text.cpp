@@ -32,21 +32,21 @@ constexpr std::size_t kLabelWidth = 20;
 
 // Numbers and their separators are made in one piece of the buffer: a
 // listing is mostly these lines.
-char* PutPercent(char* at, float fraction) {
-  return FormatReadable(at, double(fraction) * 100.0);
+char* PutPercent(OutputBuffer& out, char* at, float fraction) {
+  return out.PutReadable(at, double(fraction) * 100.0);
 }
 
 void Colour(OutputBuffer& out, const float (&rgb)[3]) {
   char* at = out.Reserve(3 * (kNumberTextSize + 1));
-  at = FormatReadable(at, rgb[0]);
+  at = out.PutReadable(at, rgb[0]);
   *at++ = ' ';
-  at = FormatReadable(at, rgb[1]);
+  at = out.PutReadable(at, rgb[1]);
   *at++ = ' ';
-  out.Commit(FormatReadable(at, rgb[2]));
+  out.Commit(out.PutReadable(at, rgb[2]));
 }
 
 void Percent(OutputBuffer& out, float fraction) {
-  char* at = PutPercent(out.Reserve(kNumberTextSize + 2), fraction);
+  char* at = PutPercent(out, out.Reserve(kNumberTextSize + 2), fraction);
   std::memcpy(at, " %", 2);
   out.Commit(at + 2);
 }
@@ -209,7 +209,7 @@ void MaterialTextPrinter::PrintMap(std::size_t slot, std::string_view name, cons
     std::memcpy(at + 1, file.text.data(), file.text.size());
     at += 1 + file.text.size();
     std::memcpy(at, kAmount.data(), kAmount.size());
-    at = PutPercent(at + kAmount.size(), map.amount);
+    at = PutPercent(out, at + kAmount.size(), map.amount);
     std::memcpy(at, " %\n", 3);
     out.Commit(at + 3);
   } else {
