@@ -18,6 +18,7 @@
 #include "export/export.h"
 #include "host/host.h"
 #include "host/import_run.h"
+#include "tools/mli/options_script.h"
 
 namespace {
 

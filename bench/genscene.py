@@ -7,7 +7,8 @@ keyframe node for each mesh so that an import places it in the scene.
 With --keyframes the file also holds an animated scene: a chain of parents
 (BASE, a dummy, ARM, HAND) with pivots, two instances of one mesh, keys of
 every kind (position, rotation past half a turn, scale, with tension,
-continuity, bias and ease), a hidden node with a hide track, a camera with its
+continuity, bias and ease; segments with and without ease in one track,
+short straight turns), a hidden node with a hide track, a camera with its
 target, roll and field of view tracks, an omni light and a spot light with its
 target, colour, hotspot and falloff tracks. Every mesh lies where the keys of
 frame 0 place it. TRIANGLES may then be 0.
@@ -124,7 +125,7 @@ def animated_scene():
                                        [chunk(0x0010, struct.pack('<3f', 1, 0.9, 0.8)),
                                         chunk(0x465B, struct.pack('<f', 0.8))])]),
         chunk(0x4000, b'SPOT\0', [chunk(0x4600, struct.pack('<3f', 30, 30, 50),
-                                        [chunk(0x0010, struct.pack('<3f', 0.6, 0.7, 1)),
+                                        [chunk(0x0010, struct.pack('<3f', 0.2, 0.7, 1)),
                                          chunk(0x4610, struct.pack('<5f', 0, 0, 0, 30, 45))])]),
     ]
     one = lambda frame, *v: (frame, {}, v)
@@ -136,7 +137,10 @@ def animated_scene():
                            (90, {'to': 0.5}, (0.5, 1, 0, 0))]),
             track(0xB022, [one(0, 1, 1, 1), (90, {'from': 0.3, 'to': 0.4}, (1.5, 1.5, 1))])]),
         node(0xB002, 1, '$$$DUMMY', 0, [
-            track(0xB020, [one(0, *dummy_pos)]), track(0xB021, [one(0, 0, 0, 0, 1)]),
+            # Straight short turns up to frame 45 (played by their keys), eased after it.
+            track(0xB020, [one(0, *dummy_pos)]),
+            track(0xB021, [one(0, 0, 0, 0, 1), (45, {'c': -1}, (1.0, 0, 0, 1)),
+                           (90, {'to': 0.4}, (0.5, 1, 0, 0))]),
             track(0xB022, [one(0, 1, 1, 1)])], instance='JOINT'),
         node(0xB002, 2, 'ARM', 1, [
             chunk(0xB013, struct.pack('<3f', *arm_pivot)),
@@ -146,7 +150,8 @@ def animated_scene():
             track(0xB022, [one(0, 1, 1, 1)])]),
         node(0xB002, 3, 'HAND', 2, [
             chunk(0xB013, struct.pack('<3f', *hand_pivot)),
-            track(0xB020, [one(0, *hand_pos), (50, {'t': -0.3, 'b': -0.4}, (18, 0, 3)), one(90, 16, 0, 0)]),
+            track(0xB020, [one(0, *hand_pos), (50, {'t': -0.3, 'b': -0.4, 'from': 0.3}, (18, 0, 3)),
+                           one(90, 16, 0, 0)]),
             track(0xB021, [one(0, 0, 1, 0, 0), (90, {}, (7.0, 1, 0, 0))]),
             track(0xB022, [one(0, 1, 1, 1), (45, {}, (0.5, 0.5, 0.5)), one(90, 1, 1, 1)]),
             track(0xB029, [one(20), one(40)])], flags=0x0800),
@@ -163,7 +168,8 @@ def animated_scene():
             track(0xB020, [one(0, -40, -40, 60)]), track(0xB025, [one(0, 1, 0.9, 0.8), one(90, 1, 0.5, 0.3)])]),
         node(0xB007, 8, 'SPOT', NONE, [
             track(0xB020, [one(0, 30, 30, 50), one(90, -30, 30, 50)]),
-            track(0xB025, [one(0, 0.6, 0.7, 1)]),
+            # A colour that overshoots 1 between its keys: sampled and limited.
+            track(0xB025, [one(0, 0.2, 0.7, 1), one(45, 0.9, 0.7, 0.9), one(90, 1, 0.7, 1)]),
             track(0xB027, [one(0, 30), one(90, 20)]), track(0xB028, [one(0, 45), one(90, 35)])]),
         node(0xB006, 9, 'SPOT', NONE, [track(0xB020, [one(0, 0, 0, 0)])]),
     ]

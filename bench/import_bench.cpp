@@ -16,6 +16,7 @@
 #include "host/report_json.h"
 #include "host/scene_json.h"
 #include "tools/mli/import_text.h"
+#include "tools/mli/options_script.h"
 #include "writer/json_writer.h"
 #include "writer/output_buffer.h"
 

@@ -17,7 +17,8 @@
 #include "host/module_loader.h"
 #include "preview/sheet.h"
 #include "preview/swatch_textures.h"
-#include "textures/texture_image.h"
+#include "tools/mli/options_script.h"
+#include "writer/png_writer.h"
 
 namespace {
 

@@ -14,7 +14,7 @@ if(NOT WIN32)
   set_target_properties(mli PROPERTIES INSTALL_RPATH "$ORIGIN/${MLI_BIN_TO_LIB}")
   set_target_properties(mli_host PROPERTIES INSTALL_RPATH "$ORIGIN")
   set_target_properties(mli_plugin PROPERTIES INSTALL_RPATH "$ORIGIN/..")
-  install(TARGETS mli_win32 LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(TARGETS mli_system_standin LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 endif()
 
 install(TARGETS mli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

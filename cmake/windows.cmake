@@ -59,7 +59,7 @@ file(WRITE ${CMAKE_BINARY_DIR}/CTestCustom.cmake
 # runtime is linked in. A test installs it and runs the installed mli.exe.
 function(mli_install_windows)
   set(files)
-  foreach(target mli mli_host mli_win32 mli_plugin)
+  foreach(target mli mli_host mli_system_user mli_plugin)
     if(TARGET ${target})
       list(APPEND files $<TARGET_FILE:${target}>)
     endif()

@@ -31,6 +31,19 @@ class HOST_API Mtl : public MtlBase {
   ~Mtl() = default;
 };
 
+// The standard material's map numbers (SetSubTexmap, SetTexmapAmount): the
+// conversion attaches under them, and export, preview and the warnings'
+// field names read them back.
+enum StdMapNumber : int32_t {
+  kTextureMap = 1,
+  kSpecularMap = 2,
+  kShininessMap = 3,
+  kSelfIllumMap = 5,
+  kOpacityMap = 6,
+  kBumpMap = 8,
+  kReflectionMap = 9,
+};
+
 class HOST_API StdMat : public Mtl {
  public:
   virtual void SetSubTexmap(int32_t mapNumber, Texmap* map) = 0;

@@ -7,6 +7,7 @@
 
 #include "convert/host_values.h"
 #include "convert/record_text.h"
+#include "materials/procedural_map.h"
 
 namespace {
 
@@ -87,10 +88,6 @@ BuiltMap BuildWrappedBitmap(const MapRecord& map) {
   }
 }
 
-char LowerAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 Texmap* BuildAutoReflection(const MaterialRecord& record) {
   if (record.autoReflectionMirror) {
     StdMirror* mirror = NewDefaultStdMirror();
@@ -106,22 +103,6 @@ Texmap* BuildAutoReflection(const MaterialRecord& record) {
 }
 
 }  // namespace
-
-bool IsProceduralMapName(const char* fileName) {
-  if (fileName == nullptr) return false;
-  const char* component = fileName;
-  for (const char* at = fileName; *at != '\0'; ++at) {
-    if (*at == '\\' || *at == '/') component = at + 1;
-  }
-  const char* extension = std::strrchr(component, '.');
-  if (extension == nullptr) return false;
-  static constexpr char kProcedural[] = ".sxp";
-  if (std::strlen(extension) != sizeof kProcedural - 1) return false;
-  for (size_t i = 0; i < sizeof kProcedural - 1; ++i) {
-    if (LowerAscii(extension[i]) != kProcedural[i]) return false;
-  }
-  return true;
-}
 
 Texmap* BuildBitmapMap(const MapRecord& map) {
   return BuildWrappedBitmap(map).map;

@@ -5,10 +5,6 @@
 #include "convert/host_materials.h"
 #include "materials/material_record.h"
 
-// True when the name's extension, as a Windows path is split, is ".sxp" in
-// any letter case: such procedural maps are not converted.
-bool IsProceduralMapName(const char* fileName);
-
 // A bitmap map for the record, or a tint or mix map around it; null for a
 // procedural map.
 Texmap* BuildBitmapMap(const MapRecord& map);

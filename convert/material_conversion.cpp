@@ -11,15 +11,6 @@
 
 namespace {
 
-// Map numbers of the host standard material.
-constexpr int32_t kMapTexture = 1;
-constexpr int32_t kMapSpecular = 2;
-constexpr int32_t kMapShininess = 3;
-constexpr int32_t kMapSelfIllum = 5;
-constexpr int32_t kMapOpacity = 6;
-constexpr int32_t kMapBump = 8;
-constexpr int32_t kMapReflection = 9;
-
 // The file keeps bump strength on a tenth of the host's scale.
 constexpr float kBumpScale = 10.0f;
 
@@ -72,7 +63,7 @@ void AttachTextures(StdMat& material, const MaterialRecord& record) {
   if (first == nullptr) return;
   first->SetFlag(1);
   if (second == nullptr) {
-    Attach(material, kMapTexture, first, record.texture1.amount);
+    Attach(material, kTextureMap, first, record.texture1.amount);
     return;
   }
   MultiTex* composite = NewDefaultCompositeTex();
@@ -81,7 +72,7 @@ void AttachTextures(StdMat& material, const MaterialRecord& record) {
   composite->SetSubTexmap(1, second);
   first->SetValue(0, record.texture1.amount);
   first->SetValue(1, record.texture2.amount);
-  Attach(material, kMapTexture, composite, record.texture1.amount);
+  Attach(material, kTextureMap, composite, record.texture1.amount);
 }
 
 void AttachMaskedMap(StdMat& material, int32_t mapNumber, const MapRecord& map,
@@ -96,19 +87,19 @@ StdMat* ConvertMaterial(const MaterialRecord& record) {
   material->SetName(CStr(MaterialNameText(record).text));
   SetProperties(*material, record);
   AttachTextures(*material, record);
-  AttachMaskedMap(*material, kMapOpacity, record.opacityMap, record.opacityMask,
+  AttachMaskedMap(*material, kOpacityMap, record.opacityMap, record.opacityMask,
                   record.opacityMap.amount);
-  AttachMaskedMap(*material, kMapBump, record.bumpMap, record.bumpMask,
+  AttachMaskedMap(*material, kBumpMap, record.bumpMap, record.bumpMask,
                   record.bumpMap.amount * kBumpScale);
-  AttachMaskedMap(*material, kMapSpecular, record.specularMap, record.specularMask,
+  AttachMaskedMap(*material, kSpecularMap, record.specularMap, record.specularMask,
                   record.specularMap.amount);
-  AttachMaskedMap(*material, kMapShininess, record.shininessMap, record.shininessMask,
+  AttachMaskedMap(*material, kShininessMap, record.shininessMap, record.shininessMask,
                   record.shininessMap.amount);
-  AttachMaskedMap(*material, kMapSelfIllum, record.selfIllumMap, record.selfIllumMask,
+  AttachMaskedMap(*material, kSelfIllumMap, record.selfIllumMap, record.selfIllumMask,
                   record.selfIllumMap.amount);
   if (record.reflectionMap.fileName[0] != '\0') {
     if (Texmap* reflection = BuildReflectionMap(record)) {
-      Attach(*material, kMapReflection, reflection, record.reflectionMap.amount);
+      Attach(*material, kReflectionMap, reflection, record.reflectionMap.amount);
     }
   }
   return material;

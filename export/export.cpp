@@ -7,7 +7,9 @@
 #include "export/scene_file_export.h"
 #include "host/host.h"
 #include "host/import_run.h"
+#include "platform/win32/dialog_script.h"
 #include "scene/scene_file.h"
+#include "tools/mli/options_script.h"
 #include "writer/text_utf8.h"
 
 namespace {
@@ -54,6 +56,7 @@ bool BuildGltf(const ExportRequest& request, const PluginModule& module, GltfBui
   ScriptOptionsDialog(toEditor ? OptionsChoice::ChooseMaterialEditor : OptionsChoice::ChooseScene);
   const std::string& shown = request.shownName.empty() ? request.input.string() : request.shownName;
   const ImportRunResult run = RunImportWithModule(host, module, request.input.string(), shown);
+  FinishDialogScripts();
   if (!run.ran || run.result != 1) {
     result.error = run.ran ? "the import did not run to its end" : run.error;
     return false;
@@ -75,7 +78,8 @@ bool BuildGltf(const ExportRequest& request, const PluginModule& module, GltfBui
     result.readErrors = scene.errors;
     const SceneMaterials delivered{host.MaterialEditorContents(), request.chooses};
     const SceneOutput output{materials, builder, result.warnings};
-    top.push_back(ExportSceneFile(scene, shown, delivered, output, request.animate));
+    top.push_back(ExportSceneFile(scene, shown, delivered, output, request.animate,
+                                  request.sampleEveryFrame));
     KeepUnusedMaterials(delivered, materials);
   } else if (request.into == ExportInto::Scene) {
     top = ExportHostScene(host, builder, materials, request.chooses);

@@ -38,6 +38,9 @@ struct ExportRequest {
   // A scene file's keyframe nodes, their placement and tracks applied;
   // false keeps every object as it lies in the file.
   bool animate = true;
+  // Every moving track sampled at each frame and played linearly, for
+  // importers that drop the tangents of cubic splines.
+  bool sampleEveryFrame = false;
   // Told after each host material is mapped, with the host's count: for
   // a progress line within a long file.
   std::function<void(std::size_t mapped, std::size_t total)> onMaterialMapped = {};

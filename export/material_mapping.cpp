@@ -15,14 +15,12 @@
 #include <algorithm>
 #include <set>
 
-#include "host/report_json.h"
+#include "convert/host_materials.h"
+#include "host/material_values.h"
 #include "writer/text_utf8.h"
 
 namespace {
 
-constexpr int32_t kTextureMap = 1;
-constexpr int32_t kSpecularMap = 2;
-constexpr int32_t kSelfIllumMap = 5;
 constexpr int32_t kMetalShading = 2;
 
 // Into 0 to 1; NaN (which has no JSON form) becomes 0.
@@ -32,27 +30,41 @@ float Safe(float value) {
 
 // The shortest decimal that reads back as the same float, as in the report.
 GltfJson Number(float value) {
-  const nlohmann::json number = FloatToJson(value);
-  return number.is_null() ? GltfJson(nullptr) : GltfJson(number.get<double>());
+  const std::optional<double> number = ReportedDouble(value);
+  return number ? GltfJson(*number) : GltfJson(nullptr);
 }
 
-// The report's JSON in the document's ordered form, member order kept.
-GltfJson Ordered(const nlohmann::json& value) {
-  if (value.is_object()) {
-    GltfJson out = GltfJson::object();
-    for (const auto& [key, member] : value.items()) out[key] = Ordered(member);
-    return out;
+// Every value the host material holds, as the report gives it, texts in
+// UTF-8 as the report writes them.
+class ExtrasBuilder final : public HostValueVisitor {
+ public:
+  GltfJson Take() { return std::move(top_); }
+
+  void Begin(std::string_view key) override {
+    groups_.push_back(groups_.empty() ? &top_ : &Slot(key));
+    *groups_.back() = GltfJson::object();
   }
-  if (value.is_array()) {
-    GltfJson out = GltfJson::array();
-    for (const nlohmann::json& item : value) out.push_back(Ordered(item));
-    return out;
+  void End() override { groups_.pop_back(); }
+  void Null(std::string_view key) override { Slot(key) = nullptr; }
+  void Bool(std::string_view key, bool value) override { Slot(key) = value; }
+  void Int(std::string_view key, int64_t value) override { Slot(key) = value; }
+  void Float(std::string_view key, float value) override { Slot(key) = Number(value); }
+  void Color(std::string_view key, HostColor c) override {
+    Slot(key) = GltfJson::array({Number(c.r), Number(c.g), Number(c.b)});
   }
-  if (value.is_string()) return value.get<std::string>();
-  if (value.is_boolean()) return value.get<bool>();
-  if (value.is_number_integer()) return value.get<int64_t>();
-  if (value.is_number()) return value.get<double>();
-  return nullptr;
+  void Text(std::string_view key, std::string_view text) override { Slot(key) = TextToUtf8(text); }
+
+ private:
+  GltfJson& Slot(std::string_view key) { return (*groups_.back())[std::string(key)]; }
+
+  GltfJson top_;
+  std::vector<GltfJson*> groups_;
+};
+
+GltfJson ExtrasOf(const HostStdMat& material) {
+  ExtrasBuilder extras;
+  VisitMaterialValues(material, extras);
+  return extras.Take();
 }
 
 GltfJson Color(HostColor color, float scale = 1.0f) {
@@ -178,7 +190,7 @@ GltfJson MapMaterial(const Host& host, const Mtl& material, GltfBuilder& builder
   if (calls.twoSided.value_or(false)) out["doubleSided"] = true;
   PutEmissive(out, calls, builder, textures);
   PutSpecular(out, calls, builder, textures);
-  out["extras"] = Ordered(MaterialToJson(host, material));
+  out["extras"] = ExtrasOf(*standard);
   return out;
 }
 

@@ -1,6 +1,7 @@
 // A camera's lens becomes a field of view on a 36 x 24 mm frame; a light's
 // colour and multiplier its colour and intensity; a spot's hotspot and
-// falloff (whole cones) its inner and outer cone half-angles.
+// falloff (whole cones) its inner and outer cone half-angles; each from its
+// track where it has one.
 #include "export/scene_cameras_lights.h"
 
 #include <algorithm>
@@ -47,25 +48,14 @@ void Warn(const SceneOutput& output, const PlacedNode& node, const std::string& 
   output.warnings.push_back(NodeWarning(node.name, what));
 }
 
-// The horizontal field of view in degrees: the FOV track's, else the lens's.
-double FieldOfView(const PlacedNode& node, double firstFrame, const SceneOutput& output) {
-  const SceneCamera& camera = *node.object->camera;
-  double degrees = 2 * std::atan(kFrameWidth / 2 / camera.lens) * 180 / std::numbers::pi;
-  if (node.file && node.file->fov) {
-    std::string problem;
-    if (auto fov = SplineTrack::From(*node.file->fov, 1, problem)) degrees = fov->At(firstFrame)[0];
-  }
-  if (!(degrees > 0.1 && degrees < 179)) {
-    Warn(output, node, "a lens or field of view out of range; 45 degrees used");
-    degrees = 45;
-  }
-  return degrees;
+double TrackOr(const std::optional<SplineTrack>& track, double frame, double otherwise) {
+  return track ? track->At(frame)[0] : otherwise;
 }
 
-int AddCamera(const PlacedNode& node, double firstFrame, const SceneOutput& output) {
-  const double half = Radians(FieldOfView(node, firstFrame, output)) / 2;
-  const double aspect = kFrameWidth / kFrameHeight;
-  const double yfov = 2 * std::atan(std::tan(half) / aspect);
+int AddCamera(PlacedNode& node, double firstFrame, const SceneOutput& output) {
+  bool replaced = false;
+  const double yfov = YFovAt(node, firstFrame, replaced);
+  if (replaced) Warn(output, node, "a lens or field of view out of range; 45 degrees used");
   const SceneCamera& camera = *node.object->camera;
   GltfJson extras = {{"lens", std::isfinite(camera.lens) ? camera.lens : 0.0f},
                      {"roll", std::isfinite(camera.roll) ? camera.roll : 0.0f}};
@@ -73,32 +63,24 @@ int AddCamera(const PlacedNode& node, double firstFrame, const SceneOutput& outp
       "cameras",
       GltfJson{{"name", TextToUtf8(node.object->name)},
                {"type", "perspective"},
-               {"perspective", {{"aspectRatio", aspect}, {"yfov", yfov}, {"znear", kNear}}},
+               {"perspective",
+                {{"aspectRatio", kFrameWidth / kFrameHeight}, {"yfov", yfov}, {"znear", kNear}}},
                {"extras", extras}});
 }
 
-GltfJson SpotCones(const SceneSpot& spot) {
-  constexpr double kQuarter = std::numbers::pi / 2;
-  double outer = std::isfinite(spot.falloff) ? std::clamp(Radians(spot.falloff) / 2, 1e-4, kQuarter)
-                                             : kQuarter;
-  double inner =
-      std::isfinite(spot.hotspot) ? std::clamp(Radians(spot.hotspot) / 2, 0.0, outer) : 0;
-  if (inner >= outer) inner = outer * 0.999;  // glTF wants the inner cone strictly inside
-  return {{"innerConeAngle", inner}, {"outerConeAngle", outer}};
-}
-
-int AddLight(const PlacedNode& node, const SceneOutput& output) {
+int AddLight(const PlacedNode& node, double firstFrame, const SceneOutput& output) {
   const SceneLight& light = *node.object->light;
-  const Point3 colour = light.colour.value_or(Point3{1, 1, 1});
   const double multiplier = light.multiplier.value_or(1.0f);
+  const Vector3d colour = LightColourAt(node, firstFrame);
   GltfJson out = {{"name", TextToUtf8(node.object->name)},
-                  {"color", {Clamp01(colour.X), Clamp01(colour.Y), Clamp01(colour.Z)}},
+                  {"color", {colour.x, colour.y, colour.z}},
                   {"intensity", std::isfinite(multiplier) ? std::max(multiplier, 0.0) : 0.0}};
   GltfJson extras = GltfJson::object();
   if (!(multiplier >= 0)) extras["multiplier"] = std::isfinite(multiplier) ? multiplier : 0.0;
   if (light.spot) {
+    const SpotCone cone = SpotConeAt(node, firstFrame);
     out["type"] = "spot";
-    out["spot"] = SpotCones(*light.spot);
+    out["spot"] = {{"innerConeAngle", cone.inner}, {"outerConeAngle", cone.outer}};
     extras["hotspot"] = std::isfinite(light.spot->hotspot) ? light.spot->hotspot : 0.0f;
     extras["falloff"] = std::isfinite(light.spot->falloff) ? light.spot->falloff : 0.0f;
   } else {
@@ -126,13 +108,48 @@ Quaternion Aim(Vector3d direction, double rollDegrees) {
                     TurnAbout({0, 0, 1}, -Radians(rollDegrees)));
 }
 
-void PutCameraOrLight(const PlacedNode& node, double firstFrame, const SceneOutput& output,
+double YFovAt(const PlacedNode& node, double frame, bool& replaced) {
+  const SceneCamera& camera = *node.object->camera;
+  const double lens = 2 * std::atan(kFrameWidth / 2 / camera.lens) * 180 / std::numbers::pi;
+  double degrees = TrackOr(node.fov, frame, lens);
+  if (!(degrees > 0.1 && degrees < 179)) {
+    replaced = true;
+    degrees = 45;
+  }
+  return 2 * std::atan(std::tan(Radians(degrees) / 2) * kFrameHeight / kFrameWidth);
+}
+
+Vector3d LightColourAt(const PlacedNode& node, double frame) {
+  const Point3 own = node.object->light->colour.value_or(Point3{1, 1, 1});
+  Vector3d colour{own.X, own.Y, own.Z};
+  if (node.colour) {
+    const SplineValue v = node.colour->At(frame);
+    colour = {v[0], v[1], v[2]};
+  }
+  return {Clamp01(colour.x), Clamp01(colour.y), Clamp01(colour.z)};
+}
+
+SpotCone SpotConeAt(const PlacedNode& node, double frame) {
+  constexpr double kQuarter = std::numbers::pi / 2;
+  const SceneSpot& spot = *node.object->light->spot;
+  const double falloff = TrackOr(node.falloff, frame, spot.falloff),
+               hotspot = TrackOr(node.hotspot, frame, spot.hotspot);
+  const double outer =
+      std::isfinite(falloff) ? std::clamp(Radians(falloff) / 2, 1e-4, kQuarter) : kQuarter;
+  double inner = std::isfinite(hotspot) ? std::clamp(Radians(hotspot) / 2, 0.0, outer) : 0;
+  if (inner >= outer) inner = outer * 0.999;  // glTF wants the inner cone strictly inside
+  return {inner, outer};
+}
+
+void PutCameraOrLight(PlacedNode& node, double firstFrame, const SceneOutput& output,
                       GltfJson& out) {
   if (node.file && (node.file->tag == CAMERA_TARGET_NODE || node.file->tag == SPOT_TARGET_NODE))
     return;  // targets
   if (node.object->camera) {
-    out["camera"] = AddCamera(node, firstFrame, output);
+    node.camera = AddCamera(node, firstFrame, output);
+    out["camera"] = node.camera;
   } else if (node.object->light) {
-    out["extensions"][kLights]["light"] = AddLight(node, output);
+    node.light = AddLight(node, firstFrame, output);
+    out["extensions"][kLights]["light"] = node.light;
   }
 }

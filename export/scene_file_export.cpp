@@ -234,7 +234,8 @@ int ExportStaticScene(const SceneFile& scene, const std::string& rootName,
 }  // namespace
 
 int ExportSceneFile(const SceneFile& scene, const std::string& rootName,
-                    const SceneMaterials& materials, const SceneOutput& output, bool animate) {
+                    const SceneMaterials& materials, const SceneOutput& output, bool animate,
+                    bool sampleEveryFrame) {
   if (!animate) return ExportStaticScene(scene, rootName, materials, output);
-  return ExportSceneNodes(scene, rootName, materials, output);
+  return ExportSceneNodes(scene, rootName, materials, output, sampleEveryFrame);
 }

@@ -28,7 +28,8 @@ struct SceneOutput {
   std::vector<std::string>& warnings;
 };
 int ExportSceneFile(const SceneFile& scene, const std::string& rootName,
-                    const SceneMaterials& materials, const SceneOutput& output, bool animate);
+                    const SceneMaterials& materials, const SceneOutput& output, bool animate,
+                    bool sampleEveryFrame = false);
 
 // The glTF mesh of an object's triangle mesh, its points as given; nothing
 // when no face is kept.

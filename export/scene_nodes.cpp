@@ -85,6 +85,10 @@ PlacedNode PlaceNode(const Context& context, const KeyframeNode& file, const Kep
   node.rotation = Prepared<RotationTrack>(context, node.name, "rotation", file.rotation);
   node.scale = Prepared<SplineTrack>(context, node.name, "scale", file.scale, 3);
   node.roll = Prepared<SplineTrack>(context, node.name, "roll", file.roll, 1);
+  node.fov = Prepared<SplineTrack>(context, node.name, "field of view", file.fov, 1);
+  node.colour = Prepared<SplineTrack>(context, node.name, "colour", file.colour, 3);
+  node.hotspot = Prepared<SplineTrack>(context, node.name, "hotspot", file.hotspot, 1);
+  node.falloff = Prepared<SplineTrack>(context, node.name, "falloff", file.falloff, 1);
   if (file.pivot) {
     node.pivot = ToVec(*file.pivot);
     if (!IsFinite(node.pivot)) {
@@ -345,7 +349,7 @@ GltfJson NodeJson(Context& context, std::size_t i, std::map<const SceneObject*, 
   if (node.object && node.object->mesh && (!node.file || node.file->tag == OBJECT_NODE))
     PutMesh(context, i, made, out);
   if (node.object && (node.object->camera || node.object->light))
-    PutCameraOrLight(node, first, context.output, out);
+    PutCameraOrLight(context.nodes[i], first, context.output, out);
   GltfJson extras = NodeExtras(node);
   if (!extras.empty()) out["extras"] = extras;
   return out;
@@ -371,34 +375,38 @@ bool IsAimed(const PlacedNode& node) {
   return node.object->camera || (node.object->light && node.object->light->spot);
 }
 
+Vector3d TranslationAt(const std::vector<PlacedNode>& nodes, std::size_t i, double frame) {
+  const PlacedNode& node = nodes[i];
+  if (node.asStored) return {};
+  if (node.position) return ToVec(node.position->At(frame));
+  if (node.object && node.object->camera) return ToVec(node.object->camera->position);
+  if (node.object && node.object->light) return ToVec(node.object->light->position);
+  return {};
+}
+
+Quaternion RotationAt(const std::vector<PlacedNode>& nodes, std::size_t i, double frame) {
+  const PlacedNode& node = nodes[i];
+  if (node.asStored) return {};
+  if (!IsAimed(node)) return node.rotation ? node.rotation->At(frame) : Quaternion{};
+  const SceneObject& object = *node.object;
+  Vector3d target = ToVec(object.camera ? object.camera->target : object.light->spot->target);
+  if (node.target >= 0 && nodes[node.target].position)
+    target = TranslationAt(nodes, static_cast<std::size_t>(node.target), frame);
+  double roll = object.camera ? object.camera->roll : 0;
+  if (node.roll && object.camera) roll = node.roll->At(frame)[0];
+  return Aim(target - TranslationAt(nodes, i, frame), roll);
+}
+
 NodePose PoseAt(const std::vector<PlacedNode>& nodes, std::size_t i, double frame) {
   const PlacedNode& node = nodes[i];
-  NodePose pose;
-  if (node.asStored) return pose;
-  if (node.position) {
-    pose.translation = ToVec(node.position->At(frame));
-  } else if (node.object && node.object->camera) {
-    pose.translation = ToVec(node.object->camera->position);
-  } else if (node.object && node.object->light) {
-    pose.translation = ToVec(node.object->light->position);
-  }
-  if (node.scale) pose.scale = ToVec(node.scale->At(frame));
-  if (IsAimed(node)) {
-    const SceneObject& object = *node.object;
-    Vector3d target = ToVec(object.camera ? object.camera->target : object.light->spot->target);
-    if (node.target >= 0 && nodes[node.target].position)
-      target = PoseAt(nodes, static_cast<std::size_t>(node.target), frame).translation;
-    double roll = object.camera ? object.camera->roll : 0;
-    if (node.roll && object.camera) roll = node.roll->At(frame)[0];
-    pose.rotation = Aim(target - pose.translation, roll);
-  } else if (node.rotation) {
-    pose.rotation = node.rotation->At(frame);
-  }
+  NodePose pose{TranslationAt(nodes, i, frame), RotationAt(nodes, i, frame)};
+  if (node.scale && !node.asStored) pose.scale = ToVec(node.scale->At(frame));
   return pose;
 }
 
 int ExportSceneNodes(const SceneFile& scene, const std::string& rootName,
-                     const SceneMaterials& materials, const SceneOutput& output) {
+                     const SceneMaterials& materials, const SceneOutput& output,
+                     bool sampleEveryFrame) {
   Context context{scene, materials, output, {}, {}};
   CollectNodes(context);
   const FrameRange range = FramesOf(scene, context.nodes, output.warnings);
@@ -420,7 +428,7 @@ int ExportSceneNodes(const SceneFile& scene, const std::string& rootName,
     if (json["children"].empty()) json.erase("children");
   }
   ExportAnimation(context.nodes, range, scene.frames.name.empty() ? rootName : scene.frames.name,
-                  output);
+                  output, sampleEveryFrame);
   GltfJson root = {{"name", TextToUtf8(rootName)}, {"rotation", ZUpToYUpRotation()}};
   if (!top.empty()) root["children"] = top;
   root["extras"] = {{"rootTag", ChunkTagText(scene.rootTag)}};

@@ -11,6 +11,7 @@
 
 #include "export/scene_file_export.h"
 #include "export/scene_math.h"
+#include "export/track_forms.h"
 #include "export/track_splines.h"
 
 // One node to place: a keyframe node, or an object that none names.
@@ -23,9 +24,10 @@ struct PlacedNode {
   int target = -1;        // the target node of a camera or spot light
   bool asStored = false;  // no usable transform track: placed as the file lies
   Vector3d pivot;
-  std::optional<SplineTrack> position, scale, roll;
+  std::optional<SplineTrack> position, scale, roll, fov, colour, hotspot, falloff;
   std::optional<RotationTrack> rotation;
   int gltf = -1;
+  int camera = -1, light = -1;  // indices among glTF's cameras and punctual lights
 };
 
 struct NodePose {
@@ -37,20 +39,18 @@ struct NodePose {
 // A warning about one node, in the one wording all of them share.
 std::string NodeWarning(const std::string& node, const std::string& what);
 
-// The node's transform relative to its parent at a frame.
+// The node's transform relative to its parent at a frame, and its parts.
 NodePose PoseAt(const std::vector<PlacedNode>& nodes, std::size_t i, double frame);
+Vector3d TranslationAt(const std::vector<PlacedNode>& nodes, std::size_t i, double frame);
+Quaternion RotationAt(const std::vector<PlacedNode>& nodes, std::size_t i, double frame);
 
 // Cameras and spot lights are turned towards their targets.
 bool IsAimed(const PlacedNode& node);
 
 // The file's frames as the animation plays them.
-struct FrameRange {
-  int64_t first = 0, last = 0;
-};
 FrameRange FramesOf(const SceneFile& scene, const std::vector<PlacedNode>& nodes,
                     std::vector<std::string>& warnings);
 
-constexpr double kFramesPerSecond = 30;  // the files hold frames, not seconds
-
 int ExportSceneNodes(const SceneFile& scene, const std::string& rootName,
-                     const SceneMaterials& materials, const SceneOutput& output);
+                     const SceneMaterials& materials, const SceneOutput& output,
+                     bool sampleEveryFrame);

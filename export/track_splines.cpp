@@ -17,20 +17,34 @@ bool FiniteKey(const TrackKey& key) {
 // Time along a segment slowed near its ends: `from` of the segment's first
 // key and `to` of its last, each a fraction of the segment (their sum at
 // most 1), spent in constant acceleration and deceleration.
-double Eased(double u, double from, double to) {
-  from = std::clamp(from, 0.0, 1.0);
-  to = std::clamp(to, 0.0, 1.0);
-  if (from + to > 1) {
-    const double sum = from + to;
-    from /= sum;
-    to /= sum;
+struct Ease {
+  double from, to, speed;
+
+  Ease(double easeFrom, double easeTo)
+      : from(std::clamp(easeFrom, 0.0, 1.0)), to(std::clamp(easeTo, 0.0, 1.0)), speed(1) {
+    if (from + to > 1) {
+      const double sum = from + to;
+      from /= sum;
+      to /= sum;
+    }
+    if (from > 0 || to > 0) speed = 2 / (2 - from - to);
   }
-  if (from == 0 && to == 0) return u;
-  const double speed = 2 / (2 - from - to);
-  if (u < from) return speed * u * u / (2 * from);
-  if (u <= 1 - to) return speed * (u - from / 2);
-  return 1 - speed * (1 - u) * (1 - u) / (2 * to);
-}
+  bool Slows() const { return from > 0 || to > 0; }
+
+  double At(double u) const {
+    if (!Slows()) return u;
+    if (u < from) return speed * u * u / (2 * from);
+    if (u <= 1 - to) return speed * (u - from / 2);
+    return 1 - speed * (1 - u) * (1 - u) / (2 * to);
+  }
+  // dAt/du: rising from 0, level, falling back to 0.
+  double SlopeAt(double u) const {
+    if (!Slows()) return 1;
+    if (u < from) return speed * u / from;
+    if (u <= 1 - to) return speed;
+    return speed * (1 - u) / to;
+  }
+};
 
 SplineValue Combine(double a, const SplineValue& p, double b, const SplineValue& q) {
   SplineValue out{};
@@ -113,12 +127,7 @@ std::size_t SplineTrack::SegmentOf(double frame) const {
   return after == keys_.begin() ? 0 : static_cast<std::size_t>(after - keys_.begin()) - 1;
 }
 
-SplineValue SplineTrack::At(double frame) const {
-  if (keys_.size() == 1 || frame <= keys_.front().frame) return ValueOf(0);
-  if (frame >= keys_.back().frame) return ValueOf(keys_.size() - 1);
-  const std::size_t i = SegmentOf(frame);
-  const TrackKey &a = keys_[i], &b = keys_[i + 1];
-  const double u = Eased((frame - a.frame) / (double(b.frame) - a.frame), a.easeFrom, b.easeTo);
+SplineValue SplineTrack::Hermite(std::size_t i, double u) const {
   const double u2 = u * u, u3 = u2 * u;
   const SplineValue ends =
       Combine(2 * u3 - 3 * u2 + 1, ValueOf(i), -2 * u3 + 3 * u2, ValueOf(i + 1));
@@ -126,16 +135,69 @@ SplineValue SplineTrack::At(double frame) const {
   return Combine(1, ends, 1, slopes);
 }
 
+SplineValue SplineTrack::HermiteSlope(std::size_t i, double u) const {
+  const double u2 = u * u;
+  const SplineValue ends = Combine(6 * u2 - 6 * u, ValueOf(i), -6 * u2 + 6 * u, ValueOf(i + 1));
+  const SplineValue slopes =
+      Combine(3 * u2 - 4 * u + 1, Outgoing(i), 3 * u2 - 2 * u, Incoming(i + 1));
+  return Combine(1, ends, 1, slopes);
+}
+
+SplineValue SplineTrack::At(double frame) const {
+  if (keys_.size() == 1 || frame <= keys_.front().frame) return ValueOf(0);
+  if (frame >= keys_.back().frame) return ValueOf(keys_.size() - 1);
+  const std::size_t i = SegmentOf(frame);
+  const TrackKey &a = keys_[i], &b = keys_[i + 1];
+  const Ease ease(a.easeFrom, b.easeTo);
+  return Hermite(i, ease.At((frame - a.frame) / (double(b.frame) - a.frame)));
+}
+
+SplineValue SplineTrack::SlopeAt(double frame, bool after) const {
+  const double first = keys_.front().frame, last = keys_.back().frame;
+  if (after ? frame < first || frame >= last : frame <= first || frame > last) return {};
+  std::size_t i = SegmentOf(frame);
+  if (!after && keys_[i].frame == frame) --i;  // the segment that ends at this key
+  const TrackKey &a = keys_[i], &b = keys_[i + 1];
+  const double span = double(b.frame) - a.frame;
+  const Ease ease(a.easeFrom, b.easeTo);
+  const double u = (frame - a.frame) / span;
+  return Combine(ease.SlopeAt(u) / span, HermiteSlope(i, ease.At(u)), 0, {});
+}
+
+bool SplineTrack::IsEased(std::size_t segment) const {
+  return Ease(keys_[segment].easeFrom, keys_[segment + 1].easeTo).Slows();
+}
+
+bool SplineTrack::IsStraight(std::size_t i) const {
+  if (IsEased(i)) return false;
+  const SplineValue chord = Combine(1, ValueOf(i + 1), -1, ValueOf(i));
+  const SplineValue out = Outgoing(i), in = Incoming(i + 1);
+  for (int c = 0; c < width_; ++c) {
+    const double tolerance = 1e-9 * (1 + std::abs(chord[c]));
+    if (std::abs(out[c] - chord[c]) > tolerance || std::abs(in[c] - chord[c]) > tolerance)
+      return false;
+  }
+  return true;
+}
+
 bool SplineTrack::IsStraight() const {
+  for (std::size_t i = 0; i + 1 < keys_.size(); ++i)
+    if (!IsStraight(i)) return false;
+  return true;
+}
+
+bool SplineTrack::StaysWithin(double low, double high) const {
+  const auto inside = [&](const SplineValue& v) {
+    for (int c = 0; c < width_; ++c)
+      if (!(v[c] >= low && v[c] <= high)) return false;
+    return true;
+  };
+  if (!inside(ValueOf(0))) return false;
   for (std::size_t i = 0; i + 1 < keys_.size(); ++i) {
-    if (keys_[i].easeFrom > 0 || keys_[i + 1].easeTo > 0) return false;
-    const SplineValue chord = Combine(1, ValueOf(i + 1), -1, ValueOf(i));
-    const SplineValue out = Outgoing(i), in = Incoming(i + 1);
-    for (int c = 0; c < width_; ++c) {
-      const double tolerance = 1e-9 * (1 + std::abs(chord[c]));
-      if (std::abs(out[c] - chord[c]) > tolerance || std::abs(in[c] - chord[c]) > tolerance)
-        return false;
-    }
+    if (IsEased(i)) return false;
+    const SplineValue leaving = Combine(1, ValueOf(i), 1.0 / 3, Outgoing(i));
+    const SplineValue entering = Combine(1, ValueOf(i + 1), -1.0 / 3, Incoming(i + 1));
+    if (!inside(leaving) || !inside(entering) || !inside(ValueOf(i + 1))) return false;
   }
   return true;
 }
@@ -182,10 +244,9 @@ std::optional<RotationTrack> RotationTrack::From(const KeyTrack& track, std::str
                        std::move(running));
 }
 
-bool RotationTrack::IsShortestWay() const {
-  for (std::size_t i = 1; i < sums_.size(); ++i)
-    if (!(std::abs(sums_[i] - sums_[i - 1]) < std::numbers::pi * 0.999)) return false;
-  return angles_.IsStraight();
+bool RotationTrack::IsShortestWay(std::size_t segment) const {
+  return std::abs(sums_[segment + 1] - sums_[segment]) < std::numbers::pi * 0.999 &&
+         angles_.IsStraight(segment);
 }
 
 Quaternion RotationTrack::At(double frame) const {

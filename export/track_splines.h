@@ -28,18 +28,36 @@ class SplineTrack {
   SplineValue At(double frame) const;
 
   std::size_t KeyCount() const { return keys_.size(); }
+  int Width() const { return width_; }
   const TrackKey& Key(std::size_t i) const { return keys_[i]; }
   // The segment a frame falls in: the last key at or before it (0 before the first).
   std::size_t SegmentOf(double frame) const;
-  // Whether the spline runs straight and evenly from each key to the next
-  // (no ease, each tangent its segment's chord), as glTF's LINEAR does.
+  // The rate of change per frame just before (`after` false) or just after
+  // a frame; 0 outside the keys, where the track stands still.
+  SplineValue SlopeAt(double frame, bool after) const;
+  // Whether the segment from key i to key i+1 is slowed by ease, which
+  // makes its motion no cubic of the frame.
+  bool IsEased(std::size_t segment) const;
+  // Whether the segment runs straight and evenly (no ease, each tangent the
+  // segment's chord), as glTF's LINEAR does; IsStraight() for every segment.
+  bool IsStraight(std::size_t segment) const;
   bool IsStraight() const;
+  // Whether no segment is eased and every value between the keys stays in
+  // [low, high]: each segment's curve lies within the hull of its Bezier
+  // points (the keys' values and a third of each tangent inwards), which
+  // is what is checked.
+  bool StaysWithin(double low, double high) const;
 
  private:
   SplineTrack(std::vector<TrackKey> keys, int width);
   SplineValue ValueOf(std::size_t i) const;
+  // Tangents at key i: entering it from the segment before, leaving it
+  // into the segment after (per segment, not per frame).
   SplineValue Incoming(std::size_t i) const;
   SplineValue Outgoing(std::size_t i) const;
+  // The value, or its rate per segment, at u (0 to 1, not eased) along segment i.
+  SplineValue Hermite(std::size_t i, double u) const;
+  SplineValue HermiteSlope(std::size_t i, double u) const;
 
   std::vector<TrackKey> keys_;
   int width_;
@@ -54,9 +72,10 @@ class RotationTrack {
   Quaternion At(double frame) const;
   std::size_t KeyCount() const { return orientations_.size(); }
   uint32_t FrameOf(std::size_t key) const { return angles_.Key(key).frame; }
-  // Whether each key turns evenly by less than half a turn, as glTF's
-  // LINEAR (the shortest way between orientations) does.
-  bool IsShortestWay() const;
+  // Whether the segment from key i to key i+1 turns evenly by less than
+  // half a turn, as glTF's LINEAR (the shortest way between orientations)
+  // does.
+  bool IsShortestWay(std::size_t segment) const;
 
  private:
   RotationTrack(SplineTrack angles, std::vector<Vector3d> axes,

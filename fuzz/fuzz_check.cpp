@@ -14,8 +14,8 @@
 #include <fstream>
 #include <string>
 
-#include "convert/map_conversion.h"
 #include "fuzz/input_file.h"
+#include "materials/procedural_map.h"
 #include "textures/texture_lookup.h"
 #include "tools/mli/json_values.h"
 #include "tools/mli/library_reader.h"

@@ -17,11 +17,24 @@
 #include "host/scene_json.h"
 #include "platform/win32/standin.h"
 #include "preview/swatch_renderer.h"
+#include "tools/mli/options_script.h"
+#include "writer/json_writer.h"
 
 namespace {
 
-std::string Dump(const nlohmann::json& value) {
-  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+// The scene and every material, as `mli import --json` writes them.
+std::string Report(Host& host) {
+  std::string report;
+  OutputBuffer buffer(&report);
+  JsonWriter json(buffer);
+  WriteSceneJson(json, host);
+  json.EndDocument();
+  for (const Mtl* material : host.Materials()) {
+    WriteMaterialJson(json, host, *material);
+    json.EndDocument();
+  }
+  buffer.Flush();
+  return report;
 }
 
 void ImportInto(OptionsChoice choice, const std::string& path) {
@@ -33,11 +46,8 @@ void ImportInto(OptionsChoice choice, const std::string& path) {
     std::fprintf(stderr, "import ended with %d (%s)\n", run.result, run.error.c_str());
     std::abort();
   }
-  // Writing the reports walks every object the import made. Names from the
-  // file carry no encoding, so they are written as the tool writes them.
-  std::string report = Dump(SceneToJson(host));
-  for (const Mtl* material : host.Materials()) report += Dump(MaterialToJson(host, *material));
-  if (report.empty()) std::abort();
+  // Writing the reports walks every object the import made.
+  if (Report(host).empty()) std::abort();
   // And each material the editor received, drawn as a small swatch.
   for (const Mtl* material : host.MaterialEditorContents()) {
     if (const auto swatch = DescribeHostMaterial(host, *material)) RenderSwatch(*swatch, 8);

@@ -17,6 +17,7 @@
 #include "preview/html_page.h"
 #include "preview/swatch_renderer.h"
 #include "preview/value_labels.h"
+#include "tools/mli/options_script.h"
 #include "writer/text_utf8.h"
 
 namespace {

@@ -11,7 +11,6 @@
 #include <unordered_map>
 
 #include "host/materials.h"
-#include "host/pointer_table.h"
 #include "host/scene.h"
 
 namespace {
@@ -41,45 +40,6 @@ struct OwnedObject {
   void (*release)(void*);
 };
 
-// The blocks that objects made by Host::Make live in. An import makes a few
-// objects of a few hundred bytes for each material; larger ones get a
-// block of their own.
-constexpr std::size_t kObjectBlock = std::size_t{64} << 10;
-constexpr std::size_t kLargestShared = kObjectBlock / 8;
-
-struct ObjectBlocks {
-  std::vector<std::unique_ptr<std::byte[]>> blocks;
-  std::byte* next = nullptr;
-  std::size_t left = 0;
-
-  void* Room(std::size_t size, std::size_t alignment) {
-    if (size > kLargestShared) return NewBlock(size);
-    const auto at = reinterpret_cast<std::uintptr_t>(next);
-    const std::size_t skip = (alignment - at % alignment) % alignment;
-    if (next == nullptr || skip + size > left) {
-      next = static_cast<std::byte*>(NewBlock(kObjectBlock));
-      left = kObjectBlock;
-    } else {
-      next += skip;
-      left -= skip;
-    }
-    return Take(size);
-  }
-
-  void* NewBlock(std::size_t size) {
-    if (blocks.size() == blocks.capacity()) blocks.reserve(blocks.empty() ? 16 : blocks.size() * 2);
-    blocks.emplace_back(new std::byte[size]);
-    return blocks.back().get();
-  }
-
-  void* Take(std::size_t size) {
-    void* room = next;
-    next += size;
-    left -= size;
-    return room;
-  }
-};
-
 }  // namespace
 
 struct Host::State {
@@ -93,34 +53,12 @@ struct Host::State {
   std::vector<std::string> helpDirectories;
   std::vector<Mtl*> editorContents;
   std::vector<Mtl*> materials;
-  // Position in `materials` and the host object, so that reports can look
-  // materials up in constant time.
-  // The tables are filled on the first lookup after objects were added:
-  // making an object then costs an append, and an import that asks for no
-  // label (no call log) never builds that table at all.
-  PointerTable<int32_t> materialIndex;  // position in `materials`
-  std::size_t materialsIndexed = 0;
-  std::vector<std::pair<const void*, ObjectLabel>> labels;
-  PointerTable<ObjectLabel> labelIndex;
-  std::size_t labelsIndexed = 0;
-
-  const PointerTable<int32_t>& MaterialIndex() {
-    for (; materialsIndexed < materials.size(); ++materialsIndexed) {
-      const Mtl* material = materials[materialsIndexed];
-      materialIndex.Set(material, static_cast<int32_t>(materialsIndexed));
-    }
-    return materialIndex;
-  }
-
-  const PointerTable<ObjectLabel>& LabelIndex() {
-    for (; labelsIndexed < labels.size(); ++labelsIndexed) {
-      labelIndex.Set(labels[labelsIndexed].first, labels[labelsIndexed].second);
-    }
-    return labelIndex;
-  }
+  // So that reports find a material's position and an object's label in
+  // constant time.
+  std::unordered_map<const Mtl*, int32_t> materialIndex;
+  std::unordered_map<const void*, ObjectLabel> labelIndex;
   std::vector<std::pair<std::string, uint32_t>> labelCounters;  // kind, last number
   std::vector<CallRecord> calls;
-  ObjectBlocks objectBlocks;  // released after every object in them
   std::vector<OwnedObject> owned;
   std::vector<AssertRecord> asserts;
   std::vector<bool> zfreeCalls;
@@ -178,8 +116,8 @@ const std::vector<Mtl*>& Host::Materials() const {
 }
 
 int32_t Host::MaterialIndex(const Mtl* material) const {
-  const int32_t* found = state_->MaterialIndex().Find(material);
-  return found == nullptr ? -1 : *found;
+  const auto found = state_->materialIndex.find(material);
+  return found == state_->materialIndex.end() ? -1 : found->second;
 }
 
 int32_t Host::MaterialIndex(const Mtl* material, std::size_t expected) const {
@@ -198,16 +136,17 @@ HostStdMat* Host::FindMaterial(const Mtl* material) const {
 }
 
 void Host::RegisterMaterial(HostStdMat* material) {
+  state_->materialIndex.insert_or_assign(material, static_cast<int32_t>(state_->materials.size()));
   state_->materials.push_back(material);
 }
 
 void Host::RegisterLabel(const void* object, ObjectLabel label) {
-  state_->labels.emplace_back(object, label);
+  state_->labelIndex.insert_or_assign(object, label);
 }
 
 std::string Host::LabelOf(const void* object) const {
-  const ObjectLabel* found = state_->LabelIndex().Find(object);
-  return found == nullptr ? "?" : LabelText(*found);
+  const auto found = state_->labelIndex.find(object);
+  return found == state_->labelIndex.end() ? "?" : LabelText(found->second);
 }
 
 const std::vector<CallRecord>& Host::Calls() const {
@@ -272,10 +211,6 @@ std::string Host::LabelText(ObjectLabel label) const {
 void Host::ReserveOwned() {
   auto& owned = state_->owned;
   if (owned.size() == owned.capacity()) owned.reserve(owned.empty() ? 64 : owned.size() * 2);
-}
-
-void* Host::Room(std::size_t size, std::size_t alignment) {
-  return state_->objectBlocks.Room(size, alignment);
 }
 
 void Host::KeepReserved(void* object, void (*release)(void*)) {

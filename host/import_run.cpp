@@ -1,13 +1,7 @@
-// One import through a loaded module, and the scripted user of the options
-// dialog.
+// One import through a loaded module.
 #include "host/import_run.h"
 
-#include <utility>
-#include <vector>
-
 #include "host/scene.h"
-#include "platform/win32/dialog_script.h"
-#include "resources/options_dialog.h"
 
 namespace {
 
@@ -65,21 +59,8 @@ ImportRunResult RunImportWithModule(Host& host, const PluginModule& module, cons
   }
   run.importer = AskTexts(*importer);
   run.result = importer->DoImport(file.c_str(), &host.Import(), &host.Core());
-  FinishDialogScripts();
   ShowUnderName(host, file, shownName);
   run.ran = true;
   delete importer;
   return run;
-}
-
-void ScriptOptionsDialog(OptionsChoice choice, bool pressHelpFirst) {
-  std::vector<DialogAction> script;
-  if (pressHelpFirst) script.push_back({DialogAction::Click, kHelpButtonId});
-  if (choice == OptionsChoice::ChooseScene) script.push_back({DialogAction::Click, kSceneRadioId});
-  if (choice == OptionsChoice::ChooseMaterialEditor) {
-    script.push_back({DialogAction::Click, kEditorRadioId});
-  }
-  const int button = choice == OptionsChoice::PressCancel ? kCancelButtonId : kImportButtonId;
-  script.push_back({DialogAction::Click, button});
-  QueueDialogScript(std::move(script));
 }

@@ -36,10 +36,3 @@ struct ImportRunResult {
 HOST_API ImportRunResult RunImportWithModule(Host& host, const PluginModule& module,
                                              const std::string& file,
                                              const std::string& shownName = {});
-
-// What the user does in the options dialog of the next import.
-enum class OptionsChoice { PressImport, ChooseScene, ChooseMaterialEditor, PressCancel };
-
-// Queues the clicks of that choice for the next dialog, after a press of its
-// Help button when asked (Help keeps it open).
-HOST_API void ScriptOptionsDialog(OptionsChoice choice, bool pressHelpFirst = false);

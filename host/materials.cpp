@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "host/exact_type.h"
 #include "host/host.h"
 
 namespace {
@@ -99,7 +98,7 @@ constinit Operation kWireSize("wireSize");
 template <class Order>
 void NoteCall(Host& host, Order& order, ObjectLabel label, uint16_t id,
               std::optional<TimeValue> t = std::nullopt) {
-  order.Add(id);
+  order.push_back(id);
   if (!host.KeepsCallLog()) return;
   std::string call = host.LabelText(label);
   call += '.';
@@ -136,7 +135,7 @@ class HostMap : public Base, public HostMapInfo {
   ObjectLabel LabelId() const { return labelId_; }
   const MapCalls& Common() const override { return common_; }
   const Texmap& AsTexmap() const override { return *this; }
-  std::span<const uint16_t> CallOrder() const override { return order_.View(); }
+  std::span<const uint16_t> CallOrder() const override { return order_; }
 
  protected:
   void Note(uint16_t id, std::optional<TimeValue> t = std::nullopt) {
@@ -147,8 +146,7 @@ class HostMap : public Base, public HostMapInfo {
   MapKind kind_;
   ObjectLabel labelId_;
   MapCalls common_;
-  // Room for the operations the conversion calls on a map.
-  OperationOrder<16> order_;
+  std::vector<uint16_t> order_;
 };
 
 class HostMultiTex final : public HostMap<MultiTex> {
@@ -330,11 +328,6 @@ const char* MapKindName(MapKind kind) {
 }
 
 const HostMapInfo* FindMapInfo(const Texmap* map) {
-  if (const auto* bitmap = AsExactly<const HostBitmapTex>(map)) return bitmap;
-  if (const auto* multi = AsExactly<const HostMultiTex>(map)) return multi;
-  if (const auto* mask = AsExactly<const HostMaskMap>(map)) return mask;
-  if (const auto* cubic = AsExactly<const HostCubic>(map)) return cubic;
-  if (const auto* mirror = AsExactly<const HostMirror>(map)) return mirror;
   return dynamic_cast<const HostMapInfo*>(map);
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,8 +14,6 @@
 
 #include "convert/host_materials.h"
 #include "host/host.h"
-#include "host/index_map.h"
-#include "host/operation_order.h"
 
 enum class MapKind { Bitmap, Composite, Mix, Tint, Mask, Cubic, Mirror };
 
@@ -37,12 +36,12 @@ struct TimedInt {
 
 // What the operations common to every map were given.
 struct MapCalls {
-  IndexMap<Texmap*> subMaps;
+  std::map<int32_t, Texmap*> subMaps;
   std::optional<int32_t> flag;
   std::optional<int32_t> reflectionFlag;
-  IndexMap<float> values;
+  std::map<int32_t, float> values;
   std::optional<int32_t> subMapCount;
-  IndexMap<TimedColor> colors;
+  std::map<int32_t, TimedColor> colors;
 };
 
 struct CoordinateCalls {
@@ -94,8 +93,8 @@ struct StdMatCalls {
       wireSize;
   std::optional<bool> soften, faceMap, twoSided, wireFrame, falloffFlag;
   std::optional<int32_t> transparencyType;
-  IndexMap<Texmap*> maps;
-  IndexMap<TimedFloat> mapAmounts;
+  std::map<int32_t, Texmap*> maps;
+  std::map<int32_t, TimedFloat> mapAmounts;
 };
 
 class HOST_API HostStdMat final : public StdMat {
@@ -125,7 +124,7 @@ class HOST_API HostStdMat final : public StdMat {
 
   std::string Label() const { return host_.LabelText(label_); }
   const StdMatCalls& Calls() const { return calls_; }
-  std::span<const uint16_t> CallOrder() const { return order_.View(); }
+  std::span<const uint16_t> CallOrder() const { return order_; }
 
  private:
   void Note(uint16_t id, std::optional<TimeValue> t = std::nullopt);
@@ -133,6 +132,5 @@ class HOST_API HostStdMat final : public StdMat {
   Host& host_;
   ObjectLabel label_;
   StdMatCalls calls_;
-  // Room for the operations the conversion calls on a material.
-  OperationOrder<24> order_;
+  std::vector<uint16_t> order_;
 };

@@ -6,8 +6,6 @@
 
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "convert/host_materials.h"
 #include "writer/json_writer.h"
 
@@ -20,12 +18,3 @@ HOST_API void WriteMaterialsJson(JsonWriter& json, const Host& host,
                                  const std::vector<Mtl*>& materials);
 // A map with its sub-maps; {"kind": "unknown"} for a map no host made.
 HOST_API void WriteMapJson(JsonWriter& json, const Texmap& map);
-
-// The same as JSON values, for tests that look into a report.
-// A float as the shortest decimal that reads back as the same float, so
-// 0.75f is written 0.75 and 1.2f is written 1.2.
-HOST_API nlohmann::json FloatToJson(float value);
-HOST_API nlohmann::json MaterialToJson(const Host& host, const Mtl& material);
-// For a material of the current host.
-HOST_API nlohmann::json MaterialToJson(const Mtl& material);
-HOST_API nlohmann::json MapToJson(const Texmap& map);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "host/exact_type.h"
 #include "host/host.h"
 
 HostSceneNode::HostSceneNode(Host& host, std::string label)
@@ -27,7 +26,7 @@ void HostSceneNode::Detach() {
 }
 
 void HostSceneNode::AttachChild(SceneNode* child, int32_t keepTransform) {
-  auto* node = AsExactly<HostSceneNode>(child);
+  auto* node = dynamic_cast<HostSceneNode*>(child);
   if (node == nullptr || &node->host_ != &host_ || node->IsAncestorOf(this)) {
     if (host_.KeepsCallLog()) host_.Record(label_ + ".attachChild(refused)");
     return;
@@ -94,7 +93,7 @@ ImportNode* HostImportInterface::CreateNode() {
 }
 
 void HostImportInterface::AddNodeToScene(ImportNode* node) {
-  auto* importNode = AsExactly<HostImportNode>(node);
+  auto* importNode = dynamic_cast<HostImportNode*>(node);
   if (importNode == nullptr) {
     if (host_.KeepsCallLog()) host_.Record("import.addNodeToScene(refused)");
     return;
@@ -141,9 +140,9 @@ MaterialEditor* HostCoreInterface::GetMaterialEditor() {
 }
 
 const DummyObject* AsDummy(const Object* object) {
-  return CastToHostClass<const DummyObject>(object);
+  return dynamic_cast<const DummyObject*>(object);
 }
 
 const TriObject* AsTriObject(const Object* object) {
-  return CastToHostClass<const TriObject>(object);
+  return dynamic_cast<const TriObject*>(object);
 }

@@ -1,25 +1,16 @@
 // The scene writer, streamed through the JSON writer. Nodes nest as deep as
-// the scene does; siblings are written in a loop. An import's wedges share
-// their faces and transform, so those texts are made once and repeated.
+// the scene does; siblings are written in a loop.
 #include "host/scene_json.h"
-#include "host/repeated_json.h"
-#include "host/written_json.h"
 
 #include <cstddef>
-#include <cstring>
-#include <string>
 #include <string_view>
 
 namespace {
 
-// Meshes of a few faces repeat theirs; larger ones are written as they come.
-constexpr int32_t kRepeatedFaces = 4;
-
-struct SceneTexts {
-  RepeatedJson faces;
-  RepeatedJson textureFaces;
-  RepeatedJson transform;
-  std::size_t nextMaterial = 0;  // the wedges hold the materials in turn
+// Where the search for a node's material starts: the wedges hold the
+// materials in turn.
+struct SceneWalk {
+  std::size_t nextMaterial = 0;
 };
 
 void Point(JsonWriter& out, const HostPoint3& point) {
@@ -69,42 +60,15 @@ void WriteTextureFaces(JsonWriter& out, const Mesh& mesh) {
   out.EndArray();
 }
 
-// What a face list's text is made from: its count and its faces, in
-// `room`, for lists of at most kRepeatedFaces.
-constexpr std::size_t kSourceRoom = sizeof(int32_t) + kRepeatedFaces * sizeof(Face);
-static_assert(sizeof(TVFace) <= sizeof(Face));
-
-template <class T>
-std::string_view FaceSource(char (&room)[kSourceRoom], const T* faces, int32_t count) {
-  std::memcpy(room, &count, sizeof count);
-  std::size_t size = sizeof count;
-  if (faces != nullptr && count > 0) {
-    std::memcpy(room + size, faces, sizeof(T) * static_cast<std::size_t>(count));
-    size += sizeof(T) * static_cast<std::size_t>(count);
-  }
-  return {room, size};
-}
-
-// A short list is written from its kept text when it repeats a recent one.
-template <class T, class Write>
-void PutFaceList(JsonWriter& out, RepeatedJson& kept, const T* faces, int32_t count,
-                 const Write& write) {
-  if (count > kRepeatedFaces) return write(out);
-  char room[kSourceRoom];
-  kept.Put(out, FaceSource(room, faces, count), write);
-}
-
-void WriteMesh(JsonWriter& out, SceneTexts& texts, const Mesh& mesh) {
+void WriteMesh(JsonWriter& out, const Mesh& mesh) {
   out.BeginObject();
   out.Member("kind", "mesh");
   Points(out, "vertices", mesh.verts, mesh.numVerts);
   Points(out, "textureVertices", mesh.tVerts, mesh.numTVerts);
   out.Key("faces");
-  PutFaceList(out, texts.faces, mesh.faces, mesh.numFaces,
-              [&mesh](JsonWriter& value) { WriteFaces(value, mesh); });
+  WriteFaces(out, mesh);
   out.Key("textureFaces");
-  PutFaceList(out, texts.textureFaces, mesh.tvFaces, mesh.numTVFaces,
-              [&mesh](JsonWriter& value) { WriteTextureFaces(value, mesh); });
+  WriteTextureFaces(out, mesh);
   out.EndObject();
 }
 
@@ -120,12 +84,7 @@ void WriteMatrix(JsonWriter& out, const Matrix3& matrix) {
   out.EndArray();
 }
 
-template <class Write>
-SceneJson ToJson(Write write) {
-  return WrittenAsJson<SceneJson>(write);
-}
-
-void WriteObject(JsonWriter& out, SceneTexts& texts, const Object* object) {
+void WriteObject(JsonWriter& out, const Object* object) {
   if (object == nullptr) return out.Null();
   if (const DummyObject* dummy = AsDummy(object)) {
     out.BeginObject();
@@ -141,41 +100,39 @@ void WriteObject(JsonWriter& out, SceneTexts& texts, const Object* object) {
     }
     return out.EndObject();
   }
-  if (const TriObject* tri = AsTriObject(object)) return WriteMesh(out, texts, tri->mesh);
+  if (const TriObject* tri = AsTriObject(object)) return WriteMesh(out, tri->mesh);
   out.BeginObject();
   out.Member("kind", "unknown");
   out.EndObject();
 }
 
-void WriteNode(JsonWriter& out, SceneTexts& texts, const Host& host, const HostSceneNode& node) {
+void WriteNode(JsonWriter& out, SceneWalk& walk, const Host& host, const HostSceneNode& node) {
   out.BeginObject();
   out.Key("name");
   node.Name() ? out.String(*node.Name()) : out.Null();
   if (node.ObjectWasSet()) {
     out.Key("object");
-    WriteObject(out, texts, node.GetObject());
+    WriteObject(out, node.GetObject());
   }
   if (const auto& transform = node.Transform()) {
     out.Key("transform");
-    texts.transform.Put(out, BytesOf(*transform), [&transform](JsonWriter& value) {
-      value.BeginObject();
-      value.Member("time", transform->time);
-      value.Key("matrix");
-      WriteMatrix(value, transform->matrix);
-      value.EndObject();
-    });
+    out.BeginObject();
+    out.Member("time", transform->time);
+    out.Key("matrix");
+    WriteMatrix(out, transform->matrix);
+    out.EndObject();
   }
   if (node.Material()) {
     const Mtl* material = *node.Material();
     const int32_t index =
-        material != nullptr ? host.MaterialIndex(material, texts.nextMaterial) : -1;
-    if (index >= 0) texts.nextMaterial = static_cast<std::size_t>(index) + 1;
+        material != nullptr ? host.MaterialIndex(material, walk.nextMaterial) : -1;
+    if (index >= 0) walk.nextMaterial = static_cast<std::size_t>(index) + 1;
     out.Key("material");
     index >= 0 ? out.Int(index) : out.Null();
   }
   out.Key("children");
   out.BeginArray();
-  for (const HostSceneNode* child : node.Children()) WriteNode(out, texts, host, *child);
+  for (const HostSceneNode* child : node.Children()) WriteNode(out, walk, host, *child);
   out.EndArray();
   out.EndObject();
 }
@@ -183,30 +140,17 @@ void WriteNode(JsonWriter& out, SceneTexts& texts, const Host& host, const HostS
 }  // namespace
 
 void WriteSceneObjectJson(JsonWriter& out, const Object* object) {
-  SceneTexts texts;
-  WriteObject(out, texts, object);
+  WriteObject(out, object);
 }
 
 void WriteSceneNodeJson(JsonWriter& out, const Host& host, const HostSceneNode& node) {
-  SceneTexts texts;
-  WriteNode(out, texts, host, node);
+  SceneWalk walk;
+  WriteNode(out, walk, host, node);
 }
 
 void WriteSceneJson(JsonWriter& out, Host& host) {
-  SceneTexts texts;
+  SceneWalk walk;
   out.BeginArray();
-  for (const HostSceneNode* node : host.SceneRoot().Children()) WriteNode(out, texts, host, *node);
+  for (const HostSceneNode* node : host.SceneRoot().Children()) WriteNode(out, walk, host, *node);
   out.EndArray();
-}
-
-SceneJson SceneToJson(Host& host) {
-  return ToJson([&](JsonWriter& out) { WriteSceneJson(out, host); });
-}
-
-SceneJson SceneNodeToJson(const Host& host, const HostSceneNode& node) {
-  return ToJson([&](JsonWriter& out) { WriteSceneNodeJson(out, host, node); });
-}
-
-SceneJson SceneObjectToJson(const Object* object) {
-  return ToJson([&](JsonWriter& out) { WriteSceneObjectJson(out, object); });
 }

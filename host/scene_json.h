@@ -4,8 +4,6 @@
 // keep the order in which a reader meets them.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include "host/host.h"
 #include "host/scene.h"
 #include "writer/json_writer.h"
@@ -16,9 +14,3 @@ HOST_API void WriteSceneJson(JsonWriter& json, Host& host);
 // `material` is the node's material as an index into host.Materials().
 HOST_API void WriteSceneNodeJson(JsonWriter& json, const Host& host, const HostSceneNode& node);
 HOST_API void WriteSceneObjectJson(JsonWriter& json, const Object* object);
-
-// The same as JSON values, for tests that look into a scene.
-using SceneJson = nlohmann::ordered_json;
-HOST_API SceneJson SceneToJson(Host& host);
-HOST_API SceneJson SceneNodeToJson(const Host& host, const HostSceneNode& node);
-HOST_API SceneJson SceneObjectToJson(const Object* object);

@@ -90,9 +90,15 @@ bool NamesADescriptor(const std::string& path) {
 std::FILE* CreateExclusive(const std::string& path) {
   return std::fopen(path.c_str(), "wbx");
 }
-bool WrittenThrough(const std::string&) {
+}  // namespace
+
+// Windows: every output is replaced by the temporary.
+bool IsWrittenThrough(const std::string&) {
   return false;
 }
+
+namespace {
+
 std::FILE* OpenThrough(const std::string&) {
   return nullptr;
 }
@@ -114,12 +120,16 @@ std::FILE* CreateExclusive(const std::string& path) {
   return file;
 }
 
-bool WrittenThrough(const std::string& target) {
+}  // namespace
+
+bool IsWrittenThrough(const std::string& target) {
   struct stat status {};
   if (lstat(target.c_str(), &status) != 0) return false;
   if (S_ISLNK(status.st_mode)) return NamesADescriptor(target);
   return !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
 }
+
+namespace {
 
 // A named descriptor is written through a copy of it, so that its offset
 // and append mode stay as its owner (the shell) set them up.
@@ -202,7 +212,7 @@ bool OutputFile::Open(const std::string& target, std::string& error, bool seeks)
   target_ = target;
   errno = 0;
   copyThrough_ = false;
-  if (WrittenThrough(target)) {
+  if (IsWrittenThrough(target)) {
     copyThrough_ = seeks;
     stream_ = seeks ? std::tmpfile() : OpenThrough(target);
   } else {

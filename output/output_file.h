@@ -62,6 +62,12 @@ std::FILE* CreateTemporaryFile(const std::string& folder, const std::string& ste
                                std::string& path);
 void RemoveTemporaryFile(const std::string& path);
 
+// Whether `target` is written through rather than replaced: an existing
+// device, FIFO or socket, or a name of an open descriptor (/dev/stdout),
+// whatever that descriptor is open on. The one rule of the opening above,
+// and of whether an output name must carry the command's extension.
+bool IsWrittenThrough(const std::string& target);
+
 // `path` with the symbolic links it names followed, a link to nothing yet
 // included, so that a link the user named is written through to its target.
 std::string FollowNamedLinks(const std::string& path);

@@ -3,11 +3,14 @@
 // shows exactly what the plug-in delivered.
 #include "preview/swatch_material.h"
 
+#include <string_view>
 #include <vector>
 
 #include "host/host.h"
+#include "host/material_values.h"
 #include "host/materials.h"
-#include "host/report_json.h"
+#include "writer/json_writer.h"
+#include "writer/text_utf8.h"
 
 namespace {
 
@@ -89,28 +92,60 @@ void TakeMaps(SwatchMaterial& out, const StdMatCalls& c) {
   }
 }
 
-// Nested report objects become dotted keys; a colour stays one value.
-void FlattenValues(const nlohmann::json& value, const std::string& key,
-                   std::vector<std::pair<std::string, std::string>>& out) {
-  if (value.is_object()) {
-    for (const auto& [name, inner] : value.items()) {
-      std::string innerKey = key;
-      if (!innerKey.empty()) innerKey += '.';
-      innerKey += name;
-      FlattenValues(inner, innerKey, out);
-    }
-    return;
+// The host's values as the library page lists them: nested groups become
+// dotted keys, a colour is one value of three numbers, and each value reads
+// as the report writes it.
+class ValueList final : public HostValueVisitor {
+ public:
+  explicit ValueList(std::vector<std::pair<std::string, std::string>>& out)
+      : out_(out), numbers_(std::make_unique<FloatTexts>()) {}
+
+  void Begin(std::string_view key) override {
+    prefixes_.push_back(prefix_.size());
+    if (!key.empty()) prefix_.append(prefix_.empty() ? "" : ".").append(key);
   }
-  if (value.is_array()) {
-    std::string text;
-    for (const auto& inner : value) {
-      if (!text.empty()) text += ' ';
-      text += inner.dump();
-    }
-    out.emplace_back(key, text);
-    return;
+  void End() override {
+    prefix_.resize(prefixes_.back());
+    prefixes_.pop_back();
   }
-  out.emplace_back(key, value.is_string() ? value.get<std::string>() : value.dump());
+  void Null(std::string_view key) override { Put(key, "null"); }
+  void Bool(std::string_view key, bool value) override { Put(key, value ? "true" : "false"); }
+  void Int(std::string_view key, int64_t value) override { Put(key, std::to_string(value)); }
+  void Float(std::string_view key, float value) override { Put(key, Number(value)); }
+  void Color(std::string_view key, HostColor c) override {
+    Put(key, Number(c.r) + ' ' + Number(c.g) + ' ' + Number(c.b));
+  }
+  void Text(std::string_view key, std::string_view text) override { Put(key, TextToUtf8(text)); }
+
+ private:
+  void Put(std::string_view key, std::string value) {
+    std::string name = prefix_;
+    if (!name.empty()) name += '.';
+    name += key;
+    out_.emplace_back(std::move(name), std::move(value));
+  }
+  std::string Number(float value) {
+    char text[JsonWriter::kFloatRoom];
+    return std::string(text, numbers_->writer.PutFloat(text, value));
+  }
+
+  std::vector<std::pair<std::string, std::string>>& out_;
+  std::string prefix_;
+  std::vector<std::size_t> prefixes_;
+  // A writer whose float texts are taken, so a number reads as in the
+  // report; it writes nothing. On the heap, as its buffers are large.
+  struct FloatTexts {
+    std::string none;
+    OutputBuffer buffer{&none};
+    JsonWriter writer{buffer};
+  };
+  std::unique_ptr<FloatTexts> numbers_;
+};
+
+std::string NameOf(const HostStdMat& material) {
+  if (material.NameWasSet() && material.GetName().data() != nullptr)
+    return material.GetName().data();
+  return {};
 }
 
 }  // namespace
@@ -118,16 +153,14 @@ void FlattenValues(const nlohmann::json& value, const std::string& key,
 std::optional<std::string> HostMaterialName(const Host& host, const Mtl& material) {
   const HostStdMat* found = host.FindMaterial(&material);
   if (found == nullptr) return std::nullopt;
-  if (found->NameWasSet() && found->GetName().data() != nullptr) return found->GetName().data();
-  return std::string();
+  return NameOf(*found);
 }
 
 std::optional<SwatchMaterial> DescribeHostMaterial(const Host& host, const Mtl& material) {
-  const std::optional<std::string> name = HostMaterialName(host, material);
-  if (!name) return std::nullopt;
   const HostStdMat* found = host.FindMaterial(&material);
+  if (found == nullptr) return std::nullopt;
   SwatchMaterial out;
-  out.name = *name;
+  out.name = NameOf(*found);
   out.index = host.MaterialIndex(&material);
   const StdMatCalls& c = found->Calls();
   if (c.shading) out.shading = *c.shading;
@@ -147,6 +180,7 @@ std::optional<SwatchMaterial> DescribeHostMaterial(const Host& host, const Mtl& 
   out.wireFrame = c.wireFrame.value_or(out.wireFrame);
   out.transparencyType = c.transparencyType.value_or(out.transparencyType);
   TakeMaps(out, c);
-  FlattenValues(MaterialToJson(host, material), "", out.hostValues);
+  ValueList values(out.hostValues);
+  VisitMaterialValues(*found, values);
   return out;
 }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "convert/host_materials.h"
 #include "preview/vec.h"
 
 class Mtl;
@@ -34,17 +35,6 @@ struct PreviewMap {
   // Found and decoded by ResolveSwatchTextures; null while the file is
   // missing or refused (the map is then drawn as the placeholder).
   std::shared_ptr<const TextureImage> image;
-};
-
-// Host map numbers of the standard material.
-enum MapNumber : int32_t {
-  kTextureMap = 1,
-  kSpecularMap = 2,
-  kShininessMap = 3,
-  kSelfIllumMap = 5,
-  kOpacityMap = 6,
-  kBumpMap = 8,
-  kReflectionMap = 9,
 };
 
 struct AttachedMap {

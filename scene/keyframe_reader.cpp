@@ -11,10 +11,6 @@
 
 namespace {
 
-constexpr uint32_t kPivot = 0xB013;
-constexpr uint32_t kRange = 0xB008;
-constexpr uint32_t kHeader = 0xB00A;
-
 template <class Record>
 const Record* RecordOf(const Chunk& chunk) {
   return static_cast<const Record*>(chunk.data);
@@ -50,23 +46,23 @@ KeyTrack CopyTrack(const KeyTrackData& data, uint32_t tag) {
 
 std::optional<KeyTrack>* TrackSlot(KeyframeNode& node, uint32_t tag) {
   switch (tag) {
-    case 0xB020:
+    case POSITION_TRACK:
       return &node.position;
-    case 0xB021:
+    case ROTATION_TRACK:
       return &node.rotation;
-    case 0xB022:
+    case SCALE_TRACK:
       return &node.scale;
-    case 0xB023:
+    case FOV_TRACK:
       return &node.fov;
-    case 0xB024:
+    case ROLL_TRACK:
       return &node.roll;
-    case 0xB025:
+    case COLOR_TRACK:
       return &node.colour;
-    case 0xB027:
+    case HOTSPOT_TRACK:
       return &node.hotspot;
-    case 0xB028:
+    case FALLOFF_TRACK:
       return &node.falloff;
-    case 0xB029:
+    case HIDE_TRACK:
       return &node.hide;
     default:
       return nullptr;
@@ -96,7 +92,7 @@ void ReadNodePart(const Chunk& chunk, KeyframeNode& node) {
     if (const char* text = RecordOf<StringData>(chunk)->Text) node.instance = text;
   } else if (chunk.tag == NODE_NUMBER) {
     node.number = RecordOf<Word16Data>(chunk)->Value;
-  } else if (chunk.tag == kPivot) {
+  } else if (chunk.tag == NODE_PIVOT) {
     const float* v = RecordOf<FloatTripleData>(chunk)->Values;
     node.pivot = Point3{v[0], v[1], v[2]};
   } else if (std::optional<KeyTrack>* slot = TrackSlot(node, chunk.tag)) {
@@ -108,10 +104,10 @@ void ReadNodePart(const Chunk& chunk, KeyframeNode& node) {
 
 void ReadKeyframeNodes(const Chunk& keyframes, SceneFile& scene) {
   for (const Chunk* chunk = keyframes.firstChild; chunk != nullptr; chunk = chunk->next) {
-    if (chunk->tag == kRange && chunk->data != nullptr) {
+    if (chunk->tag == FRAME_RANGE && chunk->data != nullptr) {
       const int32_t* v = RecordOf<Int32PairData>(*chunk)->Values;
       scene.frames.range = std::array<int32_t, 2>{v[0], v[1]};
-    } else if (chunk->tag == kHeader && chunk->data != nullptr) {
+    } else if (chunk->tag == KEYFRAME_HEADER && chunk->data != nullptr) {
       const auto* header = RecordOf<WordNameLongData>(*chunk);
       scene.frames.length = header->Long;
       if (header->Name != nullptr) scene.frames.name = header->Name;

@@ -13,26 +13,9 @@
 #include "toolkit/database.h"
 #include "toolkit/errors.h"
 #include "toolkit/file_table.h"
+#include "toolkit/tags.h"
 
 namespace {
-
-constexpr uint32_t kSceneData = 0x3D3D;
-constexpr uint32_t kKeyframeData = 0xB000;
-constexpr uint32_t kNamedObject = 0x4000;
-constexpr uint32_t kTriangleMesh = 0x4100;
-constexpr uint32_t kPoints = 0x4110;
-constexpr uint32_t kFaces = 0x4120;
-constexpr uint32_t kFaceMaterial = 0x4130;
-constexpr uint32_t kTextureVertices = 0x4140;
-constexpr uint32_t kSmoothingGroups = 0x4150;
-constexpr uint32_t kLocalAxes = 0x4160;
-constexpr uint32_t kNodeHeader = 0xB010;
-constexpr uint32_t kLight = 0x4600;
-constexpr uint32_t kSpot = 0x4610;
-constexpr uint32_t kMultiplier = 0x465B;
-constexpr uint32_t kCamera = 0x4700;
-constexpr uint32_t kColourFloats = 0x0010;
-constexpr uint32_t kColourBytes = 0x0011;
 
 // The chunk's record, decoded now if loading left it without one.
 template <class Record>
@@ -56,11 +39,11 @@ void ReadFaces(Chunk& chunk, TriangleMesh& mesh, std::vector<SceneReadProblem>& 
     mesh.faces = Copied(list->Faces, list->Count);
   }
   for (Chunk* child = chunk.firstChild; child != nullptr; child = child->next) {
-    if (child->tag == kFaceMaterial) {
+    if (child->tag == FACE_MATERIAL) {
       if (const auto* group = Decoded<NamedWordListData>(*child, problems)) {
         mesh.groups.push_back({group->Name ? group->Name : "", Copied(group->Words, group->Count)});
       }
-    } else if (child->tag == kSmoothingGroups) {
+    } else if (child->tag == SMOOTHING_GROUPS) {
       if (const auto* masks = Decoded<LongListData>(*child, problems)) {
         mesh.smoothingGroups = Copied(masks->Longs, masks->Count);
       }
@@ -70,22 +53,22 @@ void ReadFaces(Chunk& chunk, TriangleMesh& mesh, std::vector<SceneReadProblem>& 
 
 void ReadMeshPart(Chunk& chunk, TriangleMesh& mesh, std::vector<SceneReadProblem>& problems) {
   switch (chunk.tag) {
-    case kPoints:
+    case POINT_LIST:
       if (const auto* list = Decoded<PointListData>(chunk, problems))
         mesh.points = Copied(list->Points, list->Count);
       break;
-    case kFaces:
+    case FACE_LIST:
       ReadFaces(chunk, mesh, problems);
       break;
-    case kTextureVertices:
+    case TEXTURE_VERTICES:
       if (const auto* list = Decoded<PairListData>(chunk, problems))
         mesh.textureVertices = Copied(list->Pairs, list->Count);
       break;
-    case kSmoothingGroups:  // also met directly under the mesh
+    case SMOOTHING_GROUPS:  // also met directly under the mesh
       if (const auto* masks = Decoded<LongListData>(chunk, problems))
         mesh.smoothingGroups = Copied(masks->Longs, masks->Count);
       break;
-    case kLocalAxes:
+    case LOCAL_AXES:
       if (const auto* axes = Decoded<TwelveFloatData>(chunk, problems)) {
         std::array<float, 12> values{};
         std::memcpy(values.data(), axes->Values, sizeof axes->Values);
@@ -102,17 +85,17 @@ Point3 PointOf(const float* v) {
 }
 
 void ReadLightPart(Chunk& chunk, SceneLight& light, std::vector<SceneReadProblem>& problems) {
-  if (chunk.tag == kColourFloats) {
+  if (chunk.tag == COLOR_FLOAT) {
     if (const auto* c = Decoded<FloatTripleData>(chunk, problems))
       light.colour = PointOf(c->Values);
-  } else if (chunk.tag == kColourBytes) {
+  } else if (chunk.tag == COLOR_BYTE) {
     if (const auto* c = Decoded<ByteTripleData>(chunk, problems)) {
       const uint8_t* b = c->Values;
       light.colour = Point3{b[0] / 255.0f, b[1] / 255.0f, b[2] / 255.0f};
     }
-  } else if (chunk.tag == kMultiplier) {
+  } else if (chunk.tag == LIGHT_MULTIPLIER) {
     if (const auto* m = Decoded<FloatData>(chunk, problems)) light.multiplier = m->Value;
-  } else if (chunk.tag == kSpot) {
+  } else if (chunk.tag == SPOT_LIGHT) {
     if (const auto* spot = Decoded<FiveFloatData>(chunk, problems))
       light.spot = SceneSpot{PointOf(spot->Values), spot->Values[3], spot->Values[4]};
   }
@@ -142,14 +125,14 @@ SceneObject ReadObject(Chunk& chunk, std::vector<SceneReadProblem>& problems) {
   }
   for (Chunk* child = chunk.firstChild; child != nullptr; child = child->next) {
     if (object.mesh || object.light || object.camera) break;
-    if (child->tag == kTriangleMesh) {
+    if (child->tag == TRIANGLE_MESH) {
       TriangleMesh& mesh = object.mesh.emplace();
       for (Chunk* part = child->firstChild; part != nullptr; part = part->next) {
         ReadMeshPart(*part, mesh, problems);
       }
-    } else if (child->tag == kLight) {
+    } else if (child->tag == LIGHT_OBJECT) {
       ReadLight(*child, object, problems);
-    } else if (child->tag == kCamera) {
+    } else if (child->tag == CAMERA_OBJECT) {
       ReadCamera(*child, object, problems);
     }
   }
@@ -160,18 +143,18 @@ SceneObject ReadObject(Chunk& chunk, std::vector<SceneReadProblem>& problems) {
 // directly under its root.
 Chunk* ObjectParent(Chunk* root) {
   Chunk* sceneData = nullptr;
-  FindSibling(root->firstChild, kSceneData, &sceneData);
-  if (sceneData == nullptr) FindChunk(root, kSceneData, &sceneData);
+  FindSibling(root->firstChild, SCENE_DATA, &sceneData);
+  if (sceneData == nullptr) FindChunk(root, SCENE_DATA, &sceneData);
   return sceneData != nullptr ? sceneData : root;
 }
 
 void ReadTree(Chunk* root, SceneFile& scene) {
   scene.rootTag = root->tag;
   for (Chunk* chunk = ObjectParent(root)->firstChild; chunk != nullptr; chunk = chunk->next) {
-    if (chunk->tag == kNamedObject) scene.objects.push_back(ReadObject(*chunk, scene.errors));
+    if (chunk->tag == NAMED_OBJECT) scene.objects.push_back(ReadObject(*chunk, scene.errors));
   }
   Chunk* keyframes = nullptr;
-  FindChunk(root, kKeyframeData, &keyframes);
+  FindChunk(root, KEYFRAME_DATA, &keyframes);
   if (keyframes == nullptr) return;
   for (Chunk* node = keyframes->firstChild; node != nullptr; node = node->next) {
     scene.keyframes.push_back(KeepChunkTree(*node, scene.errors));
@@ -215,7 +198,7 @@ std::optional<uint32_t> ReadRootTag(const std::string& path) {
 
 const std::string* KeptNodeName(const KeptChunk& node) {
   for (const KeptChunk& child : node.children) {
-    if (child.tag != kNodeHeader || !child.record) continue;
+    if (child.tag != NODE_HEADER || !child.record) continue;
     for (const KeptValue& field : child.record->items) {
       if (field.field == "Name" && field.kind == KeptValue::Kind::Text) return &field.text;
     }

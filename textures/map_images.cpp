@@ -4,6 +4,7 @@
 
 #include "textures/image_check.h"
 #include "textures/map_file.h"
+#include "writer/png_writer.h"
 
 namespace {
 

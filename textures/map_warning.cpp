@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "convert/host_materials.h"
+
 std::string MapFileMessage(std::string_view fileName, std::string_view refusal) {
   std::string out(kMapFileWords);
   out += '"';
@@ -38,15 +40,15 @@ struct MapFields {
   std::string_view map, mask;
 };
 constexpr std::array<MapFields, 7> kMapFields = {{
-    {1, "texture1", "texture1Mask"},
-    {2, "specularMap", "specularMask"},
-    {3, "shininessMap", "shininessMask"},
-    {5, "selfIllumMap", "selfIllumMask"},
-    {6, "opacityMap", "opacityMask"},
-    {8, "bumpMap", "bumpMask"},
-    {9, "reflectionMap", "reflectionMask"},
+    {kTextureMap, "texture1", "texture1Mask"},
+    {kSpecularMap, "specularMap", "specularMask"},
+    {kShininessMap, "shininessMap", "shininessMask"},
+    {kSelfIllumMap, "selfIllumMap", "selfIllumMask"},
+    {kOpacityMap, "opacityMap", "opacityMask"},
+    {kBumpMap, "bumpMap", "bumpMask"},
+    {kReflectionMap, "reflectionMap", "reflectionMask"},
 }};
-constexpr MapFields kSecondTexture = {1, "texture2", "texture2Mask"};
+constexpr MapFields kSecondTexture = {kTextureMap, "texture2", "texture2Mask"};
 
 }  // namespace
 
@@ -58,7 +60,7 @@ std::string_view MapFieldName(int32_t mapNumber, std::span<const MapStep> steps)
   if (fields == nullptr) return {};
   bool mask = false;
   for (const MapStep& step : steps) {
-    if (step.kind == MapStep::kComposite && step.subMap == 1 && mapNumber == 1)
+    if (step.kind == MapStep::kComposite && step.subMap == 1 && mapNumber == kTextureMap)
       fields = &kSecondTexture;
     if (step.kind == MapStep::kMask && step.subMap == 1) mask = true;
   }

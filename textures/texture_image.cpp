@@ -1,4 +1,4 @@
-// Image decoding and PNG encoding through the stb single-header libraries.
+// Image decoding through the stb single-header decoder.
 #include "textures/texture_image.h"
 
 #include <cstring>
@@ -55,28 +55,15 @@ void* CountedRealloc(void* pointer, std::size_t size) {
 
 }  // namespace
 
-// The implementations are compiled here, once; the headers are system headers
-// of the build, so their own warnings stay out of ours.
+// The implementation is compiled here, once; the header is a system header
+// of the build, so its own warnings stay out of ours.
 #define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_NO_STDIO
-#define STBI_WRITE_NO_STDIO
 #define STBI_FAILURE_USERMSG
 #define STBI_MALLOC(size) CountedMalloc(size)
 #define STBI_REALLOC(pointer, size) CountedRealloc(pointer, size)
 #define STBI_FREE(pointer) CountedFree(pointer)
 #include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
-
-namespace {
-
-void AppendBytes(void* context, void* data, int size) {
-  auto* out = static_cast<std::vector<uint8_t>*>(context);
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  out->insert(out->end(), bytes, bytes + size);
-}
-
-}  // namespace
 
 // The picture outlives its decode: it leaves the count uncounted.
 void TextureImage::Release::operator()(uint8_t* held) const {
@@ -118,14 +105,4 @@ TextureLoad DecodeCheckedImage(std::span<const uint8_t> bytes, const ImageCheck&
   result.image.format = check.format;
   result.ok = true;
   return result;
-}
-
-std::vector<uint8_t> EncodePng(const uint8_t* rgba, uint32_t width, uint32_t height) {
-  std::vector<uint8_t> out;
-  if (width == 0 || height == 0 || width > kMaxTextureSide * 4 || height > kMaxTextureSide * 4)
-    return out;
-  if (!stbi_write_png_to_func(AppendBytes, &out, static_cast<int>(width), static_cast<int>(height),
-                              4, rgba, static_cast<int>(width * 4)))
-    out.clear();
-  return out;
 }

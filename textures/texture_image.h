@@ -1,7 +1,7 @@
 // Texture images in memory: decoding the files a map names (GIF, BMP, TGA,
 // JPEG, PNG and the other formats the image decoder knows) into RGBA, with
-// the decode's cost checked before any pixel is decoded (image_check.h), and
-// encoding RGBA as PNG.
+// the decode's cost checked before any pixel is decoded (image_check.h).
+// Encoding PNG is writer/png_writer.h.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +44,3 @@ TextureLoad DecodeCheckedImage(std::span<const uint8_t> bytes, const ImageCheck&
 // The most the decoder held at once in this thread's last decode: for the
 // tests and the bench that measure the peaks image_check.cpp expects.
 uint64_t LastDecodePeakBytes();
-
-// PNG bytes of an RGBA image; empty when encoding failed.
-std::vector<uint8_t> EncodePng(const uint8_t* rgba, uint32_t width, uint32_t height);

@@ -50,8 +50,9 @@ struct StringEntry {
   uint8_t bytes;
 };
 
-// Sub-chunks follow the header directly.
-constexpr uint16_t kContainerTags[] = {
+// Sub-chunks follow the header directly: where children start, which is not
+// the codec's kRecordlessTags (registry.cpp), the tags that decode to nothing.
+constexpr uint16_t kNoFixedDataTags[] = {
     0x1200, 0x2100, 0x2D2D, 0x2D3D, 0x3000, 0x3D3D, 0x3DAA, 0x3DFF, 0x4100, 0x4D4D, 0x8000, 0x8001,
     0xA010, 0xA020, 0xA030, 0xA040, 0xA041, 0xA042, 0xA050, 0xA052, 0xA053, 0xA084, 0xA200, 0xA204,
     0xA210, 0xA220, 0xA230, 0xA33A, 0xA33C, 0xA33D, 0xA33E, 0xA340, 0xA342, 0xA344, 0xA346, 0xA348,
@@ -76,13 +77,13 @@ constexpr StringEntry kStringTags[] = {{0x3080, 11, 0}, {0x4000, 11, 0}, {0xB011
 constexpr uint16_t kNodeInstanceBound = 513;
 
 constexpr std::size_t kFixedDataCount =
-    std::size(kContainerTags) + std::size(kStepTags) + std::size(kStringTags) + 2;
+    std::size(kNoFixedDataTags) + std::size(kStepTags) + std::size(kStringTags) + 2;
 
 // All of the above in one table sorted by tag, made once at compile time.
 constexpr auto kSortedFixedData = [] {
   std::array<FixedData, kFixedDataCount> table{};
   std::size_t n = 0;
-  for (uint16_t tag : kContainerTags) table[n++] = {tag, FixedKind::Step, 0, 0};
+  for (uint16_t tag : kNoFixedDataTags) table[n++] = {tag, FixedKind::Step, 0, 0};
   for (const StepEntry& e : kStepTags) table[n++] = {e.tag, FixedKind::Step, 0, e.bytes};
   for (const StringEntry& e : kStringTags)
     table[n++] = {e.tag, FixedKind::String, e.bound, e.bytes};

@@ -10,8 +10,8 @@
 
 #include "host/host.h"
 #include "host/materials.h"
-#include "host/report_json.h"
 #include "materials/material_record.h"
+#include "tests/support/report_values.h"
 
 class ConversionTest : public ::testing::Test {
  protected:

@@ -1,5 +1,5 @@
-// Map builders: bitmap set-up, tint and mix wrappers, masks, reflections and
-// the procedural-name test, checked through what the host objects received.
+// Map builders: bitmap set-up, tint and mix wrappers, masks and reflections,
+// checked through what the host objects received.
 #include <cmath>
 #include <numbers>
 
@@ -11,21 +11,6 @@ using nlohmann::json;
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-
-TEST(ProceduralMapName, UsesTheExtensionOfTheLastPathComponent) {
-  const struct {
-    const char* name;
-    bool procedural;
-  } cases[] = {
-      {"WOOD.SXP", true},      {"D:\\MAPS\\WOOD.SXP", true},
-      {"maps/wood.sXp", true}, {".sxp", true},
-      {"WOOD.GIF", false},     {"SXP", false},
-      {"A.SXP.GIF", false},    {"DIR.SXP\\FILE", false},
-      {"DIR.SXP/FILE", false}, {"A.SXPX", false},
-      {"A.SX", false},         {"", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(IsProceduralMapName(c.name), c.procedural) << c.name;
-}
 
 using BitmapMapTest = ConversionTest;
 

@@ -1,7 +1,9 @@
 // Scene files exported with their keyframe nodes: hierarchy, instances,
 // dummies, placement at the first frame, the animation, cameras and lights,
 // and damaged keyframe data that costs only the node concerned.
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 #include "export/scene_math.h"
@@ -196,14 +198,20 @@ TEST_F(ExportTest, TracksBecomeOneAnimationOverTheFilesFrames) {
     const std::vector<float> values = gltf.Floats(sampler["output"]);
     EXPECT_FLOAT_EQ(times.back(), 20.0f / 30);
     if (channel["target"]["path"] == "translation") {
-      // A straight track keeps its keys, and the range's last frame.
+      // A cubic through its keys, and the range's last frame: incoming
+      // slope, value and outgoing slope (per second) at each.
+      EXPECT_EQ(sampler["interpolation"], "CUBICSPLINE");
       EXPECT_EQ(times, (std::vector<float>{0, 10.0f / 30, 20.0f / 30}));
-      EXPECT_EQ(values, (std::vector<float>{5, 0, 0, 5, 0, 10, 5, 0, 10}));
+      EXPECT_EQ(values, (std::vector<float>{0, 0, 0,  5, 0, 0,  0, 0, 30,  // frame 0
+                                            0, 0, 30, 5, 0, 10, 0, 0, 0,   // frame 10
+                                            0, 0, 0,  5, 0, 10, 0, 0, 0}));
     } else {
       EXPECT_EQ(channel["target"]["path"], "rotation");
-      // Half a turn is no shortest way: sampled at every frame; at frame 10
-      // half a turn clockwise about z, (0, 0, -1, 0) or its negative.
-      ASSERT_EQ(times.size(), 21u);
+      // Half a turn is no shortest way: sampled at every frame of its
+      // segment, then still to the range's end; at frame 10 half a turn
+      // clockwise about z, (0, 0, -1, 0) or its negative.
+      EXPECT_EQ(sampler["interpolation"], "LINEAR");
+      ASSERT_EQ(times.size(), 12u);
       EXPECT_NEAR(std::abs(values[4 * 10 + 2]), 1, 1e-6);
     }
   }
@@ -243,6 +251,49 @@ TEST_F(ExportTest, CamerasAndLightsAreAimedAtTheirTargets) {
   EXPECT_NEAR(lights[0]["spot"]["outerConeAngle"].get<double>(), 20 * std::numbers::pi / 180, 1e-9);
   EXPECT_EQ(lights[1]["type"], "point");
   EXPECT_EQ(json["nodes"][IndexOf(gltf, "LAMP")]["translation"], GltfJson::array({1.0, 2.0, 3.0}));
+}
+
+TEST_F(ExportTest, CameraAndLightTracksAnimateTheirGltfValuesThroughPointers) {
+  const Bytes objects = Cat({
+      ChunkBytes(0x4000, {Str("CAM"), ChunkBytes(0x4700, {Floats({0, -10, 0, 0, 0, 0, 0, 36})})}),
+      ChunkBytes(0x4000, {Str("SPOT"),
+                          ChunkBytes(0x4600, {Floats({0, 0, 10}),
+                                              ChunkBytes(0x4610, {Floats({0, 0, 0, 20, 40})})})}),
+  });
+  const Bytes nodes = Cat({
+      Node(0, {Header("CAM", 0xFFFF), Track(0xB023, {{0, F32(30)}, {10, F32(60)}})}, 0xB003),
+      // The hotspot grows past the falloff: the inner cone must stay inside.
+      Node(
+          1,
+          {Header("SPOT", 0xFFFF), Track(0xB025, {{0, Floats({1, 0, 0})}, {10, Floats({0, 1, 0})}}),
+           Track(0xB027, {{0, F32(20)}, {10, F32(60)}})},
+          0xB007),
+  });
+  const ReadGltf gltf = Export(Put("lit.scn", SceneFile(objects, nodes)), "lit.gltf");
+  const GltfJson& json = gltf.json;
+  EXPECT_NE(std::find(json["extensionsUsed"].begin(), json["extensionsUsed"].end(),
+                      "KHR_animation_pointer"),
+            json["extensionsUsed"].end());
+  std::map<std::string, std::pair<std::string, std::vector<float>>> animated;
+  const GltfJson& animation = json["animations"][0];
+  for (const GltfJson& channel : animation["channels"]) {
+    if (channel["target"]["path"] != "pointer") continue;
+    const std::string pointer = channel["target"]["extensions"]["KHR_animation_pointer"]["pointer"];
+    EXPECT_TRUE(json.contains(GltfJson::json_pointer(pointer))) << pointer;
+    const GltfJson& sampler = animation["samplers"][channel["sampler"].get<int>()];
+    animated[pointer] = {sampler["interpolation"], gltf.Floats(sampler["output"])};
+  }
+  const std::string light = "/extensions/KHR_lights_punctual/lights/0";
+  ASSERT_EQ(animated.size(), 3u);  // the falloff does not move: no outer cone channel
+  // A field of view is no cubic of its track: sampled, 60 degrees across at frame 10.
+  const auto& [fovForm, yfov] = animated["/cameras/0/perspective/yfov"];
+  EXPECT_EQ(fovForm, "LINEAR");
+  EXPECT_NEAR(yfov[10], 2 * std::atan(std::tan(std::numbers::pi / 6) / 1.5), 1e-6);
+  // A colour that stays within 0 to 1 is its own cubic.
+  EXPECT_EQ(animated[light + "/color"].first, "CUBICSPLINE");
+  const std::vector<float>& inner = animated[light + "/spot/innerConeAngle"].second;
+  EXPECT_NEAR(inner[0], 10 * std::numbers::pi / 180, 1e-6);
+  for (float angle : inner) EXPECT_LT(angle, 20 * std::numbers::pi / 180);
 }
 
 struct DamageCase {

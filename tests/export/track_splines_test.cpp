@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "export/track_forms.h"
 #include "export/track_splines.h"
 
 namespace {
@@ -95,6 +96,77 @@ TEST(TrackSplines, RotationKeysTurnClockwiseAndAddUpPastHalfATurn) {
   const Vector3d y =
       Rotated(chained->At(10), {0, 1, 0});  // y -> x by the first, x -> z by the second
   EXPECT_NEAR(y.z, 1, 1e-6);
+}
+
+// glTF's cubic spline at a time from its keyframes (times in seconds; in,
+// value, out per keyframe), as a viewer evaluates it.
+double GltfCubic(const std::vector<float>& times, const std::vector<float>& out, double t) {
+  if (t <= times.front()) return out[1];
+  if (t >= times.back()) return out[3 * (times.size() - 1) + 1];
+  std::size_t k = 0;
+  while (t > times[k + 1]) ++k;
+  const double span = double(times[k + 1]) - times[k], s = (t - times[k]) / span;
+  const double s2 = s * s, s3 = s2 * s;
+  return (2 * s3 - 3 * s2 + 1) * out[3 * k + 1] + span * (s3 - 2 * s2 + s) * out[3 * k + 2] +
+         (-2 * s3 + 3 * s2) * out[3 * k + 4] + span * (s3 - s2) * out[3 * k + 3];
+}
+
+struct CubicCase {
+  const char* what;
+  KeyTrack track;
+  FrameRange range;
+};
+
+TEST(TrackForms, CubicKeyframesFollowTheSplineWhereItIsExactAndMeetItAtEveryFrame) {
+  TrackKey tcb = At(12, {3});
+  tcb.tension = 0.4f;
+  tcb.continuity = -0.3f;
+  tcb.bias = 0.7f;
+  TrackKey bent = At(30, {-2});
+  bent.tension = -0.5f;
+  bent.bias = -0.6f;
+  TrackKey easedTo = At(20, {4});
+  easedTo.easeTo = 0.6f;
+  const CubicCase cases[] = {
+      {"uneven keys with tension, continuity and bias",
+       Keys({At(0, {0}), tcb, bent, At(70, {1})}),
+       {0, 80}},
+      {"a range that starts and ends between keys",
+       Keys({At(0, {0}), tcb, bent, At(70, {1})}),
+       {5, 41}},
+      {"keys before and after the range",
+       Keys({At(0, {2}), At(3, {-1}), bent, At(90, {5})}),
+       {10, 60}},
+      // The eased segment is written at each frame; the others by their keys.
+      {"one eased segment", Keys({At(0, {0}), easedTo, bent, At(44, {1})}), {0, 50}},
+  };
+  for (const CubicCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string problem;
+    const std::optional<SplineTrack> spline = SplineTrack::From(c.track, 1, problem);
+    ASSERT_TRUE(spline);
+    std::vector<uint32_t> keys;
+    for (std::size_t k = 0; k < spline->KeyCount(); ++k) keys.push_back(spline->Key(k).frame);
+    std::vector<double> frames;
+    VisitFrames({keys, [&](std::size_t i) { return !spline->IsEased(i); }}, c.range, 1,
+                [&frames](double f) { frames.push_back(f); });
+    std::vector<float> times;
+    for (double f : frames) times.push_back(static_cast<float>(f / kFramesPerSecond));
+    const std::vector<float> out = CubicOutput(*spline, frames);
+    ASSERT_EQ(out.size(), 3 * frames.size());
+    const auto first = static_cast<double>(c.range.first), last = static_cast<double>(c.range.last);
+    EXPECT_EQ(frames.front(), first);
+    EXPECT_EQ(frames.back(), last);
+    for (double f = first; f <= last; f += 0.25) {
+      SCOPED_TRACE(f);
+      const std::size_t segment = spline->SegmentOf(f);
+      const bool exact = segment + 1 >= spline->KeyCount() || f < spline->Key(0).frame ||
+                         !spline->IsEased(segment);
+      // Between the frames of an eased segment the cubic only comes near.
+      const double tolerance = exact || f == std::floor(f) ? 2e-5 : 2e-3;
+      EXPECT_NEAR(GltfCubic(times, out, f / kFramesPerSecond), spline->At(f)[0], tolerance);
+    }
+  }
 }
 
 TEST(TrackSplines, DamagedTracksAreRefusedOrMended) {

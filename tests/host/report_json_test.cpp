@@ -2,11 +2,16 @@
 // nested maps, and the guards that keep a report finite and valid.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "host/host.h"
-#include "host/report_json.h"
+#include "host/material_values.h"
+#include "tests/support/report_values.h"
 
 using nlohmann::json;
 
@@ -59,11 +64,41 @@ TEST(ReportJson, MapInsideItselfIsCutShort) {
 }
 
 TEST(ReportJson, FloatsAreShortestAndNonFiniteIsNull) {
-  EXPECT_EQ(FloatToJson(1.2f).dump(), "1.2");
-  EXPECT_EQ(FloatToJson(0.75f).dump(), "0.75");
-  EXPECT_EQ(FloatToJson(-0.0f).dump(), "-0.0");
-  EXPECT_TRUE(FloatToJson(std::numeric_limits<float>::quiet_NaN()).is_null());
-  EXPECT_TRUE(FloatToJson(std::numeric_limits<float>::infinity()).is_null());
+  const struct {
+    float value;
+    const char* text;
+  } cases[] = {{1.2f, "1.2"},
+               {0.75f, "0.75"},
+               {-0.0f, "-0.0"},
+               {1e-5f, "1e-05"},
+               {std::numeric_limits<float>::quiet_NaN(), "null"},
+               {std::numeric_limits<float>::infinity(), "null"}};
+  for (const auto& c : cases) {
+    Host host;
+    StdMat* material = NewDefaultStdMat();
+    material->SetShininess(c.value);
+    EXPECT_EQ(MaterialToJson(*material)["shininess"].dump(), c.text) << c.text;
+  }
+}
+
+// The export takes a float as ReportedDouble gives it: the very double
+// that reading the report back gives, for floats spread over every
+// exponent.
+TEST(ReportJson, ReportedDoubleIsTheReportReadBack) {
+  for (uint32_t i = 0; i < 20000; ++i) {
+    const float value = std::bit_cast<float>(i * 214753u);
+    std::string text;
+    {
+      OutputBuffer buffer(&text);
+      JsonWriter(buffer).Float(value);
+    }
+    const json read = json::parse(text);
+    const std::optional<double> reported = ReportedDouble(value);
+    ASSERT_EQ(reported.has_value(), !read.is_null()) << text;
+    if (!reported) continue;
+    ASSERT_EQ(std::bit_cast<uint64_t>(*reported), std::bit_cast<uint64_t>(read.get<double>()))
+        << text;
+  }
 }
 
 TEST(ReportJson, MaterialOfNoHostIsUnknown) {

@@ -2,11 +2,12 @@
 #include "tests/hostile/conversion_plan.h"
 
 #if MLI_HAVE_HOST
-#include <nlohmann/json.hpp>
+#include <string>
 
 #include "convert/material_conversion.h"
 #include "host/host.h"
 #include "host/report_json.h"
+#include "writer/json_writer.h"
 #endif
 
 namespace hostile {
@@ -22,9 +23,12 @@ ReadPlan ConversionScope::Plan() {
   plan.onRecord = [host](const MaterialRecord& record) {
     const StdMat* material = ConvertMaterial(record);
     if (material == nullptr) return false;
-    // Names from the file carry no encoding; the tools write them so too.
-    const std::string report = MaterialToJson(*host, *material)
-                                   .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string report;
+    {
+      OutputBuffer buffer(&report);
+      JsonWriter json(buffer);
+      WriteMaterialJson(json, *host, *material);
+    }
     return !report.empty();
   };
   return plan;

@@ -17,6 +17,7 @@
 #include "platform/win32/dialog_script.h"
 #include "platform/win32/standin.h"
 #include "tests/support/chunk_writer.h"
+#include "tools/mli/options_script.h"
 
 namespace plugintest {
 

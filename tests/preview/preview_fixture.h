@@ -13,12 +13,14 @@
 #include "host/host.h"
 #include "host/import_run.h"
 #include "host/module_loader.h"
+#include "platform/win32/dialog_script.h"
 #include "platform/win32/standin.h"
 #include "preview/image.h"
 #include "preview/swatch_material.h"
 #include "preview/swatch_textures.h"
 #include "tests/materials/material_fixture.h"
-#include "textures/texture_image.h"
+#include "tools/mli/options_script.h"
+#include "writer/png_writer.h"
 
 namespace previewtest {
 
@@ -69,6 +71,7 @@ inline ImportedSwatches ImportSwatches(const std::filesystem::path& file) {
   Host host;
   ScriptOptionsDialog(OptionsChoice::ChooseMaterialEditor);
   const ImportRunResult run = RunImportWithModule(host, Module(), file.string());
+  FinishDialogScripts();
   ClearStandInRecords();
   EXPECT_TRUE(run.ran) << run.error;
   MapImages textures(file, {});

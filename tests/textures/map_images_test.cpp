@@ -18,6 +18,7 @@
 #include "textures/map_images.h"
 #include "textures/map_warning.h"
 #include "textures/texture_image.h"
+#include "writer/png_writer.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 #include "textures/texture_image.h"
 #include "textures/texture_lookup.h"
+#include "writer/png_writer.h"
 
 namespace {
 

@@ -104,6 +104,24 @@ TEST_F(ExportCommandTest, QuietTellsMissingTexturesAsOneCount) {
   EXPECT_NE(run.err.find(" map files not found\n"), std::string::npos) << run.err;
 }
 
+// A warning record keeps the map's text as the file has it (JSON escapes what
+// it must) and its kind; only the stderr line is made printable.
+TEST_F(ExportCommandTest, MapWarningRecordsHoldTheTextAsItStandsAndTheirKind) {
+  using namespace chunkwriter;
+  const Bytes name = ChunkBytes(0xA000, {Str("BELL")});
+  const Bytes map =
+      ChunkBytes(0xA200, {ChunkBytes(0x0030, {U16(100)}), ChunkBytes(0xA300, {Str("BELL\a.GIF")})});
+  const TempFile library(ChunkBytes(0x3DAA, {ChunkBytes(0xAFFF, {name, map})}));
+  const MliRun run = RunMli({"export", "--json", library.path(), "-o", Out("bell.glb")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const auto warnings = nlohmann::ordered_json::parse(run.out)["warnings"];
+  ASSERT_EQ(warnings.size(), 1u) << run.out;
+  EXPECT_EQ(warnings[0]["code"], "MAP_NOT_FOUND");
+  EXPECT_EQ(warnings[0]["message"],
+            "material 0 \"BELL\": texture1: map file \"BELL\a.GIF\" not found");
+  EXPECT_NE(run.err.find("map file \"BELL\\x07.GIF\" not found\n"), std::string::npos) << run.err;
+}
+
 // export and preview --json: per input one document of what was written and
 // what came of each map's file; a damaged input still gives its document,
 // and -o - is refused as it would mix the two on stdout.

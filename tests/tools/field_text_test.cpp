@@ -1,8 +1,7 @@
 // The scan of a fixed text field: its text ends at the first NUL or at the
 // field's end, and it is plain when every byte of the text is printable
-// ASCII, whatever lies after the NUL. The first sixteen bytes are tested
-// at once, so the cases put the terminator and the odd byte on every side
-// of that boundary.
+// ASCII, whatever lies after the NUL. The cases put the terminator and the
+// odd byte at every place of fields of the sizes the records have.
 #include "tools/mli/json_values.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-// The material JSON keeps the text of map settings and of runs of values
-// that the next material shares: a record written after one with the same
-// values must read exactly as one written afresh, in either layout and at
-// any depth, also where the runs are too deep to keep.
+// The material JSON makes its member keys once for each depth it writes
+// at: a record written by a writer that has served others must read
+// exactly as one written afresh, in either layout, at any depth, with and
+// without extra data.
 #include "tools/mli/material_json.h"
 
 #include <gtest/gtest.h>

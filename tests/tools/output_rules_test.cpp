@@ -100,6 +100,11 @@ TEST_F(OutputRules, NonRegularTargetsAreWrittenThroughNeverReplaced) {
   RunMli({"materials", Path("lib.mli"), "-o", "/dev/stdout"}, "",
          ">>" + ShellQuoted(Path("appended.txt")));
   EXPECT_EQ(ReadWholeFile(Path("appended.txt")).rfind("first\n" + Path("lib.mli") + ": ", 0), 0u);
+  // Written through, it takes binary bytes whatever the file it is open on is named.
+  const MliRun sheet = RunMli({"preview", Path("lib.mli"), "-o", "/dev/stdout"}, "",
+                              ">" + ShellQuoted(Path("sheet.bin")));
+  EXPECT_EQ(sheet.status, 0) << sheet.err;
+  EXPECT_EQ(ReadWholeFile(Path("sheet.bin")).substr(1, 3), "PNG");
 
   WriteText(Path("target.txt"), "old");
   fs::create_symlink("target.txt", Path("link.txt"));
@@ -243,6 +248,14 @@ TEST_F(OutputRules, ExportAndPreviewNameTheirOutputsAndCheckTheirExtensions) {
     EXPECT_EQ(run.status, c.status) << ::testing::PrintToString(c.args) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
+  // A default name the system cannot look at is told with its reason.
+  const std::string longName(254, 'n');
+  fs::copy_file(Path("lib.mli"), Path(longName));
+  const MliRun tooLong = RunMli({"export", longName}, In());
+  EXPECT_EQ(tooLong.status, 1);
+  EXPECT_NE(tooLong.err.find("mli: cannot look at " + longName + ".glb: File name too long"),
+            std::string::npos)
+      << tooLong.err;
   EXPECT_FALSE(fs::exists(Path("sub"))) << "a failed run leaves no empty folder";
   EXPECT_FALSE(fs::exists(Path("out.txt")));
   EXPECT_EQ(ReadWholeFile(Path("lib.glb")).substr(0, 4), "glTF");

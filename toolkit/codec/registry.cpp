@@ -352,7 +352,9 @@ constexpr bool TextLimitsMatchStringTags() {
 }
 static_assert(TextLimitsMatchStringTags());
 
-constexpr uint16_t kContainerTags[] = {
+// Tags that decode to no record (TagClass::Container): not the loader's
+// kNoFixedDataTags, which says where sub-chunks start, not what is decoded.
+constexpr uint16_t kRecordlessTags[] = {
     0x1200, 0x2100, 0x3000, 0x3D3D, 0x3DAA, 0x4100, 0x4D4D, 0x8000, 0x8009, 0xA010, 0xA020, 0xA030,
     0xA040, 0xA041, 0xA042, 0xA050, 0xA052, 0xA053, 0xA084, 0xA200, 0xA204, 0xA210, 0xA220, 0xA230,
     0xA33A, 0xA33C, 0xA33D, 0xA33E, 0xA340, 0xA342, 0xA344, 0xA346, 0xA348, 0xA34A, 0xA34C, 0xAFFF,
@@ -374,7 +376,7 @@ constexpr TagSlots MakeTagSlots() {
   for (std::size_t i = 0; i < std::size(kRecordTags); ++i) {
     slots.slot[kRecordTags[i].tag] = static_cast<uint8_t>(i);
   }
-  for (uint16_t tag : kContainerTags) slots.slot[tag] = kContainerSlot;
+  for (uint16_t tag : kRecordlessTags) slots.slot[tag] = kContainerSlot;
   return slots;
 }
 
@@ -462,6 +464,6 @@ const TagEntry* RecordTagTable(std::size_t* count) {
 }
 
 const uint16_t* ContainerTagTable(std::size_t* count) {
-  *count = std::size(kContainerTags);
-  return kContainerTags;
+  *count = std::size(kRecordlessTags);
+  return kRecordlessTags;
 }

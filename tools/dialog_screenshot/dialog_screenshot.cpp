@@ -17,7 +17,7 @@
 #include "host/module_loader.h"
 #include "platform/win32/system_user.h"
 #include "resources/options_dialog.h"
-#include "textures/texture_image.h"
+#include "writer/png_writer.h"
 
 namespace {
 

@@ -15,52 +15,17 @@
 #include "tools/mli/json_values.h"
 #include "tools/mli/output_plan.h"
 #include "tools/mli/process.h"
+#include "tools/mli/progress_line.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int kExitFailed = 1;
+// A run of more files than this shows its progress at once.
 constexpr std::size_t kProgressAfterFiles = 100;
-constexpr auto kProgressAfterTime = std::chrono::seconds(1);
-constexpr auto kRedrawEvery = std::chrono::milliseconds(100);
 // About what starting a pool of workers costs on a loaded machine.
 constexpr auto kWorkHereFirst = std::chrono::milliseconds(20);
-
-// A progress line on a terminal, for runs of many files or long runs.
-class Progress {
- public:
-  Progress(std::size_t total, bool enabled)
-      : total_(total),
-        enabled_(enabled && IsTerminal(stderr)),
-        start_(std::chrono::steady_clock::now()) {}
-  ~Progress() { Clear(); }
-
-  void Show(std::size_t done) {
-    if (!enabled_) return;
-    const bool long_run = total_ > kProgressAfterFiles ||
-                          std::chrono::steady_clock::now() - start_ > kProgressAfterTime;
-    if (!long_run) return;
-    // A few redraws a second are enough to read, and cost the terminal little.
-    const auto now = std::chrono::steady_clock::now();
-    if (shown_ && done < total_ && now - drawn_ < kRedrawEvery) return;
-    drawn_ = now;
-    std::cerr << "\rmli: " << done << '/' << total_ << " files" << std::flush;
-    shown_ = true;
-  }
-  void Clear() {
-    if (!shown_) return;
-    std::cerr << "\r\033[K" << std::flush;
-    shown_ = false;
-  }
-
- private:
-  std::size_t total_;
-  bool enabled_;
-  bool shown_ = false;
-  std::chrono::steady_clock::time_point start_;
-  std::chrono::steady_clock::time_point drawn_;
-};
 
 struct Totals {
   std::size_t files = 0;
@@ -162,7 +127,7 @@ class Runner {
         inputs_(std::move(inputs)),
         plan_(std::move(plan)),
         several_(several),
-        progress_(inputs_.size(), !options.quiet) {}
+        progress_(inputs_.size(), kProgressAfterFiles, !options.quiet) {}
 
   Totals Run() {
     // With -j, the files done within kWorkHereFirst are read here before
@@ -253,7 +218,7 @@ class Runner {
   std::vector<Input> inputs_;
   OutputPlan plan_;
   bool several_;
-  Progress progress_;
+  ProgressLine progress_;
   OutputBuffer stdout_{stdout};
   Totals totals_;
 };
@@ -309,7 +274,7 @@ int RunBatch(const BatchOptions& options, const FileCommand& command) {
   bool usage = false;
   if (!plan.Make(options.output, inputs, folders, rules, planProblem, usage)) {
     plan.RemoveEmptyFolders();
-    std::cerr << "mli: " << PrintableText(planProblem) << '\n';
+    std::cerr << "mli: " << planProblem << '\n';  // its names are made printable already
     return usage ? kExitUsage : kExitFailed;
   }
   const std::size_t count = inputs.size();

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "convert/map_conversion.h"
+#include "materials/procedural_map.h"
 #include "textures/map_images.h"
 #include "textures/map_warning.h"
 #include "toolkit/errors.h"

@@ -180,7 +180,8 @@ std::vector<Warning> WarningsOfTexts(const std::vector<std::string>& texts, std:
     std::string kind(code);
     if (text.find(kMapFileWords) != std::string::npos)
       kind = text.ends_with(kMapNotFoundWords) ? "MAP_NOT_FOUND" : "MAP_UNUSABLE";
-    out.push_back({std::move(kind), PrintableText(text), {}, {}});
+    // As it stands: the stderr lines make it printable, JSON escapes what it must.
+    out.push_back({std::move(kind), text, {}, {}});
   }
   return out;
 }

@@ -4,8 +4,6 @@
 // record. Output is streamed while the tree is walked, so a chunk with a
 // million children costs no more than its lines, and each record is
 // decoded, shown and released again, so memory stays at one record.
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstring>
 #include <memory>
@@ -348,13 +346,6 @@ FileResult RunDumpFile(const FileJob& job, OutputBuffer& out, const DumpOptions&
   return result;
 }
 
-bool SameWithoutCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) ==
-                  std::toupper(static_cast<unsigned char>(y));
-         });
-}
-
 // "0xAFFF", "AFFF" or a tag name such as "MATERIAL_ENTRY" in any case;
 // tags are 16-bit.
 std::string ParseTag(const std::string& text, uint32_t& tag) {
@@ -367,12 +358,9 @@ std::string ParseTag(const std::string& text, uint32_t& tag) {
     if (parsed.ec == std::errc() && tag <= 0xFFFF) return "";
     return "not a tag: " + text + " (tags are 16-bit, 0x0000 to 0xFFFF)";
   }
-  for (uint32_t candidate = 0; candidate <= 0xFFFF; ++candidate) {
-    const char* name = TagName(candidate);
-    if (name != nullptr && SameWithoutCase(text, name)) {
-      tag = candidate;
-      return "";
-    }
+  if (const std::optional<uint32_t> named = TagNamed(text)) {
+    tag = *named;
+    return "";
   }
   return "not a tag: " + text + " (a hexadecimal number such as 0xAFFF, or a tag name)";
 }

@@ -1,6 +1,6 @@
 // `mli export FILE... [-o OUT.gltf|OUT.glb|FOLDER|-] [--into scene|editor]
 //  [--maps DIR ...] [--select X ...] [--format glb|gltf] [--plugin PATH]
-//  [--no-animation]`:
+//  [--no-animation] [--sampled-animation]`:
 // imports each file through the host and the plug-in module and writes
 // what the host then holds as glTF 2.0 (for a scene or project file, its
 // geometry as well), on the many-files framework: one output per input,
@@ -16,13 +16,13 @@
 
 #include "tools/mli/batch.h"
 #include "tools/mli/commands.h"
-#include "tools/mli/file_progress.h"
 #include "tools/mli/inputs.h"
 #include "tools/mli/json_values.h"
 #include "tools/mli/library_reader.h"
 #include "tools/mli/map_options.h"
 #include "tools/mli/output_report.h"
 #include "tools/mli/plugin_path.h"
+#include "tools/mli/progress_line.h"
 #include "tools/mli/select.h"
 
 namespace {
@@ -51,13 +51,6 @@ FileResult Refused(const FileJob& job, const std::string& why) {
   return result;
 }
 
-// With --json, the file's document.
-FileResult& WithReport(FileResult& result, const ExportSettings& settings, const FileJob& job,
-                       OutputFacts facts) {
-  if (!settings.json) return result;
-  return AttachReport(result, kExportFormat, job, std::move(facts));
-}
-
 }  // namespace
 
 FileResult ExportOneFile(const FileJob& job, OutputBuffer& out, const ExportSettings& settings) {
@@ -68,7 +61,7 @@ FileResult ExportOneFile(const FileJob& job, OutputBuffer& out, const ExportSett
     AppendErrorLines(result.messages, job.input.name, {*problem});
     OutputFacts facts;
     facts.errors.push_back(*problem);
-    return WithReport(result, settings, job, std::move(facts));
+    return AttachReport(result, settings.json, kExportFormat, job, std::move(facts));
   }
   // Standard output, a device or a FIFO gets the one-file kind.
   const std::optional<GltfKind> kind =
@@ -89,7 +82,7 @@ FileResult ExportOneFile(const FileJob& job, OutputBuffer& out, const ExportSett
   ExportResult exported;
   std::vector<uint8_t> bytes;
   std::string error;
-  std::optional<FileProgress> progress;
+  std::optional<ProgressLine> progress;
   if (settings.progress) {
     request.onMaterialMapped = [&](std::size_t mapped, std::size_t total) {
       if (!progress) progress.emplace(job.input.name, total, "materials exported", true);
@@ -104,7 +97,7 @@ FileResult ExportOneFile(const FileJob& job, OutputBuffer& out, const ExportSett
   if (!BuildGltf(request, settings.module, builder, exported)) {
     FileResult refused = Refused(job, exported.error);
     facts.errors.push_back(ToolsWords(exported.error));
-    return WithReport(refused, settings, job, std::move(facts));
+    return AttachReport(refused, settings.json, kExportFormat, job, std::move(facts));
   }
   facts.maps = exported.maps;
   facts.materials = exported.materials;
@@ -116,12 +109,12 @@ FileResult ExportOneFile(const FileJob& job, OutputBuffer& out, const ExportSett
     nothing.failed = nothing.discardOutput = true;
     AppendErrorLines(nothing.messages, job.input.name, read.errors);
     nothing.messages += selectionLines;
-    return WithReport(nothing, settings, job, std::move(facts));
+    return AttachReport(nothing, settings.json, kExportFormat, job, std::move(facts));
   }
   if (!builder.Serialize(job.target, *kind, bytes, error)) {
     FileResult refused = Refused(job, error);
     facts.errors.push_back(ToolsWords(error));
-    return WithReport(refused, settings, job, std::move(facts));
+    return AttachReport(refused, settings.json, kExportFormat, job, std::move(facts));
   }
   for (const std::filesystem::path& companion : builder.Companions())
     facts.companions.push_back(companion.string());
@@ -141,7 +134,7 @@ FileResult ExportOneFile(const FileJob& job, OutputBuffer& out, const ExportSett
   AppendWarningLines(result.messages, job.input.name, warnings, settings.warningLines);
   facts.errors = std::move(errors);
   facts.warnings = std::move(warnings);
-  return WithReport(result, settings, job, std::move(facts));
+  return AttachReport(result, settings.json, kExportFormat, job, std::move(facts));
 }
 
 namespace {
@@ -153,6 +146,7 @@ struct ExportOptions {
   std::string format = "glb";
   std::string plugin;
   bool noAnimation = false;
+  bool sampledAnimation = false;
   bool json = false;
 };
 
@@ -169,6 +163,7 @@ int RunExportCommand(const BatchOptions& batch, const ExportOptions& options) {
   settings.progress = !batch.quiet && batch.jobs <= 1;
   settings.request.into = options.into == "editor" ? ExportInto::Editor : ExportInto::Scene;
   settings.request.animate = !options.noAnimation;
+  settings.request.sampleEveryFrame = options.sampledAnimation;
   settings.request.maps = options.maps.Search();
   settings.select = options.select;
   settings.json = options.json;
@@ -206,6 +201,9 @@ void AddExportCommand(CLI::App& app, int& exitCode) {
   command->add_flag("--no-animation", options->noAnimation,
                     "A scene file's objects as they lie in the file: no hierarchy, pivots, "
                     "animation, cameras or lights");
+  command->add_flag("--sampled-animation", options->sampledAnimation,
+                    "Every moving track sampled at each frame and played linearly, for importers "
+                    "that drop the tangents of cubic splines");
   command->add_flag("--json", options->json,
                     "Print an mli-export/1 document per input on standard output: the files "
                     "written, each map's texture (embedded, converted, missing or refused) and "

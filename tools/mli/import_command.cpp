@@ -21,7 +21,6 @@
 #include "toolkit/errors.h"
 #include "tools/mli/commands.h"
 #include "tools/mli/diagnostics.h"
-#include "tools/mli/import_heap.h"
 #include "tools/mli/import_text.h"
 #include "tools/mli/inputs.h"
 #include "tools/mli/json_values.h"
@@ -35,7 +34,9 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
-#include "host/terminal_dialog.h"
+#include "platform/terminal_dialog/terminal_dialog.h"
+#include "platform/win32/dialog_script.h"
+#include "tools/mli/options_script.h"
 #endif
 
 namespace {
@@ -204,40 +205,17 @@ Diagnostic ToolError(std::string message) {
   return error;
 }
 
-// The host's objects go with the process: releasing them one at a time
-// would cost a good part of the import. The sanitizer build still releases
-// them, so that its leak check keeps covering the host.
-#if defined(__SANITIZE_ADDRESS__)
-#define MLI_RELEASE_HOST_AT_EXIT 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MLI_RELEASE_HOST_AT_EXIT 1
-#endif
-#endif
-
-struct EndsWithProcess {
-  void operator()(Host* host) const {
-#if defined(MLI_RELEASE_HOST_AT_EXIT)
-    delete host;
-#else
-    static_cast<void>(host);
-#endif
-  }
-};
-
 int RunImportCommand(const ImportOptions& options) {
   ReadyInput ready;
   if (std::optional<Diagnostic> problem =
           ready.Prepare(Input{options.file, options.file == "-" ? "" : options.file, ""})) {
     return Refuse(options, *problem);
   }
-  PrepareImportHeap(ready.Size());
   std::string error;
   const std::string pluginPath = options.plugin.empty() ? DefaultPluginPath() : options.plugin;
   std::unique_ptr<PluginModule> module = PluginModule::Load(pluginPath, error);
   if (module == nullptr) return Refuse(options, ToolError(error));
-  const std::unique_ptr<Host, EndsWithProcess> owned(new Host);
-  Host& host = *owned;
+  Host host;
   host.HelpDirectories() = options.helpDirectories;
   // The toolkit check the plug-in does not make, on a delivered import. When
   // the dialog's answer is known it runs first, so that the memory it used
@@ -246,6 +224,7 @@ int RunImportCommand(const ImportOptions& options) {
   const std::size_t dialogsBefore = DialogReports().size();
   if (ScriptDialog(options)) check = ReadLibrary(ready.Path(), ready.Size(), LibraryVisitor{});
   const ImportRunResult run = RunImportWithModule(host, *module, ready.Path(), options.file);
+  FinishDialogScripts();
   const bool unplayed = !ScriptedFlags(options).empty() && DialogReports().size() == dialogsBefore;
   if (!run.ran) return Refuse(options, ToolError(run.error));
   if (run.result != 1) check.reset();
@@ -268,7 +247,9 @@ int RunImportCommand(const ImportOptions& options) {
       return kExitReadFailed;
     }
   }
-  std::string lines = options.json ? ErrorLines(options.file, read.errors) : std::string();
+  // Made printable once, where they are shown.
+  std::string lines;
+  if (options.json) AppendErrorLines(lines, options.file, read.errors);
   AppendWarningLines(lines, options.file, read.warnings);
   std::cerr << PrintableLines(lines);
   if (unplayed) {

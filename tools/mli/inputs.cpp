@@ -115,6 +115,48 @@ bool LooksLikeText(const unsigned char* bytes, std::size_t count) {
   return true;
 }
 
+// The first bytes of a file, as many as it has up to kSniffSize; none when
+// it cannot be opened (errno tells why).
+std::optional<std::size_t> ReadFirstBytes(const std::string& path,
+                                          unsigned char (&bytes)[kSniffSize]) {
+  errno = 0;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return std::nullopt;
+  const std::size_t count = std::fread(bytes, 1, kSniffSize, file);
+  std::fclose(file);
+  return count;
+}
+
+struct ChunkHeader {
+  uint32_t tag = 0;     // set once it is an accepted root
+  uint32_t length = 0;  // set once the header is whole
+};
+
+// The one check of a file's first bytes: an accepted root with a whole
+// header whose length holds at least that header.
+std::optional<Diagnostic> CheckChunkHeader(const unsigned char* bytes, std::size_t count,
+                                           ChunkHeader& header) {
+  if (count == 0) return ToolError(ERR_WRONG_DATABASE, "empty file, not a chunk file");
+  const uint32_t tag = count >= 2 ? Word(bytes) : 0;
+  if (!IsAcceptedRoot(tag)) {
+    const std::string kind = RecognisedKind(bytes, count);
+    return ToolError(ERR_WRONG_DATABASE,
+                     kind.empty() ? "not a chunk file (no library, scene or project root)"
+                                  : "not a chunk file (looks like " + kind + ")");
+  }
+  header.tag = tag;
+  if (count < kHeaderSize) {
+    return ToolError(ERR_INVALID_CHUNK, "damaged root header: the file ends after " +
+                                            std::to_string(count) + " bytes");
+  }
+  header.length = Long(bytes + 2);
+  if (header.length < kHeaderSize) {
+    return ToolError(ERR_INVALID_CHUNK,
+                     "damaged root header: length " + std::to_string(header.length));
+  }
+  return std::nullopt;
+}
+
 // Copies the stream whole into a new private temporary file.
 std::optional<Diagnostic> Spool(std::FILE* in, const unsigned char* head, std::size_t headSize,
                                 std::string& temporary, uint64_t& size) {
@@ -197,17 +239,16 @@ std::vector<Input> ExpandInputs(const std::vector<std::string>& args, bool recur
   return inputs;
 }
 
-// A root tag, a length that holds at least its header, and nothing that
-// says the file is another kind: a damaged file is taken (and its damage
-// told), a text that starts with "MM" is not.
+// A root tag, a length that holds at least its header (the check of
+// ReadyInput, below), and nothing that says the file is another kind: a
+// damaged file is taken (and its damage told), a text that starts with "MM"
+// is not.
 bool StartsAsChunkFile(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return true;  // taken, so that the reason it cannot be read is told
   unsigned char bytes[kSniffSize];
-  const std::size_t count = std::fread(bytes, 1, sizeof bytes, file);
-  std::fclose(file);
-  return count >= kHeaderSize && IsAcceptedRoot(Word(bytes)) && Long(bytes + 2) >= kHeaderSize &&
-         RecognisedKind(bytes, count).empty();
+  const std::optional<std::size_t> count = ReadFirstBytes(path, bytes);
+  if (!count) return true;  // taken, so that the reason it cannot be read is told
+  ChunkHeader ignored;
+  return !CheckChunkHeader(bytes, *count, ignored) && RecognisedKind(bytes, *count).empty();
 }
 
 std::string RecognisedKind(const unsigned char* bytes, std::size_t count) {
@@ -259,35 +300,16 @@ std::optional<Diagnostic> ReadyInput::Prepare(const Input& input) {
 }
 
 std::optional<Diagnostic> ReadyInput::CheckHeader() {
-  errno = 0;
-  std::FILE* file = std::fopen(path_.c_str(), "rb");
-  if (file == nullptr) {
-    return ToolError(ERR_OPENING_FILE, std::strerror(errno != 0 ? errno : EIO));
-  }
   unsigned char bytes[kSniffSize] = {};
-  const std::size_t count = std::fread(bytes, 1, sizeof bytes, file);
-  std::fclose(file);
-  return CheckBytes(bytes, count);
+  const std::optional<std::size_t> count = ReadFirstBytes(path_, bytes);
+  if (!count) return ToolError(ERR_OPENING_FILE, std::strerror(errno != 0 ? errno : EIO));
+  return CheckBytes(bytes, *count);
 }
 
 std::optional<Diagnostic> ReadyInput::CheckBytes(const unsigned char* bytes, std::size_t count) {
-  if (count == 0) return ToolError(ERR_WRONG_DATABASE, "empty file, not a chunk file");
-  const uint32_t tag = count >= 2 ? Word(bytes) : 0;
-  if (!IsAcceptedRoot(tag)) {
-    const std::string kind = RecognisedKind(bytes, count);
-    return ToolError(ERR_WRONG_DATABASE,
-                     kind.empty() ? "not a chunk file (no library, scene or project root)"
-                                  : "not a chunk file (looks like " + kind + ")");
-  }
-  rootTag_ = tag;
-  if (count < kHeaderSize) {
-    return ToolError(ERR_INVALID_CHUNK, "damaged root header: the file ends after " +
-                                            std::to_string(count) + " bytes");
-  }
-  rootLength_ = Long(bytes + 2);
-  if (rootLength_ < kHeaderSize) {
-    return ToolError(ERR_INVALID_CHUNK,
-                     "damaged root header: length " + std::to_string(rootLength_));
-  }
-  return std::nullopt;
+  ChunkHeader header;
+  std::optional<Diagnostic> problem = CheckChunkHeader(bytes, count, header);
+  rootTag_ = header.tag;
+  rootLength_ = header.length;
+  return problem;
 }

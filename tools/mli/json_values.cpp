@@ -4,17 +4,7 @@
 #include "writer/printable_text.h"
 
 #include <algorithm>
-#include <bit>
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <system_error>
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define MLI_FIELD_SSE2 1
-#endif
 
 std::string_view FieldText(const char* field, std::size_t size) {
   const char* end = std::find(field, field + size, '\0');
@@ -23,42 +13,16 @@ std::string_view FieldText(const char* field, std::size_t size) {
 
 namespace {
 
-// The scalar form of UnplainBytes.
-bool IsPlainAsciiChar(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\';
+// Printable ASCII that the quoted forms keep as it stands: not `"` or `\`.
+bool IsPlainQuotable(char c) {
+  return printable::IsPlainByte(c) && c != '"' && c != '\\';
 }
 
-}  // namespace
-
-uint64_t ScanFieldTextPacked(const char* field, std::size_t size) {
-  bool plain = true;
-  uint64_t length = 0;
-#if defined(MLI_FIELD_SSE2)
-  // Names and map file names are fields of 16 or 17 bytes: their first 16
-  // are tested at once, for the terminator and for bytes outside 0x20 to 0x7E.
-  if (size >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field));
-    const auto ends =
-        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
-    const auto unplain = static_cast<uint32_t>(_mm_movemask_epi8(UnplainBytes(bytes)));
-    if (ends != 0) {
-      length = static_cast<std::size_t>(std::countr_zero(ends));
-      const bool clean = (unplain & ((1u << length) - 1)) == 0;
-      return length | uint64_t(clean) << 32;
-    }
-    plain = unplain == 0;
-    length = 16;
-  }
-#endif
-  for (; length < size && field[length] != '\0'; ++length) plain &= IsPlainAsciiChar(field[length]);
-  return length | uint64_t(plain) << 32;
+bool IsPlainQuotable(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return IsPlainQuotable(c); });
 }
-
-namespace {
 
 using printable::IsPlainAscii;
-using printable::IsPlainByte;
 using printable::PutFileText;
 using printable::PutPrintable;
 
@@ -67,12 +31,12 @@ struct BufferSink {
   void push_back(char c) { out.Put(c); }
 };
 
-// Plain, and nothing a quoted form escapes.
-bool IsPlainQuotable(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), IsPlainAsciiChar);
-}
-
 }  // namespace
+
+FieldScan ScanFieldText(const char* field, std::size_t size) {
+  const std::string_view text = FieldText(field, size);
+  return {text, IsPlainQuotable(text)};
+}
 
 std::string PrintableLines(std::string_view text) {
   std::string out;

@@ -26,12 +26,4 @@ struct MaterialScan {
   uint32_t inUse = 0;  // maps with a file name, extra data or an amount
   bool passes = true;  // FindMaterialProblems would find nothing
 };
-// The scan as one word: named in bits 0-15, in use in bits 16-31, passes
-// in bit 32. A word comes back in a register; a small struct was put
-// together on the stack, which cost the scan a stalled load.
-uint64_t ScanMaterialPacked(const MaterialRecord& material);
-inline MaterialScan ScanMaterial(const MaterialRecord& material) {
-  const uint64_t scan = ScanMaterialPacked(material);
-  return {static_cast<uint32_t>(scan & 0xFFFF), static_cast<uint32_t>((scan >> 16) & 0xFFFF),
-          (scan >> 32) != 0};
-}
+MaterialScan ScanMaterial(const MaterialRecord& material);

@@ -106,10 +106,6 @@ JsonKeys MapKeys() {
                    "extraData"});
 }
 
-// Kept runs are made in one piece of the buffer reserved whole; at this
-// indent or deeper their lines might not fit one, and are written afresh.
-constexpr std::size_t kKeptIndentLimit = 128;
-
 }  // namespace
 
 // From uScale to extraDataSize every field is four bytes and they follow
@@ -128,15 +124,11 @@ bool IsDefaultMap(const MapRecord& map) {
          map.tiling == d.tiling && map.ignoreAlpha == d.ignoreAlpha &&
          map.summedArea == d.summedArea && SameFloats(&map.blur, &d.blur, 1) &&
          map.mirror == d.mirror && map.negative == d.negative &&
-         SameWords<kRunSize>(run, defaultRun) && map.extraData == nullptr;
+         std::memcmp(run, defaultRun, kRunSize) == 0 && map.extraData == nullptr;
 }
 
 MaterialJsonWriter::MaterialJsonWriter(JsonWriter& json, MaterialJsonOptions options)
-    : json_(json),
-      out_(json.Output()),
-      options_(options),
-      materialKeys_(MaterialKeys()),
-      mapKeys_(MapKeys()) {}
+    : json_(json), options_(options), materialKeys_(MaterialKeys()), mapKeys_(MapKeys()) {}
 
 // Everything after the file name up to the extra data.
 void MaterialJsonWriter::WriteMapTail(const MapRecord& map) {
@@ -168,60 +160,39 @@ void MaterialJsonWriter::WriteMapTail(const MapRecord& map) {
   member(map.extraDataSize);
 }
 
-void MaterialJsonWriter::WriteMap(std::size_t member, std::size_t slot, const MapRecord& map) {
+void MaterialJsonWriter::WriteMap(std::size_t member, const MapRecord& map) {
   if (!options_.allFields && IsDefaultMap(map)) return;
   json_.Key(materialKeys_, member);
   json_.BeginInlineObject();
   json_.Member(mapKeys_, kFileNameMember, FieldText(map.fileName, sizeof map.fileName));
-  if (map.extraData != nullptr) {
-    WriteMapTail(map);
-    json_.Key(mapKeys_, kExtraDataMember);
-    json_.Hex(map.extraData, map.extraDataSize);
-    return json_.EndObject();
-  }
-  MapTextMemo& kept = maps_[slot];
-  if (kept.Holds(map)) {
-    out_.Write(kept.Text());
-  } else {
-    // Inline, the tail is a few hundred bytes at any indent: it stays in
-    // one piece of the buffer reserved whole.
-    const char* start = out_.Reserve(OutputBuffer::kMaxReserve);
-    WriteMapTail(map);
-    json_.Member(mapKeys_, kExtraDataMember, "");
-    kept.Keep(map, std::string_view(start, static_cast<std::size_t>(out_.Reserve(0) - start)));
-  }
+  WriteMapTail(map);
+  json_.Key(mapKeys_, kExtraDataMember);
+  json_.Hex(map.extraData, map.extraDataSize);
   json_.EndObject();
 }
 
-// The runs that materials mostly share are kept with their text.
-void MaterialJsonWriter::WriteScalars(const MaterialRecord& m, bool keep) {
+void MaterialJsonWriter::WriteScalars(const MaterialRecord& m) {
   JsonWriter& json = json_;
   const auto colour = [&](std::size_t i, const float(&rgb)[3]) {
     json.Key(materialKeys_, i);
     json.FloatArray(rgb, 3);
   };
-  const auto first = [&] {
-    colour(kSpecularMember, m.specular);
-    json.Member(materialKeys_, kSpecularMember + 1, m.shininess);
-    json.Member(materialKeys_, kSpecularMember + 2, m.shininessStrength);
-    json.Member(materialKeys_, kSpecularMember + 3, m.reflectionBlur);
-  };
-  const auto second = [&] {
-    json.Member(materialKeys_, kFalloffMember, m.falloff);
-    json.Member(materialKeys_, kFalloffMember + 1, m.selfIllumination);
-    json.Member(materialKeys_, kWireSizeMember, m.wireSize);
-    json.Member(materialKeys_, kWireSizeMember + 1, m.shading);
-    const bool flags[] = {m.useReflectionBlur, m.useFalloff, m.twoSided,
-                          m.selfIlluminated,   m.additive,   m.wireFrame,
-                          m.wireInUnits,       m.faceMap,    m.soften};
-    std::size_t i = kFirstFlagMember;
-    for (const bool flag : flags) json.Member(materialKeys_, i++, flag);
-  };
   colour(kAmbientMember, m.ambient);
   colour(kAmbientMember + 1, m.diffuse);
-  keep ? firstRun_.Write(out_, MaterialRuns::First(m), first) : first();
+  colour(kSpecularMember, m.specular);
+  json.Member(materialKeys_, kSpecularMember + 1, m.shininess);
+  json.Member(materialKeys_, kSpecularMember + 2, m.shininessStrength);
+  json.Member(materialKeys_, kSpecularMember + 3, m.reflectionBlur);
   json.Member(materialKeys_, kTransparencyMember, m.transparency);
-  keep ? secondRun_.Write(out_, MaterialRuns::Second(m), second) : second();
+  json.Member(materialKeys_, kFalloffMember, m.falloff);
+  json.Member(materialKeys_, kFalloffMember + 1, m.selfIllumination);
+  json.Member(materialKeys_, kWireSizeMember, m.wireSize);
+  json.Member(materialKeys_, kWireSizeMember + 1, m.shading);
+  const bool flags[] = {m.useReflectionBlur, m.useFalloff, m.twoSided,
+                        m.selfIlluminated,   m.additive,   m.wireFrame,
+                        m.wireInUnits,       m.faceMap,    m.soften};
+  std::size_t i = kFirstFlagMember;
+  for (const bool flag : flags) json.Member(materialKeys_, i++, flag);
 }
 
 void MaterialJsonWriter::WriteAutoReflection(const MaterialRecord& m) {
@@ -236,19 +207,13 @@ void MaterialJsonWriter::WriteAutoReflection(const MaterialRecord& m) {
 
 void MaterialJsonWriter::Write(uint32_t index, const MaterialRecord& m) {
   json_.BeginObject();
-  const std::size_t indent = json_.Indent();
-  if (indent != keptIndent_) {
-    keptIndent_ = indent;
-    firstRun_.Forget();
-    secondRun_.Forget();
-  }
   json_.Member(materialKeys_, kIndexMember, index);
   json_.Member(materialKeys_, kNameMember, FieldText(m.name, sizeof m.name));
-  WriteScalars(m, indent < kKeptIndentLimit);
+  WriteScalars(m);
   for (std::size_t slot = 0; slot < 15; ++slot) {
-    WriteMap(kFirstMapMember + slot, slot, m.*kMaterialMaps[slot].map);
+    WriteMap(kFirstMapMember + slot, m.*kMaterialMaps[slot].map);
   }
   WriteAutoReflection(m);
-  WriteMap(kReflectionMaskMember, 15, m.reflectionMask);
+  WriteMap(kReflectionMaskMember, m.reflectionMask);
   json_.EndObject();
 }

@@ -4,13 +4,9 @@
 // lists the default values); `allFields` writes every one.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <cstring>
-#include <string>
 
 #include "materials/material_record.h"
-#include "tools/mli/map_text_memo.h"
 #include "writer/json_writer.h"
 
 struct MaterialJsonOptions {
@@ -19,27 +15,20 @@ struct MaterialJsonOptions {
 
 bool IsDefaultMap(const MapRecord& map);
 
-// Writes the records of one document. A listing repeats mostly the same
-// map settings and runs of scalars, so each map's text after its file
-// name, and each run's, is kept while the next material has the same values.
+// Writes the records of one document.
 class MaterialJsonWriter {
  public:
   MaterialJsonWriter(JsonWriter& json, MaterialJsonOptions options);
   void Write(uint32_t index, const MaterialRecord& material);
 
  private:
-  void WriteScalars(const MaterialRecord& m, bool keep);
+  void WriteScalars(const MaterialRecord& m);
   void WriteAutoReflection(const MaterialRecord& m);
-  void WriteMap(std::size_t member, std::size_t slot, const MapRecord& map);
+  void WriteMap(std::size_t member, const MapRecord& map);
   void WriteMapTail(const MapRecord& map);
 
   JsonWriter& json_;
-  OutputBuffer& out_;
   MaterialJsonOptions options_;
   JsonKeys materialKeys_;
   JsonKeys mapKeys_;
-  std::size_t keptIndent_ = SIZE_MAX;  // the indent the kept runs were written at
-  std::array<MapTextMemo, 16> maps_;
-  LinesMemo<MaterialRuns::kFirstSize> firstRun_;
-  LinesMemo<MaterialRuns::kSecondSize> secondRun_;
 };

@@ -168,10 +168,6 @@ void PrintMapSettings(OutputBuffer& out, const MapRecord& map) {
   }
 }
 
-// The settings lines are at most a few hundred bytes: made in a piece of
-// the buffer reserved whole, they can be kept from where they were written.
-constexpr std::size_t kMapLinesRoom = OutputBuffer::kMaxReserve;
-
 void PrintAutoReflection(OutputBuffer& out, const MaterialRecord& m) {
   if (!m.autoReflection) return;
   Label(out, "autoReflection");
@@ -197,7 +193,7 @@ void PrintProblems(OutputBuffer& out, const MaterialRecord& m) {
 }  // namespace
 
 // For a map in use: with a file name, extra data or an amount.
-void MaterialTextPrinter::PrintMap(std::size_t slot, std::string_view name, const MapRecord& map) {
+void MaterialTextPrinter::PrintMap(std::string_view name, const MapRecord& map) {
   OutputBuffer& out = out_;
   Label(out, name);
   const FieldScan file = ScanFieldText(map.fileName, sizeof map.fileName);
@@ -218,48 +214,37 @@ void MaterialTextPrinter::PrintMap(std::size_t slot, std::string_view name, cons
     Percent(out, map.amount);
     out.Put('\n');
   }
-  if (map.extraData != nullptr) return PrintMapSettings(out, map);
-  MapTextMemo& kept = maps_[slot];
-  if (kept.Holds(map)) return out.Write(kept.Text());
-  const char* start = out.Reserve(kMapLinesRoom);
   PrintMapSettings(out, map);
-  const char* end = out.Reserve(0);
-  kept.Keep(map, std::string_view(start, static_cast<std::size_t>(end - start)));
 }
 
-// The lines from the specular colour to the flags; the transparency between
-// them is what materials most often differ in, so it is not kept.
+// The lines from the specular colour to the flags.
 void MaterialTextPrinter::PrintScalars(const MaterialRecord& m) {
   OutputBuffer& out = out_;
-  firstRun_.Write(out, MaterialRuns::First(m), [&] {
-    ColourLine(out, "specular", m.specular);
-    PercentLine(out, "shininess", m.shininess);
-    PercentLine(out, "shininessStrength", m.shininessStrength);
-    PercentLine(out, "reflectionBlur", m.reflectionBlur);
-  });
+  ColourLine(out, "specular", m.specular);
+  PercentLine(out, "shininess", m.shininess);
+  PercentLine(out, "shininessStrength", m.shininessStrength);
+  PercentLine(out, "reflectionBlur", m.reflectionBlur);
   PercentLine(out, "transparency", m.transparency);
-  secondRun_.Write(out, MaterialRuns::Second(m), [&] {
-    PercentLine(out, "falloff", m.falloff);
-    PercentLine(out, "selfIllumination", m.selfIllumination);
-    Label(out, "wireSize");
-    out.WriteReadable(m.wireSize);
-    out.Write(m.wireInUnits ? " units\n" : " pixels\n");
-    Label(out, "shading");
-    out.WriteInt(m.shading);
-    out.Write(ShadingMeaning(m.shading));
-    out.Put('\n');
-    Label(out, "flags");
-    Words(out, {{m.useReflectionBlur, "useReflectionBlur"},
-                {m.useFalloff, "useFalloff"},
-                {m.twoSided, "twoSided"},
-                {m.selfIlluminated, "selfIlluminated"},
-                {m.additive, "additive"},
-                {m.wireFrame, "wireFrame"},
-                {m.wireInUnits, "wireInUnits"},
-                {m.faceMap, "faceMap"},
-                {m.soften, "soften"}});
-    out.Put('\n');
-  });
+  PercentLine(out, "falloff", m.falloff);
+  PercentLine(out, "selfIllumination", m.selfIllumination);
+  Label(out, "wireSize");
+  out.WriteReadable(m.wireSize);
+  out.Write(m.wireInUnits ? " units\n" : " pixels\n");
+  Label(out, "shading");
+  out.WriteInt(m.shading);
+  out.Write(ShadingMeaning(m.shading));
+  out.Put('\n');
+  Label(out, "flags");
+  Words(out, {{m.useReflectionBlur, "useReflectionBlur"},
+              {m.useFalloff, "useFalloff"},
+              {m.twoSided, "twoSided"},
+              {m.selfIlluminated, "selfIlluminated"},
+              {m.additive, "additive"},
+              {m.wireFrame, "wireFrame"},
+              {m.wireInUnits, "wireInUnits"},
+              {m.faceMap, "faceMap"},
+              {m.soften, "soften"}});
+  out.Put('\n');
 }
 
 void MaterialTextPrinter::Print(uint32_t index, const MaterialRecord& m) {
@@ -289,7 +274,7 @@ void MaterialTextPrinter::Print(uint32_t index, const MaterialRecord& m) {
   const MaterialScan scan = ScanMaterial(m);
   for (unsigned inUse = scan.inUse; inUse != 0; inUse &= inUse - 1) {
     const auto slot = static_cast<std::size_t>(std::countr_zero(inUse));
-    PrintMap(slot, kMapNames[slot], m.*kMaterialMaps[slot].map);
+    PrintMap(kMapNames[slot], m.*kMaterialMaps[slot].map);
   }
   PrintAutoReflection(out, m);
   if (!scan.passes) PrintProblems(out, m);

@@ -31,16 +31,20 @@ bool IsFolder(const std::string& path) {
   return fs::is_directory(path, ignored);
 }
 
-// A device, a FIFO or a socket: written through whatever its name.
-bool IsSpecialFile(const std::string& path) {
-  std::error_code ignored;
-  const fs::file_status status = fs::status(path, ignored);
-  return fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status);
-}
-
 std::string OutputIsInput(const std::string& target, const std::string& input) {
   return "the output " + PrintableText(target) + " is the input " + PrintableText(input) +
          "; nothing was written";
+}
+
+// A default name never replaces what is there; the problem, or empty. A
+// name that cannot be looked at is told with the system's reason.
+std::string DefaultNameTaken(const std::string& target) {
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(target, error);
+  if (status.type() == fs::file_type::none)
+    return "cannot look at " + PrintableText(target) + ": " + error.message();
+  if (!fs::exists(status)) return "";
+  return PrintableText(target) + " exists: give -o " + PrintableText(target) + " to replace it";
 }
 
 std::string Joined(const std::vector<std::string>& names) {
@@ -52,7 +56,8 @@ std::string Joined(const std::vector<std::string>& names) {
 }  // namespace
 
 std::string ExtensionProblem(const std::string& target, const std::vector<std::string>& accepted) {
-  if (accepted.empty() || IsSpecialFile(target)) return "";
+  // What is written through takes the bytes whatever its name.
+  if (accepted.empty() || IsWrittenThrough(FollowNamedLinks(target))) return "";
   if (HasExtension(target, accepted)) return "";
   std::string names;
   for (std::size_t i = 0; i < accepted.size(); ++i) {
@@ -60,6 +65,11 @@ std::string ExtensionProblem(const std::string& target, const std::vector<std::s
     names += accepted[i];
   }
   return "the output must end in " + names + ": " + PrintableText(target);
+}
+
+std::string BinaryToTerminal() {
+  if (!IsTerminal(stdout)) return "";
+  return "will not write binary data to a terminal: redirect it, or give -o FILE";
 }
 
 std::string OutputAmongArgs(const std::string& target, const std::vector<std::string>& args) {
@@ -85,10 +95,8 @@ bool OutputPlan::Make(const std::string& output, std::vector<Input>& inputs, boo
   extension_ = rules.extension;
   if (output == "-" || (output.empty() && !rules.filesByDefault)) {
     kind_ = Kind::Stdout;
-    if (rules.binary && IsTerminal(stdout)) {
-      problem = "will not write binary data to a terminal: redirect it, or give -o FILE";
-      return false;
-    }
+    problem = rules.binary ? BinaryToTerminal() : "";
+    if (!problem.empty()) return false;
     // One binary file after another on a pipe is no file a reader can take.
     if (rules.binary && inputs.size() > 1) {
       problem = "-o - takes one input; give -o FOLDER for several";
@@ -153,10 +161,9 @@ bool OutputPlan::Check(std::vector<Input>& inputs, std::string& problem, bool& u
       problem = OutputIsInput(target, same->name);
       return false;
     }
-    if (InCurrentFolder() && fs::exists(fs::symlink_status(target))) {
+    if (InCurrentFolder()) problem = DefaultNameTaken(target);
+    if (!problem.empty()) {
       usage = false;
-      problem =
-          PrintableText(target) + " exists: give -o " + PrintableText(target) + " to replace it";
       return false;
     }
   }

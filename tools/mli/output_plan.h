@@ -61,5 +61,8 @@ class OutputPlan {
 // The problem when `target` is one of `args` (files given on the command
 // line), or empty.
 std::string OutputAmongArgs(const std::string& target, const std::vector<std::string>& args);
+// The problem when binary data would go to standard output and that is a
+// terminal, or empty.
+std::string BinaryToTerminal();
 // The problem when `target`'s extension is not one of `accepted`, or empty.
 std::string ExtensionProblem(const std::string& target, const std::vector<std::string>& accepted);

@@ -53,8 +53,9 @@ std::string OutputDocument(const char* format, const OutputFacts& facts, bool wr
   return text;
 }
 
-FileResult& AttachReport(FileResult& result, const char* format, const FileJob& job,
+FileResult& AttachReport(FileResult& result, bool wanted, const char* format, const FileJob& job,
                          OutputFacts facts) {
+  if (!wanted) return result;
   facts.file = job.input.name;
   facts.output = job.target.empty() ? "-" : job.target;
   result.report = [format, facts = std::move(facts), layout = job.Layout()](bool written) {

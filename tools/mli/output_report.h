@@ -36,7 +36,8 @@ std::string OutputDocument(const char* format, const OutputFacts& facts, bool wr
 // An error the tool words itself (an output that could not be made).
 Diagnostic ToolsWords(const std::string& why);
 
-// Gives the file's result its document, made once the batch knows whether
-// the output was kept; `facts.file` and `facts.output` come from the job.
-FileResult& AttachReport(FileResult& result, const char* format, const FileJob& job,
+// With --json (`wanted`), gives the file's result its document, made once
+// the batch knows whether the output was kept; `facts.file` and
+// `facts.output` come from the job. Without, the result stays as it is.
+FileResult& AttachReport(FileResult& result, bool wanted, const char* format, const FileJob& job,
                          OutputFacts facts);

@@ -16,7 +16,6 @@
 #include "output/output_file.h"
 #include "preview/html_page.h"
 #include "preview/sheet.h"
-#include "textures/texture_image.h"
 #include "tools/mli/batch.h"
 #include "tools/mli/commands.h"
 #include "tools/mli/inputs.h"
@@ -29,6 +28,7 @@
 #include "tools/mli/preview_library.h"
 #include "tools/mli/preview_page.h"
 #include "tools/mli/process.h"
+#include "writer/png_writer.h"
 
 namespace {
 
@@ -191,10 +191,9 @@ FileResult PreviewOneFile(const FileJob& job, OutputBuffer& out, const PreviewSe
     AppendErrorLines(result.messages, job.input.name, {*problem});
     const std::string error = NoteUnread(job, settings, "could not be read: " + problem->message);
     if (!error.empty()) result.messages += Line(job.input.name, error);
-    if (!settings.json) return result;
     OutputFacts facts;
     facts.errors.push_back(*problem);
-    return AttachReport(result, kPreviewFormat, job, std::move(facts));
+    return AttachReport(result, settings.json, kPreviewFormat, job, std::move(facts));
   }
   const fs::path beside =
       job.input.path.empty() ? fs::current_path() / "-" : fs::path(job.input.path);
@@ -221,11 +220,10 @@ FileResult PreviewOneFile(const FileJob& job, OutputBuffer& out, const PreviewSe
   }
   AppendWarningLines(result.messages, job.input.name, warnings, settings.warningLines);
   if (!problem.empty()) result.messages += Line(job.input.name, problem);
-  if (!settings.json) return result;
   OutputFacts facts = FactsOf(read, library, problem, result.materials);
   facts.maps = std::move(textures.maps);
   facts.warnings = std::move(warnings);
-  return AttachReport(result, kPreviewFormat, job, std::move(facts));
+  return AttachReport(result, settings.json, kPreviewFormat, job, std::move(facts));
 }
 
 bool WriteAtomically(const fs::path& target, std::string_view bytes) {
@@ -293,8 +291,8 @@ std::string UsageProblem(const BatchOptions& batch, const PreviewOptions& option
     if (problem.empty()) problem = ExtensionProblem(batch.output, {".png"});
     if (!problem.empty()) return problem;
   }
-  if (options.oneSheet && batch.output == "-" && IsTerminal(stdout)) {
-    return "will not write binary data to a terminal: redirect it, or give -o FILE";
+  if (options.oneSheet && batch.output == "-") {
+    if (std::string problem = BinaryToTerminal(); !problem.empty()) return problem;
   }
   if ((options.oneSheet || !options.html.empty()) && batch.jobs > 1) {
     return "--one-sheet and --html gather every library in this process; leave out -j";

@@ -3,8 +3,10 @@
 #include "tools/mli/preview_library.h"
 
 #include "host/import_run.h"
+#include "platform/win32/dialog_script.h"
 #include "preview/swatch_textures.h"
 #include "tools/mli/json_values.h"
+#include "tools/mli/options_script.h"
 
 PreviewedLibrary PreviewLibrary(const PluginModule& module, const std::string& file,
                                 const PreviewRequest& request, const PreviewAdmission& admit) {
@@ -14,6 +16,7 @@ PreviewedLibrary PreviewLibrary(const PluginModule& module, const std::string& f
   const Host& host = *out.host;
   ScriptOptionsDialog(OptionsChoice::ChooseMaterialEditor);
   const ImportRunResult run = RunImportWithModule(*out.host, module, file);
+  FinishDialogScripts();
   if (!run.ran || run.result != 1) {
     out.error = run.ran ? "the import did not deliver" : run.error;
     return out;

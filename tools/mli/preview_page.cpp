@@ -7,8 +7,8 @@
 #include "preview/html_page.h"
 #include "preview/parallel.h"
 #include "preview/swatch_renderer.h"
-#include "textures/texture_image.h"
-#include "tools/mli/file_progress.h"
+#include "tools/mli/progress_line.h"
+#include "writer/png_writer.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ bool PageOutput::AddLibrary(const std::string& heading, const std::string& probl
                             std::vector<std::string>& warnings, bool progress, std::string& error) {
   const std::size_t count = library.chosen.size();
   if (!Write(SectionStart(sections_++, heading, count, problem), error)) return false;
-  FileProgress shown(heading, count, "materials drawn", progress);
+  ProgressLine shown(heading, count, "materials drawn", progress);
   const std::size_t step = ThreadCount(options_.threads) * kSwatchesPerThread;
   for (std::size_t begin = 0; begin < count; begin += step) {
     std::vector<SwatchMaterial> materials = library.Describe(begin, begin + step);

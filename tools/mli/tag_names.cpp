@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 #include "tools/mli/json_values.h"
 
@@ -97,6 +98,17 @@ std::string_view TagNameView(uint32_t tag) {
       std::lower_bound(kTagNames.begin(), kTagNames.end(), tag,
                        [](const NamedTag& entry, uint32_t t) { return entry.tag < t; });
   return found != kTagNames.end() && found->tag == tag ? found->name : std::string_view();
+}
+
+std::optional<uint32_t> TagNamed(std::string_view name) {
+  const auto same = [](char x, char y) {
+    return std::toupper(static_cast<unsigned char>(x)) ==
+           std::toupper(static_cast<unsigned char>(y));
+  };
+  for (const NamedTag& entry : kTagNames) {
+    if (std::ranges::equal(name, entry.name, same)) return entry.tag;
+  }
+  return std::nullopt;
 }
 
 std::vector<std::string_view> TagNames() {

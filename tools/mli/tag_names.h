@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,8 @@ const char* TagName(uint32_t tag);
 std::string_view TagNameView(uint32_t tag);
 // "0xAFFF MATERIAL_ENTRY", or "0x1234" for a tag without a name.
 std::string TagWithName(uint32_t tag);
+// The tag of a name, compared without regard to ASCII case.
+std::optional<uint32_t> TagNamed(std::string_view name);
 // Every name of the table, in the order of the tags.
 std::vector<std::string_view> TagNames();
 // The same text, written to `out` (a dump writes one a chunk).

@@ -1,7 +1,7 @@
 // Raw key input on a POSIX terminal: Tab, Shift-Tab and the arrow keys move,
 // Space, Enter and Esc act. Esc is told apart from the start of an escape
 // sequence by a short wait for what follows it.
-#include "host/terminal_keys.h"
+#include "platform/terminal_dialog/terminal_keys.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>

@@ -3,25 +3,23 @@
 // acts as the system's dialog manager does on a key: Space presses the
 // focused control, Enter the focused push button or else the default one,
 // Esc cancels. The dialog stays until its procedure ends it.
-#include "host/terminal_dialog.h"
+#include "platform/terminal_dialog/terminal_dialog.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "host/terminal_keys.h"
-#include "host/terminal_picture.h"
+#include "platform/terminal_dialog/terminal_keys.h"
+#include "platform/terminal_dialog/terminal_picture.h"
 #include "platform/win32/standin.h"
-#include "writer/text_utf8.h"
+#include "writer/printable_text.h"
 
 namespace {
 
 constexpr const char* kClearScreen = "\x1b[H\x1b[2J";
 constexpr const char* kHighlight = "\x1b[7m";
 constexpr const char* kPlain = "\x1b[0m";
-
-std::string Printable(const std::string& text);
 
 // The last help request, shown under the dialog until it closes.
 std::string helpNote;
@@ -142,7 +140,7 @@ std::string TooSmallLine(const DialogView& view, const DialogPicture& picture, T
     return "";
   }
   const DialogControlView* enter = OfKind(view, ControlKind::DefaultPushButton);
-  std::string line = Printable(view.caption) + ": the terminal is too small (" +
+  std::string line = PrintableText(view.caption) + ": the terminal is too small (" +
                      std::to_string(width) + " x " + std::to_string(rows) +
                      " needed). Enter: " + (enter ? enter->text : "OK") + ", Esc: Cancel";
   if (static_cast<int>(line.size()) > size.columns)
@@ -224,32 +222,12 @@ void AnswerOnTerminal(HWND dialog, void*) {
   }
 }
 
-// A file name must not move the cursor or change colours on the way: C0
-// controls, DEL, the C1 controls (U+0080 to U+009F) and bytes that are no
-// part of valid UTF-8 (a raw 0x9B is CSI to some terminals) show as '?'.
-std::string Printable(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    const std::size_t length = Utf8SequenceLength(text, i);
-    const bool c1 = byte == 0xC2 && length == 2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
-    if (length == 0 || c1 || byte < 0x20 || byte == 0x7F) {
-      out.push_back('?');
-      i += c1 ? 2 : 1;
-    } else {
-      out.append(text, i, length);
-      i += length;
-    }
-  }
-  return out;
-}
-
 // There is no help viewer here: the user is told which file it would open.
 void TellHelpOnTerminal(const HelpRequest& request, void*) {
   std::error_code error;
   const bool exists = std::filesystem::is_regular_file(request.file, error);
   helpNote = std::string("Help: ") + (exists ? "would open " : "no help file at ") +
-             Printable(request.file);
+             PrintableText(request.file);
 }
 
 }  // namespace

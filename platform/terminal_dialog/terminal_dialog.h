@@ -3,9 +3,7 @@
 // and help requests are told under it.
 #pragma once
 
-#include "convert/host_types.h"
-
 // When standard input and output are both a terminal, installs the terminal
 // as the dialog user and help viewer and returns true; otherwise changes
 // nothing and returns false.
-HOST_API bool UseTerminalForDialogs();
+bool UseTerminalForDialogs();

@@ -1,7 +1,7 @@
 // Draws a dialog as rows of text: a frame with the caption, then each visible
 // control in tab order (group boxes before what they enclose), clipped to the
 // dialog.
-#include "host/terminal_picture.h"
+#include "platform/terminal_dialog/terminal_picture.h"
 
 #include <algorithm>
 #include <sstream>

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "convert/host_types.h"
 #include "platform/win32/standin.h"
 
 struct DialogPicture {
@@ -20,4 +19,4 @@ struct DialogPicture {
 };
 
 // baseUnits as GetDialogBaseUnits returns them.
-HOST_API DialogPicture DrawDialogPicture(const DialogView& view, LONG baseUnits);
+DialogPicture DrawDialogPicture(const DialogView& view, LONG baseUnits);
