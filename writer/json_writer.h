@@ -92,9 +92,9 @@ class JsonWriter {
   OutputBuffer& Output() { return out_; }
 
   // For values written straight to Output(), such as runs of list
-  // elements made in one piece: RawValue() writes the separator and line break that
-  // come before the next value, Indent() gives the spaces of the current
-  // level's lines, and PutFloat writes a float's text at `at`, which must
+  // elements made in one piece: RawValue() writes the separator and line
+  // break that come before the next value, Indent() gives the spaces of
+  // the current level's lines, and PutFloat writes a float's text at `at`, which must
   // have kFloatRoom bytes, returning its end; PutInt likewise with
   // kIntegerRoom bytes. The texts are those of Float and Int.
   static constexpr std::size_t kIndent = 2;
