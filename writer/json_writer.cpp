@@ -246,15 +246,13 @@ void JsonWriter::KeyText(std::string_view key) {
   out_.Commit(at);
 }
 
-// Pretty objects with their members on lines, and compact ones, take
-// the made texts; an inline pretty object and a key after a key take the
-// common way.
+// A key after a key takes the common way.
 void JsonWriter::Key(JsonKeys& keys, std::size_t i) {
   if (afterKey_ || levels_.empty()) return Key(keys.Name(i));
   Level& level = levels_.back();
-  if (level.inlined && layout_ == Layout::kPretty) return Key(keys.Name(i));
-  const JsonKeys::Made& made = keys.For(Indent(), layout_);
-  const std::size_t first = level.count++ == 0 ? 1 : 0;
+  const bool inlined = level.inlined && layout_ == Layout::kPretty;
+  const JsonKeys::Made& made = keys.For(inlined ? 0 : Indent(), layout_, inlined);
+  const std::size_t first = level.count++ == 0 ? made.first : 0;
   afterKey_ = true;
   const std::size_t start = made.starts[i];
   const std::size_t size = made.sizes[i] - first;
@@ -270,9 +268,9 @@ void JsonWriter::Key(JsonKeys& keys, std::size_t i) {
 JsonKeys::JsonKeys(std::initializer_list<std::string_view> keys)
     : names_(keys.begin(), keys.end()) {}
 
-const JsonKeys::Made& JsonKeys::For(std::size_t indent, JsonWriter::Layout layout) {
+const JsonKeys::Made& JsonKeys::For(std::size_t indent, JsonWriter::Layout layout, bool inlined) {
   const auto fits = [&](const Made& made) {
-    return made.made && made.indent == indent && made.layout == layout;
+    return made.made && made.indent == indent && made.layout == layout && made.inlined == inlined;
   };
   if (fits(made_[last_])) return made_[last_];
   for (std::size_t i = 0; i < kKept; ++i) {
@@ -280,20 +278,23 @@ const JsonKeys::Made& JsonKeys::For(std::size_t indent, JsonWriter::Layout layou
   }
   last_ = next_;
   next_ = (next_ + 1) % kKept;
-  Make(made_[last_], indent, layout);
+  Make(made_[last_], indent, layout, inlined);
   return made_[last_];
 }
 
-void JsonKeys::Make(Made& made, std::size_t indent, JsonWriter::Layout layout) const {
+void JsonKeys::Make(Made& made, std::size_t indent, JsonWriter::Layout layout, bool inlined) const {
   made = Made{};
   const bool pretty = layout == JsonWriter::Layout::kPretty;
+  made.first = inlined ? 2 : 1;
   std::string texts;
   OutputBuffer out(&texts);
   for (const std::string& name : names_) {
     out.Flush();
     made.starts.push_back(static_cast<uint32_t>(texts.size()));
     out.Put(',');
-    if (pretty) {
+    if (inlined) {
+      out.Put(' ');
+    } else if (pretty) {
       out.Put('\n');
       for (std::size_t space = 0; space < indent; ++space) out.Put(' ');
     }
@@ -305,8 +306,9 @@ void JsonKeys::Make(Made& made, std::size_t indent, JsonWriter::Layout layout) c
   made.fixed = std::all_of(made.sizes.begin(), made.sizes.end(),
                            [](uint32_t size) { return size <= kSlot; });
   if (made.fixed) {
-    // One slot a key, padded.
-    made.texts.assign(kSlot * names_.size(), ' ');
+    // One slot a key, padded, and room for the copy of the last one that
+    // starts after its separator.
+    made.texts.assign(kSlot * names_.size() + 2, ' ');
     for (std::size_t i = 0; i < names_.size(); ++i) {
       texts.copy(made.texts.data() + i * kSlot, made.sizes[i], made.starts[i]);
       made.starts[i] = static_cast<uint32_t>(i * kSlot);
@@ -316,6 +318,7 @@ void JsonKeys::Make(Made& made, std::size_t indent, JsonWriter::Layout layout) c
   }
   made.indent = indent;
   made.layout = layout;
+  made.inlined = inlined;
   made.made = true;
 }
 

@@ -161,17 +161,19 @@ class JsonKeys {
     bool made = false;
     std::size_t indent = 0;
     JsonWriter::Layout layout = JsonWriter::Layout::kPretty;
-    // Each key with the comma before it; when every one fits a slot, one
-    // a slot, so that a key is copied at a fixed size.
+    bool inlined = false;   // a pretty object on one line, at any indent
+    std::size_t first = 1;  // the bytes of the separator a first key leaves out
+    // Each key with the separator before it; when every one fits a slot,
+    // one a slot, so that a key is copied at a fixed size.
     bool fixed = false;
     std::string texts;
     std::vector<uint32_t> starts, sizes;
   };
   static constexpr std::size_t kSlot = 64;
-  // The texts for members at `indent`; the few levels an object is met at
-  // are kept.
-  const Made& For(std::size_t indent, JsonWriter::Layout layout);
-  void Make(Made& made, std::size_t indent, JsonWriter::Layout layout) const;
+  // The texts for members at `indent`, or of an inline pretty object; the
+  // few levels an object is met at are kept.
+  const Made& For(std::size_t indent, JsonWriter::Layout layout, bool inlined);
+  void Make(Made& made, std::size_t indent, JsonWriter::Layout layout, bool inlined) const;
 
   static constexpr std::size_t kKept = 4;
   std::vector<std::string> names_;

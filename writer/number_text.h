@@ -110,9 +110,13 @@ class RecentNumberTexts {
   };
   static_assert(sizeof(Entry::text) <= kNumberTextSize);
 
+  // Multiplied by 2^32 or 2^64 over the golden ratio (for 32 bits the
+  // prime next to it, which spreads a grid's floats best): the high bits of
+  // the product take in every bit of the value.
   static std::size_t Slot(Bits bits) {
-    const auto mixed = static_cast<uint64_t>(bits) * 0x9E3779B97F4A7C15ull;
-    return static_cast<std::size_t>(mixed >> (64 - kSlotBits));
+    constexpr Bits kGolden = sizeof(Bits) == 4 ? Bits(0x9E3779B1u) : Bits(0x9E3779B97F4A7C15ull);
+    return static_cast<std::size_t>(static_cast<Bits>(bits * kGolden) >>
+                                    (8 * sizeof(Bits) - kSlotBits));
   }
   char* Make(char* at, T value, Bits bits) {
     if (entries_ == nullptr) entries_ = std::make_unique<Entry[]>(std::size_t{1} << kSlotBits);
