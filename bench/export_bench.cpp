@@ -43,8 +43,10 @@ const chunkwriter::TempFile& SceneFile(long triangles, long& made) {
   return *entry.first;
 }
 
-void ExportOnce(const std::string& input, ExportInto into, benchmark::State& state) {
+void ExportOnce(const std::string& input, ExportInto into, benchmark::State& state,
+                bool sampleEveryFrame = false) {
   ExportRequest request{input, "bench.glb", into, {}};
+  request.sampleEveryFrame = sampleEveryFrame;
   GltfBuilder builder;
   ExportResult result;
   std::vector<uint8_t> bytes;
@@ -75,15 +77,28 @@ BENCHMARK(BM_ExportScene)
     ->Complexity(benchmark::oN);
 
 // Keyframe nodes in one chain of parents, each animated: linear in the nodes.
-void BM_ExportAnimatedScene(benchmark::State& state) {
+// With every frame sampled (--sampled-animation) beside the exact forms.
+void ExportAnimated(benchmark::State& state, bool sampleEveryFrame) {
   const auto nodes = static_cast<int>(state.range(0));
   const chunkwriter::TempFile file(bench::AnimatedSceneBytes(nodes), "animated.scn");
-  for (auto _ : state) ExportOnce(file.path(), ExportInto::Scene, state);
+  for (auto _ : state) ExportOnce(file.path(), ExportInto::Scene, state, sampleEveryFrame);
   state.SetComplexityN(nodes);
   state.counters["per_node"] = benchmark::Counter(
       nodes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+void BM_ExportAnimatedScene(benchmark::State& state) {
+  ExportAnimated(state, false);
+}
+void BM_ExportAnimatedSceneSampled(benchmark::State& state) {
+  ExportAnimated(state, true);
+}
 BENCHMARK(BM_ExportAnimatedScene)
+    ->Arg(100)
+    ->Arg(1'000)
+    ->Arg(4'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_ExportAnimatedSceneSampled)
     ->Arg(100)
     ->Arg(1'000)
     ->Arg(4'000)

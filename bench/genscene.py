@@ -10,7 +10,8 @@ every kind (position, rotation past half a turn, scale, with tension,
 continuity, bias and ease; segments with and without ease in one track,
 short straight turns), a hidden node with a hide track, a camera with its
 target, roll and field of view tracks, an omni light and a spot light with its
-target, colour, hotspot and falloff tracks. Every mesh lies where the keys of
+target, colour, hotspot and falloff tracks, and a mesh that morphs into
+another of as many points. Every mesh lies where the keys of
 frame 0 place it. TRIANGLES may then be 0.
 usage: genscene.py TRIANGLES OUT [--keyframes]"""
 import math, struct, sys
@@ -68,6 +69,13 @@ def track(tag, keys, bits=0):
         out += struct.pack('<Ih', frame, flags) + floats + struct.pack('<%df' % len(values), *values)
     return chunk(tag, out)
 
+def morph_track(keys):
+    """keys: (frame, object name): from each frame the node takes that object's shape."""
+    out = struct.pack('<hIII', 0, 0, 0, len(keys))
+    for frame, name in keys:
+        out += struct.pack('<Ih', frame, 0) + name.encode() + b'\0'
+    return chunk(0xB026, out)
+
 def box(name, size, material):
     """A box of the given half-sizes about its own origin, and its faces."""
     sx, sy, sz = size
@@ -120,6 +128,9 @@ def animated_scene():
         mesh_object('BASE', *box('BASE', (6, 6, 5), b''), b'STONE', base_place),
         mesh_object('ARM', *box('ARM', (8, 1.5, 1.5), b''), b'PAINT', arm_place),
         mesh_object('HAND', *box('HAND', (2, 2, 2), b''), b'PAINT', hand_place),
+        # BLOB morphs into the shape of BLOB2 (as many points) and back.
+        mesh_object('BLOB', *box('BLOB', (2, 2, 2), b''), b'STONE', ((0, 0, 0, 1), (-20.0, 0.0, 2.0))),
+        mesh_object('BLOB2', *box('BLOB2', (4, 1, 3), b''), b'STONE', ((0, 0, 0, 1), (-20.0, 30.0, 3.0))),
         chunk(0x4000, b'CAM\0', [chunk(0x4700, struct.pack('<8f', 60, -80, 40, 0, 0, 10, 0, 80))]),
         chunk(0x4000, b'SUN\0', [chunk(0x4600, struct.pack('<3f', -40, -40, 60),
                                        [chunk(0x0010, struct.pack('<3f', 1, 0.9, 0.8)),
@@ -172,6 +183,10 @@ def animated_scene():
             track(0xB025, [one(0, 0.2, 0.7, 1), one(45, 0.9, 0.7, 0.9), one(90, 1, 0.7, 1)]),
             track(0xB027, [one(0, 30), one(90, 20)]), track(0xB028, [one(0, 45), one(90, 35)])]),
         node(0xB006, 9, 'SPOT', NONE, [track(0xB020, [one(0, 0, 0, 0)])]),
+        node(0xB002, 10, 'BLOB', NONE, [
+            track(0xB020, [one(0, -20, 0, 2)]), track(0xB021, [one(0, 0, 0, 0, 1)]),
+            track(0xB022, [one(0, 1, 1, 1)]),
+            morph_track([(0, 'BLOB'), (45, 'BLOB2'), (90, 'BLOB')])]),
     ]
     return objects, nodes
 

@@ -66,8 +66,8 @@ void BM_LoadWideChunk(benchmark::State& state) {
 }
 
 // Releasing a loaded library (the load is not timed), with its material
-// names decoded as after building the index, or as loaded, where the
-// release only frees the blocks.
+// names decoded, or as loaded, where the release finds nothing on the
+// arena's records and frees the blocks.
 void FreeLibrary(benchmark::State& state, bool decodeNames) {
   ClearErrorList();
   ChunkFile* file = OpenChunkFile(Library(static_cast<int>(state.range(0))).path().c_str(), "r");

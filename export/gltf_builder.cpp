@@ -156,6 +156,10 @@ int GltfBuilder::AddDataAccessor(const std::vector<float>& values, int width, bo
   return AddFloatAccessor(values, width, bounds, std::nullopt);
 }
 
+int GltfBuilder::AddVertexAccessor(const std::vector<float>& values, int width) {
+  return AddFloatAccessor(values, width, true, kArrayBuffer);
+}
+
 // 16-bit indices while every index stays below the restart value 0xFFFF.
 int GltfBuilder::AddIndexAccessor(const std::vector<uint32_t>& indices, uint32_t vertexCount) {
   int view = 0;

@@ -46,6 +46,8 @@ class GltfBuilder {
   // accessor of `width` (1 to 4) over a view without a target; `bounds`
   // adds min and max.
   int AddDataAccessor(const std::vector<float>& values, int width, bool bounds);
+  // Per-vertex floats beside a primitive's own (a morph target's), with bounds.
+  int AddVertexAccessor(const std::vector<float>& values, int width);
 
   // An encoded PNG or JPEG image; `name` seeds the file name beside a .gltf.
   int AddImage(std::vector<uint8_t> bytes, const std::string& mimeType, const std::string& name);

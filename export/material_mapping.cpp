@@ -40,22 +40,22 @@ class ExtrasBuilder final : public HostValueVisitor {
  public:
   GltfJson Take() { return std::move(top_); }
 
-  void Begin(std::string_view key) override {
+  void Begin(ValueKey key) override {
     groups_.push_back(groups_.empty() ? &top_ : &Slot(key));
     *groups_.back() = GltfJson::object();
   }
   void End() override { groups_.pop_back(); }
-  void Null(std::string_view key) override { Slot(key) = nullptr; }
-  void Bool(std::string_view key, bool value) override { Slot(key) = value; }
-  void Int(std::string_view key, int64_t value) override { Slot(key) = value; }
-  void Float(std::string_view key, float value) override { Slot(key) = Number(value); }
-  void Color(std::string_view key, HostColor c) override {
+  void Null(ValueKey key) override { Slot(key) = nullptr; }
+  void Bool(ValueKey key, bool value) override { Slot(key) = value; }
+  void Int(ValueKey key, int64_t value) override { Slot(key) = value; }
+  void Float(ValueKey key, float value) override { Slot(key) = Number(value); }
+  void Color(ValueKey key, HostColor c) override {
     Slot(key) = GltfJson::array({Number(c.r), Number(c.g), Number(c.b)});
   }
-  void Text(std::string_view key, std::string_view text) override { Slot(key) = TextToUtf8(text); }
+  void Text(ValueKey key, std::string_view text) override { Slot(key) = TextToUtf8(text); }
 
  private:
-  GltfJson& Slot(std::string_view key) { return (*groups_.back())[std::string(key)]; }
+  GltfJson& Slot(ValueKey key) { return (*groups_.back())[std::string(key.text)]; }
 
   GltfJson top_;
   std::vector<GltfJson*> groups_;

@@ -37,6 +37,7 @@ struct Channel {
   const SplineTrack* cubic = nullptr;         // CUBICSPLINE from this spline, else
   std::function<SplineValue(double)> sample;  // LINEAR between these values
   bool quaternion = false;  // neighbours kept on one side, so that each step is the short way
+  const PlacedNode* morph = nullptr;  // LINEAR weights of its morph targets, one float each
 };
 
 bool Moves(const std::optional<SplineTrack>& track) {
@@ -103,6 +104,17 @@ void NodeChannels(const std::vector<PlacedNode>& nodes, std::size_t i, const Fra
   if (Moves(node.scale)) out.push_back(Cubic(node, NodeTarget(node, "scale"), *node.scale));
 }
 
+void MorphChannel(const PlacedNode& node, std::vector<Channel>& out) {
+  if (node.morphKeys.size() < 2) return;
+  // Blending linearly from key to key is what glTF's weights do between frames.
+  std::vector<uint32_t> keys;
+  for (const MorphKey& key : node.morphKeys) keys.push_back(key.frame);
+  Channel weights = Sampled(node, NodeTarget(node, "weights"), 1,
+                            {std::move(keys), [](std::size_t) { return true; }}, {});
+  weights.morph = &node;
+  out.push_back(std::move(weights));
+}
+
 void CameraChannels(const PlacedNode& node, const FrameRange& range,
                     std::vector<std::string>& warnings, std::vector<Channel>& out) {
   if (node.camera < 0 || !Moves(node.fov)) return;
@@ -147,6 +159,7 @@ std::vector<Channel> ChannelsOf(const std::vector<PlacedNode>& nodes, const Fram
   std::vector<Channel> channels;
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     NodeChannels(nodes, i, range, channels);
+    MorphChannel(nodes[i], channels);
     CameraChannels(nodes[i], range, warnings, channels);
     LightChannels(nodes[i], range, channels);
   }
@@ -162,6 +175,7 @@ void SampleThroughout(Channel& channel, const FrameRange& range) {
 }
 
 std::size_t FloatsPerFrame(const Channel& channel) {
+  if (channel.morph) return channel.morph->morphTargets.size();
   return static_cast<std::size_t>(channel.width) * (channel.cubic ? 3 : 1);
 }
 
@@ -184,6 +198,13 @@ int64_t SampleStep(const std::vector<Channel>& channels, const FrameRange& range
 std::vector<float> Values(const Channel& channel, const std::vector<double>& frames) {
   if (channel.cubic) return CubicOutput(*channel.cubic, frames);
   std::vector<float> out;
+  if (channel.morph) {
+    for (double frame : frames) {
+      const std::vector<float> weights = MorphWeightsAt(*channel.morph, frame);
+      out.insert(out.end(), weights.begin(), weights.end());
+    }
+    return out;
+  }
   out.reserve(frames.size() * static_cast<std::size_t>(channel.width));
   SplineValue previous{0, 0, 0, 1};
   for (double frame : frames) {
@@ -199,7 +220,8 @@ std::vector<float> Values(const Channel& channel, const std::vector<double>& fra
 
 // Whether the values never change: every value the first's, and a cubic's slopes all 0.
 bool Still(const Channel& channel, const std::vector<float>& values) {
-  const std::size_t width = static_cast<std::size_t>(channel.width);
+  const std::size_t width =
+      channel.cubic ? static_cast<std::size_t>(channel.width) : FloatsPerFrame(channel);
   const std::size_t stride = FloatsPerFrame(channel), at = channel.cubic ? width : 0;
   for (std::size_t i = 0; i < values.size(); ++i) {
     const std::size_t place = i % stride;

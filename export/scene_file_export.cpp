@@ -41,6 +41,7 @@ GltfJson KeptValueToJson(const KeptValue& value) {
 struct ObjectContext {
   const std::string& name;
   const SceneMaterials& materials;
+  const std::vector<TriangleMesh>& morphs;
   MaterialTable& table;
   GltfBuilder& builder;
   std::vector<std::string>& warnings;
@@ -133,6 +134,17 @@ std::optional<int> MaterialOf(const TriangleMesh& mesh, const FaceSet& set,
   return context.table.Grey();
 }
 
+// Each morph's positions less the mesh's, vertex for vertex: the base's
+// normals make the vertices, so that both have the same ones in one order.
+void AddMorphTargets(const VertexArrays& base, const std::vector<uint32_t>& faces,
+                     const SmoothingNormals& normals, ObjectContext& context, GltfJson& primitive) {
+  for (const TriangleMesh& morph : context.morphs) {
+    std::vector<float> moved = PrimitiveArrays(morph, faces, normals).positions;
+    for (std::size_t v = 0; v < moved.size(); ++v) moved[v] -= base.positions[v];
+    primitive["targets"].push_back({{"POSITION", context.builder.AddVertexAccessor(moved, 3)}});
+  }
+}
+
 std::optional<int> ExportMesh(const TriangleMesh& mesh, ObjectContext& context) {
   if (!mesh.textureVertices.empty() && mesh.textureVertices.size() != mesh.points.size())
     Warn(context, "texture coordinates do not match the points; left out");
@@ -142,16 +154,20 @@ std::optional<int> ExportMesh(const TriangleMesh& mesh, ObjectContext& context) 
   for (const FaceSet& set : FaceSets(mesh, usable, context)) {
     const std::optional<int> material = MaterialOf(mesh, set, context);
     if (!material) continue;
-    GltfJson primitive = context.builder.AddPrimitive(PrimitiveArrays(mesh, set.faces, normals));
+    const VertexArrays arrays = PrimitiveArrays(mesh, set.faces, normals);
+    GltfJson primitive = context.builder.AddPrimitive(arrays);
     primitive["material"] = *material;
+    AddMorphTargets(arrays, set.faces, normals, context, primitive);
     primitives.push_back(std::move(primitive));
   }
   if (primitives.empty()) return std::nullopt;
   GltfJson bits = GltfJson::array();
   for (const FaceEntry& face : mesh.faces) bits.push_back(face.Bits);
-  return context.builder.Add("meshes", GltfJson{{"name", TextToUtf8(context.name)},
-                                                {"primitives", std::move(primitives)},
-                                                {"extras", {{"faceBits", std::move(bits)}}}});
+  GltfJson out{{"name", TextToUtf8(context.name)},
+               {"primitives", std::move(primitives)},
+               {"extras", {{"faceBits", std::move(bits)}}}};
+  if (!context.morphs.empty()) out["weights"] = std::vector<double>(context.morphs.size(), 0.0);
+  return context.builder.Add("meshes", std::move(out));
 }
 
 GltfJson ObjectExtras(const SceneObject& object, const std::vector<const KeptChunk*>& nodes) {
@@ -173,8 +189,9 @@ GltfJson ObjectExtras(const SceneObject& object, const std::vector<const KeptChu
 }  // namespace
 
 std::optional<int> ExportObjectMesh(const std::string& name, const TriangleMesh& mesh,
-                                    const SceneMaterials& materials, const SceneOutput& output) {
-  ObjectContext context{name, materials, output.table, output.builder, output.warnings};
+                                    const SceneMaterials& materials, const SceneOutput& output,
+                                    const std::vector<TriangleMesh>& morphs) {
+  ObjectContext context{name, materials, morphs, output.table, output.builder, output.warnings};
   return ExportMesh(mesh, context);
 }
 

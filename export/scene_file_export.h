@@ -32,9 +32,11 @@ int ExportSceneFile(const SceneFile& scene, const std::string& rootName,
                     bool sampleEveryFrame = false);
 
 // The glTF mesh of an object's triangle mesh, its points as given; nothing
-// when no face is kept.
+// when no face is kept. Each of `morphs` (the mesh with other points, as
+// many) becomes a morph target of every primitive.
 std::optional<int> ExportObjectMesh(const std::string& name, const TriangleMesh& mesh,
-                                    const SceneMaterials& materials, const SceneOutput& output);
+                                    const SceneMaterials& materials, const SceneOutput& output,
+                                    const std::vector<TriangleMesh>& morphs = {});
 
 // A chunk tag as four upper-case hexadecimal digits: 0xB010.
 std::string ChunkTagText(uint32_t tag);

@@ -75,6 +75,37 @@ std::optional<Track> Prepared(const Context& context, const std::string& name, c
   return out;
 }
 
+// Morph keys in frame order (the first of a frame kept), each naming a mesh
+// object with the node's own number of points; else none, with a warning.
+void PrepareMorph(const Context& context, PlacedNode& node) {
+  if (!node.file->morph || !node.object || !node.object->mesh) return;
+  std::vector<MorphKey> keys = *node.file->morph;
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const MorphKey& a, const MorphKey& b) { return a.frame < b.frame; });
+  keys.erase(std::unique(keys.begin(), keys.end(),
+                         [](const MorphKey& a, const MorphKey& b) { return a.frame == b.frame; }),
+             keys.end());
+  const std::size_t points = node.object->mesh->points.size();
+  std::vector<const SceneObject*> targets;
+  for (const MorphKey& key : keys) {
+    const auto named =
+        std::find_if(context.scene.objects.begin(), context.scene.objects.end(),
+                     [&key](const SceneObject& o) { return o.mesh && o.name == key.object; });
+    if (named == context.scene.objects.end() || named->mesh->points.size() != points) {
+      Warn(context, node.name,
+           "morph track: " + TextToUtf8(key.object) +
+               " is no mesh of as many points; the track is kept in extras only");
+      return;
+    }
+    if (&*named != node.object &&
+        std::find(targets.begin(), targets.end(), &*named) == targets.end())
+      targets.push_back(&*named);
+  }
+  if (targets.empty()) return;  // every key names the node's own shape
+  node.morphKeys = std::move(keys);
+  node.morphTargets = std::move(targets);
+}
+
 PlacedNode PlaceNode(const Context& context, const KeyframeNode& file, const KeptChunk* kept) {
   PlacedNode node;
   node.file = &file;
@@ -98,6 +129,7 @@ PlacedNode PlaceNode(const Context& context, const KeyframeNode& file, const Kep
   }
   node.asStored = file.tag == OBJECT_NODE && node.object != nullptr && !node.position &&
                   !node.rotation && !node.scale;
+  if (file.tag == OBJECT_NODE) PrepareMorph(context, node);
   if (file.tag != OBJECT_NODE && file.tag != CAMERA_TARGET_NODE && file.tag != SPOT_TARGET_NODE &&
       node.object == nullptr)
     Warn(context, node.name, "no camera or light of this name; kept as an empty node");
@@ -225,15 +257,15 @@ std::vector<Affine> WorldsAt(const std::vector<PlacedNode>& nodes, double frame)
 
 // The map from the file's coordinates into the object's own: the inverse of
 // its local axes (none when it has none or they cannot be inverted).
-Affine ObjectSpace(const Context& context, const PlacedNode& node) {
-  const auto& axes = node.object->mesh->localAxes;
+Affine ObjectSpace(const Context& context, const std::string& name, const SceneObject& object) {
+  const auto& axes = object.mesh->localAxes;
   if (!axes) return {};
   const std::array<float, 12>& v = *axes;
   const Affine local{
       {v[0], v[1], v[2]}, {v[3], v[4], v[5]}, {v[6], v[7], v[8]}, {v[9], v[10], v[11]}};
   Affine inverse;
   if (!Invert(local, inverse)) {
-    Warn(context, node.name, "local axes that cannot be inverted; the mesh is kept as it lies");
+    Warn(context, name, "local axes that cannot be inverted; the mesh is kept as it lies");
     return {};
   }
   return inverse;
@@ -266,6 +298,40 @@ TriangleMesh MovedMesh(const TriangleMesh& mesh, const Affine& map) {
   return moved;
 }
 
+// The morph targets' shapes, each in its own object's space and then placed
+// as the node's own object is, on the node's faces.
+std::vector<TriangleMesh> MorphShapes(const Context& context, const PlacedNode& node,
+                                      const Affine& map, const Affine& toObject) {
+  Affine fromObject;
+  if (!Invert(toObject, fromObject)) fromObject = {};
+  std::vector<TriangleMesh> shapes;
+  for (const SceneObject* target : node.morphTargets) {
+    TriangleMesh shape = *node.object->mesh;
+    const Affine place = map * fromObject * ObjectSpace(context, target->name, *target);
+    shape.points = MovedMesh(*target->mesh, place).points;
+    shapes.push_back(std::move(shape));
+  }
+  return shapes;
+}
+
+// A mesh of the node's own: one kept as it lies in the file, or one with
+// the node's morph targets.
+std::optional<int> OwnMesh(const Context& context, std::size_t i) {
+  const PlacedNode& node = context.nodes[i];
+  const TriangleMesh& mesh = *node.object->mesh;
+  const Affine toObject = node.asStored && node.morphTargets.empty()
+                              ? Affine{}
+                              : ObjectSpace(context, node.name, *node.object);
+  Affine map;  // none: as it lies
+  if (!node.asStored) {
+    CheckFirstFrame(context, i, toObject);
+    map = Translation(-1 * node.pivot) * toObject;
+  }
+  return ExportObjectMesh(node.object->name, node.asStored ? mesh : MovedMesh(mesh, map),
+                          context.materials, context.output,
+                          MorphShapes(context, node, map, toObject));
+}
+
 struct SharedMesh {
   std::optional<int> mesh;
   Vector3d pivot;
@@ -277,14 +343,13 @@ void PutMesh(Context& context, std::size_t i, std::map<const SceneObject*, Share
              GltfJson& out) {
   const PlacedNode& node = context.nodes[i];
   const TriangleMesh& mesh = *node.object->mesh;
-  if (node.asStored) {
-    if (auto index = ExportObjectMesh(node.object->name, mesh, context.materials, context.output))
-      out["mesh"] = *index;
+  if (node.asStored || !node.morphTargets.empty()) {
+    if (auto index = OwnMesh(context, i)) out["mesh"] = *index;
     return;
   }
   auto found = made.find(node.object);
   if (found == made.end()) {
-    const Affine toObject = ObjectSpace(context, node);
+    const Affine toObject = ObjectSpace(context, node.name, *node.object);
     CheckFirstFrame(context, i, toObject);
     const Affine map = Translation(-1 * node.pivot) * toObject;
     const std::optional<int> index = ExportObjectMesh(node.object->name, MovedMesh(mesh, map),
@@ -348,6 +413,11 @@ GltfJson NodeJson(Context& context, std::size_t i, std::map<const SceneObject*, 
   PutPose(PoseAt(context.nodes, i, first), out);
   if (node.object && node.object->mesh && (!node.file || node.file->tag == OBJECT_NODE))
     PutMesh(context, i, made, out);
+  if (!out.contains("mesh")) {  // no face kept: nothing to morph
+    context.nodes[i].morphKeys.clear();
+    context.nodes[i].morphTargets.clear();
+  }
+  if (!node.morphTargets.empty()) out["weights"] = MorphWeightsAt(node, first);
   if (node.object && (node.object->camera || node.object->light))
     PutCameraOrLight(context.nodes[i], first, context.output, out);
   GltfJson extras = NodeExtras(node);
@@ -373,6 +443,26 @@ bool IsAimed(const PlacedNode& node) {
   if (!node.object) return false;
   if (node.file && node.file->tag != CAMERA_NODE && node.file->tag != SPOT_LIGHT_NODE) return false;
   return node.object->camera || (node.object->light && node.object->light->spot);
+}
+
+std::vector<float> MorphWeightsAt(const PlacedNode& node, double frame) {
+  std::vector<float> weights(node.morphTargets.size(), 0.0f);
+  const std::vector<MorphKey>& keys = node.morphKeys;
+  const auto put = [&](const MorphKey& key, double weight) {
+    for (std::size_t t = 0; t < node.morphTargets.size(); ++t)
+      if (node.morphTargets[t]->name == key.object) weights[t] += static_cast<float>(weight);
+  };
+  const auto after = std::upper_bound(keys.begin(), keys.end(), frame,
+                                      [](double f, const MorphKey& k) { return f < k.frame; });
+  if (after == keys.begin() || after == keys.end()) {
+    put(after == keys.begin() ? keys.front() : keys.back(), 1);
+    return weights;
+  }
+  const MorphKey &a = *(after - 1), &b = *after;
+  const double u = (frame - a.frame) / (double(b.frame) - a.frame);
+  put(a, 1 - u);
+  put(b, u);
+  return weights;
 }
 
 Vector3d TranslationAt(const std::vector<PlacedNode>& nodes, std::size_t i, double frame) {

@@ -28,6 +28,10 @@ struct PlacedNode {
   std::optional<RotationTrack> rotation;
   int gltf = -1;
   int camera = -1, light = -1;  // indices among glTF's cameras and punctual lights
+  // A usable morph track: its keys in frame order, and the objects they
+  // name other than the node's own, each a morph target of its mesh.
+  std::vector<MorphKey> morphKeys;
+  std::vector<const SceneObject*> morphTargets;
 };
 
 struct NodePose {
@@ -43,6 +47,11 @@ std::string NodeWarning(const std::string& node, const std::string& what);
 NodePose PoseAt(const std::vector<PlacedNode>& nodes, std::size_t i, double frame);
 Vector3d TranslationAt(const std::vector<PlacedNode>& nodes, std::size_t i, double frame);
 Quaternion RotationAt(const std::vector<PlacedNode>& nodes, std::size_t i, double frame);
+
+// The weights of the node's morph targets at a frame: at each key all on
+// the object it names (none for the node's own), blended linearly between
+// keys.
+std::vector<float> MorphWeightsAt(const PlacedNode& node, double frame);
 
 // Cameras and spot lights are turned towards their targets.
 bool IsAimed(const PlacedNode& node);

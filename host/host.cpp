@@ -53,10 +53,32 @@ struct Host::State {
   std::vector<std::string> helpDirectories;
   std::vector<Mtl*> editorContents;
   std::vector<Mtl*> materials;
+  std::vector<std::pair<const void*, ObjectLabel>> labels;
   // So that reports find a material's position and an object's label in
-  // constant time.
+  // constant time. Filled on the first lookup after objects were added:
+  // making an object then costs an append, and an import that asks for no
+  // label (no call log) never builds the label table at all.
   std::unordered_map<const Mtl*, int32_t> materialIndex;
   std::unordered_map<const void*, ObjectLabel> labelIndex;
+
+  std::size_t materialsIndexed = 0;
+  std::size_t labelsIndexed = 0;
+
+  const std::unordered_map<const Mtl*, int32_t>& MaterialIndex() {
+    materialIndex.reserve(materials.size());
+    for (; materialsIndexed < materials.size(); ++materialsIndexed) {
+      const auto position = static_cast<int32_t>(materialsIndexed);
+      materialIndex.insert_or_assign(materials[materialsIndexed], position);
+    }
+    return materialIndex;
+  }
+  const std::unordered_map<const void*, ObjectLabel>& LabelIndex() {
+    labelIndex.reserve(labels.size());
+    for (; labelsIndexed < labels.size(); ++labelsIndexed) {
+      labelIndex.insert_or_assign(labels[labelsIndexed].first, labels[labelsIndexed].second);
+    }
+    return labelIndex;
+  }
   std::vector<std::pair<std::string, uint32_t>> labelCounters;  // kind, last number
   std::vector<CallRecord> calls;
   std::vector<OwnedObject> owned;
@@ -116,8 +138,9 @@ const std::vector<Mtl*>& Host::Materials() const {
 }
 
 int32_t Host::MaterialIndex(const Mtl* material) const {
-  const auto found = state_->materialIndex.find(material);
-  return found == state_->materialIndex.end() ? -1 : found->second;
+  const auto& index = state_->MaterialIndex();
+  const auto found = index.find(material);
+  return found == index.end() ? -1 : found->second;
 }
 
 int32_t Host::MaterialIndex(const Mtl* material, std::size_t expected) const {
@@ -136,17 +159,17 @@ HostStdMat* Host::FindMaterial(const Mtl* material) const {
 }
 
 void Host::RegisterMaterial(HostStdMat* material) {
-  state_->materialIndex.insert_or_assign(material, static_cast<int32_t>(state_->materials.size()));
   state_->materials.push_back(material);
 }
 
 void Host::RegisterLabel(const void* object, ObjectLabel label) {
-  state_->labelIndex.insert_or_assign(object, label);
+  state_->labels.emplace_back(object, label);
 }
 
 std::string Host::LabelOf(const void* object) const {
-  const auto found = state_->labelIndex.find(object);
-  return found == state_->labelIndex.end() ? "?" : LabelText(found->second);
+  const auto& index = state_->LabelIndex();
+  const auto found = index.find(object);
+  return found == index.end() ? "?" : LabelText(found->second);
 }
 
 const std::vector<CallRecord>& Host::Calls() const {

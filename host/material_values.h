@@ -5,6 +5,7 @@
 // is not visited.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -13,20 +14,63 @@
 
 class HostStdMat;
 
+// Every name a value is visited under, so that a writer can make each
+// key's text once: "" for the material or map a walk starts from, then the
+// names, then the indexes 0 to 9 that nearly every group uses.
+// clang-format off
+inline constexpr std::string_view kValueNames[] = {
+    "", "alphaFlag", "alphaSource", "ambient", "angle", "blur", "blurOffset", "colors", "coords",
+    "cycle", "diffuse", "faceMap", "falloffAmount", "falloffFlag", "fileName", "filtering", "flag",
+    "fourthColor", "frameFlag", "frameStep", "invert", "kind", "mapAmounts", "maps", "name",
+    "opacity", "output", "reflectionFlag", "selfIllumination", "shading", "shininess",
+    "shininessStrength", "size", "soften", "specular", "subMapCount", "subMaps",
+    "transparencyType", "twoSided", "uOffset", "uScale", "vOffset", "values", "vScale",
+    "wireFrame", "wireSize",
+    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+// clang-format on
+inline constexpr std::size_t kValueNameCount = std::size(kValueNames);
+inline constexpr std::size_t kFirstIndexName = kValueNameCount - 10;
+static_assert(kValueNames[kFirstIndexName] == "0");
+
+// A value's name: its place in kValueNames, or kValueNameCount for an
+// index of a group beyond 0 to 9, and its text.
+struct ValueKey {
+  // A name of the list, found when the walk is compiled.
+  consteval ValueKey(const char* known) : name(PlaceOf(known)), text(kValueNames[name]) {}
+  static constexpr ValueKey Index(std::size_t digit) {
+    return ValueKey(kFirstIndexName + digit, kValueNames[kFirstIndexName + digit]);
+  }
+  static constexpr ValueKey OtherIndex(std::string_view index) {
+    return ValueKey(kValueNameCount, index);
+  }
+  bool IsStart() const { return name == 0; }
+
+  std::size_t name;
+  std::string_view text;
+
+ private:
+  constexpr ValueKey(std::size_t place, std::string_view named) : name(place), text(named) {}
+  static consteval std::size_t PlaceOf(std::string_view known) {
+    for (std::size_t i = 0; i < kValueNameCount; ++i) {
+      if (kValueNames[i] == known) return i;
+    }
+    throw "not a value name";  // stops the build: every name is in the list
+  }
+};
+
 class HostValueVisitor {
  public:
-  // A group of values named `key`: a material, a map, a map's coordinates
-  // or output, or values keyed by index as text ("maps", "colors", ...).
-  // The key is empty for the material or map the walk starts from.
-  virtual void Begin(std::string_view key) = 0;
+  // A group of values: a material, a map, a map's coordinates or output,
+  // or values keyed by index ("maps", "colors", ...).
+  virtual void Begin(ValueKey key) = 0;
   virtual void End() = 0;
-  virtual void Null(std::string_view key) = 0;  // a slot set to no map
-  virtual void Bool(std::string_view key, bool value) = 0;
-  virtual void Int(std::string_view key, int64_t value) = 0;
-  virtual void Float(std::string_view key, float value) = 0;
-  virtual void Color(std::string_view key, HostColor value) = 0;
+  virtual void Null(ValueKey key) = 0;  // a slot set to no map
+  virtual void Bool(ValueKey key, bool value) = 0;
+  virtual void Int(ValueKey key, int64_t value) = 0;
+  virtual void Float(ValueKey key, float value) = 0;
+  virtual void Color(ValueKey key, HostColor value) = 0;
   // A text as it was given (names from files carry no encoding).
-  virtual void Text(std::string_view key, std::string_view text) = 0;
+  virtual void Text(ValueKey key, std::string_view text) = 0;
 
  protected:
   ~HostValueVisitor() = default;

@@ -93,10 +93,14 @@ constinit Operation kOpacity("opacity");
 constinit Operation kFalloffAmount("falloffAmount");
 constinit Operation kWireSize("wireSize");
 
+// Room for the operations the conversion calls on a map and on a material,
+// made at once: grown one step at a time, the order costs an allocation a step.
+constexpr std::size_t kOperationsOfAMap = 16;
+constexpr std::size_t kOperationsOfAMaterial = 24;
+
 // Keeps the operation in the object's order, and in the host's log when
 // that is kept.
-template <class Order>
-void NoteCall(Host& host, Order& order, ObjectLabel label, uint16_t id,
+void NoteCall(Host& host, std::vector<uint16_t>& order, ObjectLabel label, uint16_t id,
               std::optional<TimeValue> t = std::nullopt) {
   order.push_back(id);
   if (!host.KeepsCallLog()) return;
@@ -111,7 +115,9 @@ template <class Base>
 class HostMap : public Base, public HostMapInfo {
  public:
   HostMap(Host& host, MapKind kind)
-      : host_(host), kind_(kind), labelId_(host.NewLabel(MapKindName(kind))) {}
+      : host_(host), kind_(kind), labelId_(host.NewLabel(MapKindName(kind))) {
+    order_.reserve(kOperationsOfAMap);
+  }
 
   void SetSubTexmap(int32_t index, Texmap* map) override {
     Note(kSubMap.Id(index));
@@ -333,7 +339,9 @@ const HostMapInfo* FindMapInfo(const Texmap* map) {
 
 // ---- Standard material ------------------------------------------------------
 
-HostStdMat::HostStdMat(Host& host, ObjectLabel label) : host_(host), label_(label) {}
+HostStdMat::HostStdMat(Host& host, ObjectLabel label) : host_(host), label_(label) {
+  order_.reserve(kOperationsOfAMaterial);
+}
 
 void HostStdMat::Note(uint16_t id, std::optional<TimeValue> t) {
   NoteCall(host_, order_, label_, id, t);

@@ -2,61 +2,107 @@
 // streamed through the JSON writer.
 #include "host/report_json.h"
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "host/host.h"
-#include "host/material_values.h"
+#include "host/material_values_walk.h"
 #include "host/materials.h"
 
 namespace {
 
-// Each visited value becomes a member; a group becomes an object.
-class ReportWriter final : public HostValueVisitor {
+// Each visited value becomes a member; a group becomes an object. Called
+// directly by the walk, not through HostValueVisitor: the report is the
+// bulk of an import's output. Keys are
+// written from sets of premade texts, one set a level, since a set serves
+// one indentation at a time; a writer serves a whole list of materials.
+class ReportWriter {
  public:
-  explicit ReportWriter(JsonWriter& out) : out_(out) {}
+  explicit ReportWriter(JsonWriter& out) : out_(out) {
+    keys_.push_back(MadeKeys());
+    level_ = keys_[0].get();
+  }
 
-  void Begin(std::string_view key) override {
+  void Begin(ValueKey key) {
     KeyOf(key);
     out_.BeginObject();
+    if (++depth_ == keys_.size()) keys_.push_back(MadeKeys());
+    level_ = keys_[depth_].get();
   }
-  void End() override { out_.EndObject(); }
-  void Null(std::string_view key) override {
+  void End() {
+    level_ = keys_[--depth_].get();
+    out_.EndObject();
+  }
+  void Null(ValueKey key) {
     KeyOf(key);
     out_.Null();
   }
-  void Bool(std::string_view key, bool value) override { out_.Member(key, value); }
-  void Int(std::string_view key, int64_t value) override { out_.Member(key, value); }
-  void Float(std::string_view key, float value) override { out_.Member(key, value); }
-  void Color(std::string_view key, HostColor color) override {
-    const float values[] = {color.r, color.g, color.b};
-    out_.FloatArray(key, values, 3);
+  void Bool(ValueKey key, bool value) {
+    KeyOf(key);
+    out_.Bool(value);
   }
-  void Text(std::string_view key, std::string_view text) override { out_.Member(key, text); }
+  void Int(ValueKey key, int64_t value) {
+    KeyOf(key);
+    out_.Int(value);
+  }
+  void Float(ValueKey key, float value) {
+    KeyOf(key);
+    out_.Float(value);
+  }
+  void Color(ValueKey key, HostColor color) {
+    KeyOf(key);
+    const float values[] = {color.r, color.g, color.b};
+    out_.FloatArray(values, 3);
+  }
+  void Text(ValueKey key, std::string_view text) {
+    KeyOf(key);
+    out_.String(text);
+  }
 
  private:
   // The walk's first group has no key: it is a value of its own.
-  void KeyOf(std::string_view key) {
-    if (!key.empty()) out_.Key(key);
+  void KeyOf(ValueKey key) {
+    if (key.IsStart()) return;
+    if (key.name == kValueNameCount) return out_.Key(key.text);
+    out_.Key(*level_, key.name);
+  }
+
+  static std::unique_ptr<JsonKeys> MadeKeys() {
+    return []<std::size_t... I>(std::index_sequence<I...>) {
+      return std::unique_ptr<JsonKeys>(new JsonKeys{kValueNames[I]...});
+    }
+    (std::make_index_sequence<kValueNameCount>());
   }
 
   JsonWriter& out_;
+  std::vector<std::unique_ptr<JsonKeys>> keys_;  // a set for each level
+  std::size_t depth_ = 0;
+  JsonKeys* level_ = nullptr;  // keys_[depth_]
 };
 
-void WriteMaterial(JsonWriter& out, const HostStdMat* found) {
+using ReportWalk = HostValueWalk<ReportWriter>;
+
+void WriteMaterial(ReportWalk& walk, JsonWriter& out, const HostStdMat* found) {
   if (found == nullptr) {
     out.BeginObject();
     out.Member("kind", "unknown");
     return out.EndObject();
   }
-  ReportWriter writer(out);
-  VisitMaterialValues(*found, writer);
+  walk.Material(*found);
 }
 
 }  // namespace
 
 void WriteMaterialJson(JsonWriter& json, const Host& host, const Mtl& material) {
-  WriteMaterial(json, host.FindMaterial(&material));
+  ReportWriter writer(json);
+  ReportWalk walk(writer);
+  WriteMaterial(walk, json, host.FindMaterial(&material));
 }
 
 void WriteMaterialsJson(JsonWriter& json, const Host& host, const std::vector<Mtl*>& materials) {
+  ReportWriter writer(json);
+  ReportWalk walk(writer);
   json.BeginArray();
   for (std::size_t i = 0; i < materials.size(); ++i) {
     // Only the host's own standard materials are numbered.
@@ -65,12 +111,12 @@ void WriteMaterialsJson(JsonWriter& json, const Host& host, const std::vector<Mt
         index < 0
             ? nullptr
             : static_cast<const HostStdMat*>(host.Materials()[static_cast<std::size_t>(index)]);
-    WriteMaterial(json, found);
+    WriteMaterial(walk, json, found);
   }
   json.EndArray();
 }
 
 void WriteMapJson(JsonWriter& json, const Texmap& map) {
   ReportWriter writer(json);
-  VisitMapValues(map, writer);
+  ReportWalk(writer).Map("", &map);
 }

@@ -13,15 +13,13 @@
 #include "materials/reader_support.h"
 #include "toolkit/codec/codec.h"
 #include "toolkit/codec/records.h"
+#include "toolkit/codec/registry_table.h"
 #include "toolkit/errors.h"
 #include "toolkit/file_table.h"
 #include "toolkit/memory.h"
 #include "toolkit/tags.h"
 
 namespace {
-
-constexpr uint32_t kBumpBlock = 0xA230;
-constexpr uint32_t kBumpPercentage = 0xA252;
 
 enum class Next { Continue, Stop };
 
@@ -38,20 +36,20 @@ Chunk* SoleLeafOf(Chunk* block) {
 // The byte colour 0x0011 is required; an alternative 0x0012 replaces it.
 Next ReadColour(Chunk* block, float (&colour)[3], ValueSource& values) {
   // Most blocks hold their byte colour alone; values of numbers attach nothing.
-  if (Chunk* only = SoleLeafOf(block); only != nullptr && only->tag == 0x0011) {
-    if (auto* d = ValueOf<ByteTripleData>(only, values)) StoreByteColour(d, colour);
+  if (Chunk* only = SoleLeafOf(block); only != nullptr && only->tag == kByteColourTag) {
+    if (auto* d = values.ValueOf<kByteColourTag>(only)) StoreByteColour(d, colour);
     return Next::Continue;
   }
   Chunk* main = nullptr;
   Chunk* alternative = nullptr;
-  FindFirstOfTwo(block, 0x0011, 0x0012, false, &main, &alternative);
+  FindFirstOfTwo(block, kByteColourTag, kAlternativeColourTag, false, &main, &alternative);
   if (main == nullptr) {
     PushError(ERR_UNFOUND_CHUNK);
     return Next::Stop;
   }
-  if (auto* d = ValueOf<ByteTripleData>(main, values)) StoreByteColour(d, colour);
+  if (auto* d = values.ValueOf<kByteColourTag>(main)) StoreByteColour(d, colour);
   if (alternative != nullptr) {
-    if (auto* d = ValueOf<ByteTripleData>(alternative, values)) StoreByteColour(d, colour);
+    if (auto* d = values.ValueOf<kAlternativeColourTag>(alternative)) StoreByteColour(d, colour);
   }
   return Next::Continue;
 }
@@ -74,10 +72,17 @@ Next TakeBytes(const Chunk& chunk, BlobData* d, uint8_t** bytes) {
   return Next::Continue;
 }
 
+constexpr bool ProceduralDataIsBlob() {
+  for (const MapTags& m : kMapTags) {
+    if (m.proceduralTag != kNoTag && !IsRecordOf<BlobData>(m.proceduralTag)) return false;
+  }
+  return true;
+}
+static_assert(ProceduralDataIsBlob());
+
 // The map record owns the buffer from here on.
 Next TakeProceduralData(Chunk* chunk, MapRecord& map, ValueSource& values) {
-  SyncValueSourceFile(values);
-  auto* d = static_cast<BlobData*>(DecodeChunkData(chunk));
+  auto* d = values.Decode<BlobData>(chunk);
   if (d == nullptr) return Next::Continue;
   uint8_t* bytes = nullptr;
   if (TakeBytes(*chunk, d, &bytes) == Next::Stop) return Next::Stop;
@@ -90,11 +95,11 @@ Next TakeProceduralData(Chunk* chunk, MapRecord& map, ValueSource& values) {
 }
 
 void ReadAutoReflection(Chunk* child, MaterialRecord* r, ValueSource& values) {
-  auto* d = ValueOf<AutoReflectionData>(child, values);
+  auto* d = values.ValueOf<kAutoReflectionTag>(child);
   if (d == nullptr) return;
   r->autoReflection = true;
-  r->autoReflectionFrameFlag = (d->Bits & 0x0009) == 0x0009;
-  r->autoReflectionMirror = (d->Bits & 0x0011) == 0x0011;
+  r->autoReflectionFrameFlag = (d->Bits & kReflectionFrameBits) == kReflectionFrameBits;
+  r->autoReflectionMirror = (d->Bits & kReflectionMirrorBits) == kReflectionMirrorBits;
   r->autoReflectionSize = static_cast<int32_t>(d->Number1);
   r->autoReflectionFrameStep = static_cast<int32_t>(d->Number2);
 }
@@ -104,7 +109,7 @@ void ReadAutoReflection(Chunk* child, MaterialRecord* r, ValueSource& values) {
 // read would, without the walk.
 Next ReadName(Chunk* child, MaterialRecord* r, ValueSource& values) {
   if (child->firstChild != nullptr) {
-    if (auto* d = ValueOf<StringData>(child, values)) {
+    if (auto* d = values.ValueOf<MATERIAL_NAME>(child)) {
       CopyTextField(r->name, sizeof r->name, d->Text);
     }
     return Next::Continue;
@@ -114,7 +119,7 @@ Next ReadName(Chunk* child, MaterialRecord* r, ValueSource& values) {
     if (child->readSlot != NO_FILE_SLOT) ReleaseChunkData(child);
     return Next::Continue;
   }
-  ReadTextField(child, values, kNameChars, r->name, sizeof r->name);
+  values.ReadTextField<MATERIAL_NAME>(child, r->name, sizeof r->name);
   return Next::Continue;
 }
 
@@ -123,22 +128,22 @@ Next ReadSetting(Chunk* child, MaterialRecord* r, ValueSource& values) {
   switch (child->tag) {
     case MATERIAL_NAME:
       return ReadName(child, r, values);
-    case 0xA085:  // wire frame travels as shading mode 0
+    case kWireFrameTag:
       r->shading = 0;
       break;
-    case 0xA087:
-      if (auto* d = ValueOf<FloatData>(child, values)) r->wireSize = d->Value;
+    case kWireSizeTag:
+      if (auto* d = values.ValueOf<kWireSizeTag>(child)) r->wireSize = d->Value;
       break;
-    case 0xA08A:  // negates what was read so far; a later 0xA050 replaces it
+    case kNegateTransparencyTag:  // negates what was read so far; a later 0xA050 replaces it
       r->transparency = -r->transparency;
       break;
-    case 0xA100:
-      if (auto* d = ValueOf<Word16Data>(child, values)) r->shading = static_cast<int16_t>(d->Value);
+    case kShadingTag:
+      if (auto* d = values.ValueOf<kShadingTag>(child)) r->shading = static_cast<int16_t>(d->Value);
       break;
-    case 0xA310:
+    case kAutoReflectionTag:
       ReadAutoReflection(child, r, values);
       break;
-    default:  // 0xA042 and anything else the table calls a setting
+    default:  // kIgnoredSettingTag and anything else the table calls a setting
       break;
   }
   return Next::Continue;
@@ -166,7 +171,9 @@ constexpr void Enter(ActionTable& table, const Row (&rows)[N], Role role) {
   }
 }
 
-constexpr uint32_t kSettingTags[] = {MATERIAL_NAME, 0xA042, 0xA085, 0xA087, 0xA08A, 0xA100, 0xA310};
+constexpr uint32_t kSettingTags[] = {MATERIAL_NAME,     kIgnoredSettingTag,     kWireFrameTag,
+                                     kWireSizeTag,      kNegateTransparencyTag, kShadingTag,
+                                     kAutoReflectionTag};
 
 constexpr ActionTable MakeActionTable() {
   ActionTable table{};
@@ -191,14 +198,31 @@ Action ActionOf(uint32_t tag) {
   return place < kTagSpan ? kActions.action[place] : Action{Role::Unlisted, 0};
 }
 
-Next ReadMapBlockOf(Chunk* block, const MapTags& m, MaterialRecord* r, ValueSource& values) {
-  ReadMapBlockChildren(block, &(r->*m.map), values);
-  if (block->tag == kBumpBlock) {
-    Chunk* bump = FindInBlock(block, kBumpPercentage);
+// The record an entry is read into. Its maps are reached only through
+// Map(), which keeps the rows it hands out, so that a kept record is
+// defaulted again in exactly the maps that were written.
+class EntryTarget {
+ public:
+  explicit EntryTarget(MaterialRecord* record) : record_(record) {}
+  MaterialRecord* Record() const { return record_; }
+  MapRecord& Map(std::size_t row) {
+    mapsWritten_ = static_cast<uint16_t>(mapsWritten_ | (1u << row));
+    return record_->*kMapTags[row].map;
+  }
+  uint16_t MapsWritten() const { return mapsWritten_; }
+
+ private:
+  MaterialRecord* record_;
+  uint16_t mapsWritten_ = 0;
+};
+static_assert(std::size(kMapTags) <= 16, "EntryTarget keeps the rows in 16 bits");
+
+Next ReadMapBlockOf(Chunk* block, MapRecord& map, ValueSource& values) {
+  ReadMapBlockChildren(block, &map, values);
+  if (block->tag == kBumpBlockTag) {
+    Chunk* bump = FindInBlock(block, kBumpPercentTag);
     if (bump != nullptr) {
-      if (auto* d = ValueOf<Word16Data>(bump, values)) {
-        r->bumpMap.amount = IntegerPercentage(d->Value);
-      }
+      if (auto* d = values.ValueOf<kBumpPercentTag>(bump)) map.amount = IntegerPercentage(d->Value);
     }
   }
   return Next::Continue;
@@ -211,13 +235,10 @@ Next ReadPercentageOf(Chunk* block, float& field, ValueSource& values) {
   return Next::Continue;
 }
 
-// Stop for unlisted tags and wherever the tables say so. `mapsWritten`
-// gains the row of each map the child's role writes into.
-Next ReadEntryChild(Chunk* child, MaterialRecord* r, ValueSource& values, uint16_t& mapsWritten) {
+// Stop for unlisted tags and wherever the tables say so.
+Next ReadEntryChild(Chunk* child, EntryTarget& target, ValueSource& values) {
   const Action action = ActionOf(child->tag);
-  if (action.role == Role::MapBlock || action.role == Role::Procedural) {
-    mapsWritten = static_cast<uint16_t>(mapsWritten | (1u << action.index));
-  }
+  MaterialRecord* r = target.Record();
   switch (action.role) {
     case Role::Setting:
       return ReadSetting(child, r, values);
@@ -229,9 +250,9 @@ Next ReadEntryChild(Chunk* child, MaterialRecord* r, ValueSource& values, uint16
     case Role::Colour:
       return ReadColour(child, r->*kColourTags[action.index].field, values);
     case Role::MapBlock:
-      return ReadMapBlockOf(child, kMapTags[action.index], r, values);
+      return ReadMapBlockOf(child, target.Map(action.index), values);
     case Role::Procedural:
-      return TakeProceduralData(child, r->*kMapTags[action.index].map, values);
+      return TakeProceduralData(child, target.Map(action.index), values);
     case Role::Unlisted:
       break;
   }
@@ -239,18 +260,18 @@ Next ReadEntryChild(Chunk* child, MaterialRecord* r, ValueSource& values, uint16
   return Next::Stop;
 }
 
-// The children of `entry`, read into a defaulted record.
+// The children of `entry`, read into a defaulted record; the rows of the
+// maps written.
 uint16_t ReadEntryChildren(Chunk* entry, MaterialRecord* record) {
-  uint16_t mapsWritten = 0;
-  ValueSource values;
-  StartValueSource(values, *entry);
-  for (Chunk* child = entry->firstChild; child != nullptr; child = child->next) {
-    const Next next = ReadEntryChild(child, record, values, mapsWritten);
-    EndChildRead(child);
-    if (next == Next::Stop) break;
-  }
-  SyncValueSourceFile(values);
-  return mapsWritten;
+  EntryTarget target(record);
+  ReadValuesOf(*entry, [&](ValueSource& values) {
+    for (Chunk* child = entry->firstChild; child != nullptr; child = child->next) {
+      const Next next = ReadEntryChild(child, target, values);
+      EndChildRead(child);
+      if (next == Next::Stop) break;
+    }
+  });
+  return target.MapsWritten();
 }
 
 bool IsEntry(const Chunk* entry) {

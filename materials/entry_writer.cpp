@@ -16,18 +16,8 @@
 
 namespace {
 
-// The option word's bits, as the map block reader decodes them.
-constexpr uint16_t kTiled = 0x0001;
-constexpr uint16_t kMirrorBit = 0x0002;
-constexpr uint16_t kNegativeBit = 0x0008;
-constexpr uint16_t kDecalBit = 0x0010;  // with kTiled: tiling 2
-constexpr uint16_t kSummedAreaBit = 0x0020;
-constexpr uint16_t kAlphaBit = 0x0040;
-constexpr uint16_t kTintBit = 0x0080;
-constexpr uint16_t kIgnoreAlphaBit = 0x0100;
-constexpr uint16_t kRgbTintBit = 0x0200;
 // Tiling 1, 2, 3 and tint modes 0 to 4.
-constexpr uint16_t kTilingBits[] = {0, kTiled | kDecalBit, kTiled};
+constexpr uint16_t kTilingBits[] = {0, kTiledBit | kDecalBit, kTiledBit};
 constexpr uint16_t kTintModeBits[] = {0, kAlphaBit, kTintBit, kTintBit | kAlphaBit, kRgbTintBit};
 
 bool SameBits(float a, float b) {
@@ -120,9 +110,9 @@ void WriteMap(ChunkWriter* w, const MapTags& tags, const MapRecord& map) {
 }
 
 void WriteAutoReflection(ChunkWriter* w, const MaterialRecord& r) {
-  // Frame and mirror are each read from two bits, bit 0 with bit 3 or 4.
-  const uint16_t bits = static_cast<uint16_t>((r.autoReflectionFrameFlag ? 0x0009 : 0) |
-                                              (r.autoReflectionMirror ? 0x0011 : 0));
+  const uint16_t bits =
+      static_cast<uint16_t>((r.autoReflectionFrameFlag ? kReflectionFrameBits : 0) |
+                            (r.autoReflectionMirror ? kReflectionMirrorBits : 0));
   BeginChunk(w, kAutoReflectionTag);
   WriteU8(w, 0);
   WriteU8(w, 0);

@@ -11,11 +11,12 @@
 
 #include "materials/material_record.h"
 #include "toolkit/chunk_writer.h"
+#include "toolkit/codec/registry.h"
+#include "toolkit/tags.h"
 
-// Loading steps over a map's file name as a string of at most 12
-// characters (an 8.3 name), fewer than the record's field holds: a longer
-// name would make the written file unreadable.
-constexpr std::size_t kWritableMapNameChars = 12;
+// Loading steps over a map's file name within fewer characters than the
+// record's field holds: a longer name would make the written file unreadable.
+constexpr std::size_t kWritableMapNameChars = LoadTextLimitOf(MAP_FILE_NAME);
 
 // The bytes whose colour (byte x 1/255, as the reader converts) is nearest
 // to `colour`; true when it is exactly `colour`.

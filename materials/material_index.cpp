@@ -7,7 +7,6 @@
 
 #include "materials/entry_reader.h"
 #include "toolkit/codec/codec.h"
-#include "toolkit/codec/record_blocks.h"
 #include "toolkit/codec/records.h"
 #include "toolkit/errors.h"
 #include "toolkit/file_table.h"
@@ -40,12 +39,18 @@ Chunk* FindContainer(const ChunkDatabase* db) {
 
 // An entry without a readable name is still indexed, under the empty name,
 // so that the count and the numbering of later entries stay as in the file.
-// The name's record is taken from the blocks that the index's names share.
-const char* EntryName(RecordBlockFill& records, Chunk* entry) {
+// A name decoded here and read whole is let go once kept: the entry reader
+// reads it again from the entry's bytes, so the tree holds no record per
+// material. One whose read failed stays, as the reader takes it from there.
+bool KeepEntryName(NameIndex* index, NamePair& pair, Chunk* entry) {
   Chunk* nameChunk = FindIn(entry, MATERIAL_NAME);
-  if (nameChunk == nullptr) return "";
-  auto* d = static_cast<StringData*>(DecodeChunkDataFrom(nameChunk, &records));
-  return d != nullptr && d->Text != nullptr ? d->Text : "";
+  if (nameChunk == nullptr) return KeepIndexName(index, &pair, "");
+  const bool held = nameChunk->data != nullptr;
+  auto* d = static_cast<StringData*>(DecodeChunkData(nameChunk));
+  const bool whole = d != nullptr && d->Text != nullptr;
+  const bool kept = KeepIndexName(index, &pair, whole ? d->Text : "");
+  if (whole && !held) ReleaseChunkData(nameChunk);
+  return kept;
 }
 
 // The entries in file order, gathered in one walk of the container so that
@@ -95,28 +100,27 @@ uint32_t GatherEntries(Chunk* first, EntryList& list) {
   return count;
 }
 
-void FillPair(RecordBlockFill& records, NameIndex* index, NamePair& pair, Chunk* entry) {
+void FillPair(NameIndex* index, NamePair& pair, Chunk* entry) {
   pair.chunk = entry;
-  pair.name = KeepIndexName(index, EntryName(records, entry));
-  if (pair.name == nullptr) PushError(ERR_NO_MEM);
+  if (!KeepEntryName(index, pair, entry)) PushError(ERR_NO_MEM);
 }
 
 // The entries' chunks lie apart in memory: those a few places ahead are
 // asked for early, so that waiting for them overlaps the names read now.
-void FillGathered(RecordBlockFill& records, NameIndex* index, const EntryList& list) {
+void FillGathered(NameIndex* index, const EntryList& list) {
   constexpr uint32_t kAhead = 8;
   const uint32_t count = std::min(index->pairCount, list.count);
   for (uint32_t n = 0; n < count; ++n) {
     if (n + kAhead < count) Prefetch(list.entries[n + kAhead]);
     if (n + 2 < count) Prefetch(list.entries[n + 2]->firstChild);
-    FillPair(records, index, index->pairs[n], list.entries[n]);
+    FillPair(index, index->pairs[n], list.entries[n]);
   }
 }
 
-void FillWalked(RecordBlockFill& records, NameIndex* index, Chunk* first) {
+void FillWalked(NameIndex* index, Chunk* first) {
   uint32_t n = 0;
   for (Chunk* entry = first; entry != nullptr && n < index->pairCount; entry = NextEntry(entry)) {
-    FillPair(records, index, index->pairs[n++], entry);
+    FillPair(index, index->pairs[n++], entry);
   }
 }
 
@@ -144,13 +148,11 @@ void BuildMaterialIndex(ChunkDatabase* db) {
   InitNameIndex(&db->materialIndex, count);
   // Without memory for the pairs the index stays empty (pairCount 0).
   if (db->materialIndex != nullptr) {
-    RecordBlockFill records{nullptr, count};
     if (list.complete) {
-      FillGathered(records, db->materialIndex, list);
+      FillGathered(db->materialIndex, list);
     } else {
-      FillWalked(records, db->materialIndex, first);
+      FillWalked(db->materialIndex, first);
     }
-    EndRecordBlockFill(&records);
   }
   ToolkitFree(list.entries);
 }

@@ -82,9 +82,32 @@ inline constexpr uint32_t kMapTintTags[] = {0xA360, 0xA362, 0xA364, 0xA366, 0xA3
 // Settings of the entry itself and of a map block.
 inline constexpr uint32_t kShadingTag = 0xA100;
 inline constexpr uint32_t kWireSizeTag = 0xA087;
+inline constexpr uint32_t kWireFrameTag = 0xA085;  // travels as shading mode 0
+inline constexpr uint32_t kNegateTransparencyTag = 0xA08A;
+inline constexpr uint32_t kIgnoredSettingTag = 0xA042;
 inline constexpr uint32_t kAutoReflectionTag = 0xA310;
 inline constexpr uint32_t kMapFileNameTag = 0xA300;
 inline constexpr uint32_t kMapOptionsTag = 0xA351;
 inline constexpr uint32_t kByteColourTag = 0x0011;
+inline constexpr uint32_t kAlternativeColourTag = 0x0012;  // replaces the byte colour
 inline constexpr uint32_t kIntegerPercentTag = 0x0030;
 inline constexpr uint32_t kFloatPercentTag = 0x0031;
+// The bump map's block holds its amount as a percentage of its own.
+inline constexpr uint32_t kBumpBlockTag = 0xA230;
+inline constexpr uint32_t kBumpPercentTag = 0xA252;
+
+// The map option word's bits.
+inline constexpr uint16_t kTiledBit = 0x0001;
+inline constexpr uint16_t kMirrorBit = 0x0002;
+inline constexpr uint16_t kNegativeBit = 0x0008;
+inline constexpr uint16_t kDecalBit = 0x0010;  // with kTiledBit: tiling 2
+inline constexpr uint16_t kSummedAreaBit = 0x0020;
+inline constexpr uint16_t kAlphaBit = 0x0040;
+inline constexpr uint16_t kTintBit = 0x0080;
+inline constexpr uint16_t kIgnoreAlphaBit = 0x0100;
+inline constexpr uint16_t kRgbTintBit = 0x0200;
+
+// The automatic reflection's bits: frame and mirror are each two bits, bit 0
+// with bit 3 or bit 4.
+inline constexpr uint16_t kReflectionFrameBits = 0x0009;
+inline constexpr uint16_t kReflectionMirrorBits = 0x0011;

@@ -95,33 +95,33 @@ void TakeMaps(SwatchMaterial& out, const StdMatCalls& c) {
 // The host's values as the library page lists them: nested groups become
 // dotted keys, a colour is one value of three numbers, and each value reads
 // as the report writes it.
-class ValueList final : public HostValueVisitor {
+class FlatValues final : public HostValueVisitor {
  public:
-  explicit ValueList(std::vector<std::pair<std::string, std::string>>& out)
+  explicit FlatValues(std::vector<std::pair<std::string, std::string>>& out)
       : out_(out), numbers_(std::make_unique<FloatTexts>()) {}
 
-  void Begin(std::string_view key) override {
+  void Begin(ValueKey key) override {
     prefixes_.push_back(prefix_.size());
-    if (!key.empty()) prefix_.append(prefix_.empty() ? "" : ".").append(key);
+    if (!key.IsStart()) prefix_.append(prefix_.empty() ? "" : ".").append(key.text);
   }
   void End() override {
     prefix_.resize(prefixes_.back());
     prefixes_.pop_back();
   }
-  void Null(std::string_view key) override { Put(key, "null"); }
-  void Bool(std::string_view key, bool value) override { Put(key, value ? "true" : "false"); }
-  void Int(std::string_view key, int64_t value) override { Put(key, std::to_string(value)); }
-  void Float(std::string_view key, float value) override { Put(key, Number(value)); }
-  void Color(std::string_view key, HostColor c) override {
+  void Null(ValueKey key) override { Put(key, "null"); }
+  void Bool(ValueKey key, bool value) override { Put(key, value ? "true" : "false"); }
+  void Int(ValueKey key, int64_t value) override { Put(key, std::to_string(value)); }
+  void Float(ValueKey key, float value) override { Put(key, Number(value)); }
+  void Color(ValueKey key, HostColor c) override {
     Put(key, Number(c.r) + ' ' + Number(c.g) + ' ' + Number(c.b));
   }
-  void Text(std::string_view key, std::string_view text) override { Put(key, TextToUtf8(text)); }
+  void Text(ValueKey key, std::string_view text) override { Put(key, TextToUtf8(text)); }
 
  private:
-  void Put(std::string_view key, std::string value) {
+  void Put(ValueKey key, std::string value) {
     std::string name = prefix_;
     if (!name.empty()) name += '.';
-    name += key;
+    name += key.text;
     out_.emplace_back(std::move(name), std::move(value));
   }
   std::string Number(float value) {
@@ -180,7 +180,7 @@ std::optional<SwatchMaterial> DescribeHostMaterial(const Host& host, const Mtl& 
   out.wireFrame = c.wireFrame.value_or(out.wireFrame);
   out.transparencyType = c.transparencyType.value_or(out.transparencyType);
   TakeMaps(out, c);
-  ValueList values(out.hostValues);
+  FlatValues values(out.hostValues);
   VisitMaterialValues(*found, values);
   return out;
 }

@@ -25,6 +25,13 @@ struct KeyTrack {
   std::vector<TrackKey> keys;
 };
 
+// A morph key (0xB026): from its frame the node takes the shape of the
+// object it names.
+struct MorphKey {
+  uint32_t frame = 0;
+  std::string object;
+};
+
 struct KeyframeNode {
   uint32_t tag = 0;  // 0xB002 object, 0xB003 camera, 0xB004 camera target,
                      // 0xB005 omni light, 0xB006 spot target, 0xB007 spot light
@@ -37,6 +44,7 @@ struct KeyframeNode {
   std::optional<std::string> parentName;  // the toolkit's resolved PARENT_REFERENCE
   std::optional<Point3> pivot;            // 0xB013
   std::optional<KeyTrack> position, rotation, scale, fov, roll, colour, hotspot, falloff, hide;
+  std::optional<std::vector<MorphKey>> morph;
 };
 
 struct KeyframeSettings {

@@ -4,12 +4,16 @@
 #include "scene/keyframe_reader.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "toolkit/codec/records.h"
 #include "toolkit/codec/registry.h"
 #include "toolkit/tags.h"
 
 namespace {
+
+// Morph keys name objects, not values; toolkit/tags.h keeps it apart from the tracks.
+constexpr uint32_t kMorph = 0xB026;
 
 template <class Record>
 const Record* RecordOf(const Chunk& chunk) {
@@ -42,6 +46,17 @@ KeyTrack CopyTrack(const KeyTrackData& data, uint32_t tag) {
       std::copy(values + k * width, values + (k + 1) * width, key.value.begin());
   }
   return track;
+}
+
+std::vector<MorphKey> CopyMorphKeys(const KeyTrackData& data) {
+  std::vector<MorphKey> keys;
+  if (data.Keys == nullptr || data.Values == nullptr) return keys;
+  const auto* cells = static_cast<const KeyTextValue*>(data.Values);
+  for (uint32_t k = 0; k < data.Track.KeyCount; ++k)
+    keys.push_back({data.Keys[k].KeyStamp,
+                    std::string(cells[k].Text, std::find(std::begin(cells[k].Text),
+                                                         std::end(cells[k].Text), '\0'))});
+  return keys;
 }
 
 std::optional<KeyTrack>* TrackSlot(KeyframeNode& node, uint32_t tag) {
@@ -95,6 +110,8 @@ void ReadNodePart(const Chunk& chunk, KeyframeNode& node) {
   } else if (chunk.tag == NODE_PIVOT) {
     const float* v = RecordOf<FloatTripleData>(chunk)->Values;
     node.pivot = Point3{v[0], v[1], v[2]};
+  } else if (chunk.tag == kMorph) {
+    if (!node.morph) node.morph = CopyMorphKeys(*RecordOf<KeyTrackData>(chunk));
   } else if (std::optional<KeyTrack>* slot = TrackSlot(node, chunk.tag)) {
     if (!*slot) *slot = CopyTrack(*RecordOf<KeyTrackData>(chunk), chunk.tag);  // the first wins
   }

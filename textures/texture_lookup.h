@@ -17,11 +17,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include "materials/material_record.h"
+
 // The last component of a map's file name, after any '\', '/' or ':'.
 std::string_view TextureBaseName(std::string_view mapFileName);
 
 // The bytes a map record keeps its file name in.
-inline constexpr std::size_t kMapNameField = 16;
+inline constexpr std::size_t kMapNameField = kMapFileNameSize;
 
 // Where map files are searched, as the user gave it (--maps, --follow-links).
 struct MapSearch {

@@ -2,7 +2,6 @@
 // a chunk under its parent at the end or by the fixed order of tags.
 #include "toolkit/chunk.h"
 
-#include "toolkit/chunk_blocks.h"
 #include "toolkit/errors.h"
 #include "toolkit/file_table.h"
 #include "toolkit/memory.h"
@@ -37,12 +36,6 @@ Chunk* FindInSubtree(Chunk* start, uint32_t tag) {
   return nullptr;
 }
 
-// A record of a loaded tree's block that links to a single record is marked,
-// so that releasing the tree finds the single record.
-void MarkLinkingRecord(Chunk* from, const Chunk* to) {
-  if (to != nullptr && to->origin == kOwnRecord) MarkBlockRecordForRelease(from);
-}
-
 }  // namespace
 
 void CreateChunk(Chunk** place) {
@@ -55,7 +48,7 @@ void CreateChunk(Chunk** place) {
     PushError(ERR_NO_MEM);
     return;
   }
-  **place = Chunk{0, 0, 0, nullptr, nullptr, nullptr, NO_FILE_SLOT, NO_FILE_SLOT, kOwnRecord};
+  **place = Chunk{0, 0, 0, nullptr, nullptr, nullptr, NO_FILE_SLOT, NO_FILE_SLOT, false};
 }
 
 void FindChunk(Chunk* start, uint32_t tag, Chunk** found) {
@@ -75,13 +68,11 @@ void FindSibling(Chunk* start, uint32_t tag, Chunk** found) {
 void AppendChild(Chunk* parent, Chunk* child) {
   if (parent->firstChild == nullptr) {
     parent->firstChild = child;
-    MarkLinkingRecord(parent, child);
     return;
   }
   Chunk* last = parent->firstChild;
   while (last->next != nullptr) last = last->next;
   last->next = child;
-  MarkLinkingRecord(last, child);
 }
 
 void InsertChildOrdered(Chunk* parent, Chunk* child) {
@@ -92,16 +83,10 @@ void InsertChildOrdered(Chunk* parent, Chunk* child) {
   const int32_t order = TagOrder(child->tag);
   // The link that will point at the new child: first the parent's, then
   // each child's next, until a child of lower order stands there.
-  Chunk* owner = parent;
   Chunk** link = &parent->firstChild;
-  while (*link != nullptr && TagOrder((*link)->tag) >= order) {
-    owner = *link;
-    link = &owner->next;
-  }
+  while (*link != nullptr && TagOrder((*link)->tag) >= order) link = &(*link)->next;
   child->next = *link;
   *link = child;
-  MarkLinkingRecord(owner, child);
-  MarkLinkingRecord(child, child->next);
 }
 
 int32_t TagOrder(uint32_t tag) {

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "toolkit/chunk_blocks.h"
 #include "toolkit/errors.h"
 #include "toolkit/memory.h"
 #include "toolkit/record_place.h"
@@ -27,33 +26,8 @@ char* TextsOf(NameTextBlock* block) {
   return reinterpret_cast<char*>(block + 1);
 }
 
-bool InBlock(NameTextBlock* block, const char* text) {
-  const auto at = reinterpret_cast<std::uintptr_t>(text);
-  const auto start = reinterpret_cast<std::uintptr_t>(TextsOf(block));
-  return at >= start && at < start + block->used;
-}
-
-NameTextBlock* BlockHolding(NameTextBlock* newest, const char* text) {
-  for (NameTextBlock* block = newest; block != nullptr; block = block->older) {
-    if (InBlock(block, text)) return block;
-  }
-  return nullptr;
-}
-
-// The names of one block were kept one after another, so the block of the
-// last name is asked first.
-void FreeNames(NameIndex* index) {
-  NameTextBlock* recent = index->texts;
-  for (uint32_t i = 0; i < index->pairCount; ++i) {
-    char* name = index->pairs[i].name;
-    if (name == nullptr || (recent != nullptr && InBlock(recent, name))) continue;
-    NameTextBlock* holder = BlockHolding(index->texts, name);
-    if (holder != nullptr) {
-      recent = holder;
-    } else {
-      ToolkitFree(name);
-    }
-  }
+bool IsKept(const NameIndex* index, uint32_t pair) {
+  return (index->keptNames[pair / 8] & (1u << (pair % 8))) != 0;
 }
 
 NameTextBlock* NewTextBlock(NameIndex* index, std::size_t size) {
@@ -71,14 +45,13 @@ NameTextBlock* NewTextBlock(NameIndex* index, std::size_t size) {
 
 void InitChunkDatabase(ChunkDatabase** place) {
   if (!HaveRecordAt(place)) return;
-  **place = ChunkDatabase{nullptr, true, true, true, nullptr, nullptr, nullptr, 0, nullptr};
+  **place = ChunkDatabase{nullptr, true, true, true, nullptr, nullptr, nullptr, 0, {}};
 }
 
 void FreeChunkDatabase(ChunkDatabase** place) {
   if (place == nullptr || *place == nullptr) return;
   ChunkDatabase* database = *place;
-  // One pass over the blocks instead of a walk of the tree.
-  FreeChunkBlocks(&database->root, &database->chunkBlocks);
+  FreeChunkArena(&database->chunkArena, &database->root);
   NameIndex** indexes[] = {&database->firstIndex, &database->materialIndex, &database->thirdIndex};
   for (NameIndex** index : indexes) {
     if (*index != nullptr) FreeNameIndex(index);
@@ -90,13 +63,19 @@ void FreeChunkDatabase(ChunkDatabase** place) {
 void InitNameIndex(NameIndex** place, uint32_t pairCount) {
   if (!HaveRecordAt(place)) return;
   NameIndex* index = *place;
-  *index = NameIndex{0, nullptr, nullptr};
+  *index = NameIndex{0, nullptr, nullptr, nullptr};
   if (pairCount == 0) return;
-  index->pairs = static_cast<NamePair*>(ToolkitAllocZeroed(pairCount, sizeof(NamePair)));
+  // The pairs and, behind them, their bits in one block.
+  const uint64_t pairBytes = uint64_t{pairCount} * sizeof(NamePair);
+  const uint64_t bytes = pairBytes + (uint64_t{pairCount} + 7) / 8;
+  if (bytes <= SIZE_MAX) {
+    index->pairs = static_cast<NamePair*>(ToolkitAllocZeroed(1, static_cast<std::size_t>(bytes)));
+  }
   if (index->pairs == nullptr) {
     PushError(ERR_NO_MEM);
     return;
   }
+  index->keptNames = reinterpret_cast<uint8_t*>(index->pairs) + pairBytes;
   index->pairCount = pairCount;
 }
 
@@ -104,7 +83,9 @@ void FreeNameIndex(NameIndex** place) {
   if (place == nullptr || *place == nullptr) return;
   NameIndex* index = *place;
   if (index->pairs != nullptr) {
-    FreeNames(index);
+    for (uint32_t i = 0; i < index->pairCount; ++i) {
+      if (!IsKept(index, i)) ToolkitFree(index->pairs[i].name);
+    }
     ToolkitFree(index->pairs);
   }
   while (index->texts != nullptr) {
@@ -116,14 +97,21 @@ void FreeNameIndex(NameIndex** place) {
   *place = nullptr;
 }
 
-char* KeepIndexName(NameIndex* index, const char* text) {
-  if (index == nullptr || text == nullptr) return nullptr;
+bool KeepIndexName(NameIndex* index, NamePair* pair, const char* text) {
+  if (index == nullptr || pair == nullptr || text == nullptr) return false;
+  if (pair < index->pairs || static_cast<std::size_t>(pair - index->pairs) >= index->pairCount)
+    return false;
+  const auto at = static_cast<uint32_t>(pair - index->pairs);
   const std::size_t size = std::strlen(text) + 1;
   NameTextBlock* block = index->texts;
   if (block == nullptr || block->capacity - block->used < size) block = NewTextBlock(index, size);
-  if (block == nullptr) return nullptr;
-  char* kept = TextsOf(block) + block->used;
-  std::memcpy(kept, text, size);
+  if (block == nullptr) {
+    pair->name = nullptr;
+    return false;
+  }
+  pair->name = TextsOf(block) + block->used;
+  std::memcpy(pair->name, text, size);
   block->used += static_cast<uint32_t>(size);
-  return kept;
+  index->keptNames[at / 8] = static_cast<uint8_t>(index->keptNames[at / 8] | 1u << (at % 8));
+  return true;
 }

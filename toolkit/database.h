@@ -4,19 +4,22 @@
 #include <cstdint>
 
 #include "toolkit/chunk.h"
+#include "toolkit/chunk_arena.h"
 #include "toolkit/file_table.h"
 
 struct NamePair {
-  char* name;    // owned (see NameIndex::texts), null while empty
+  char* name;    // owned (see NameIndex::keptNames), null while empty
   Chunk* chunk;  // into the database's tree, not owned
 };
 
 struct NameIndex {
   uint32_t pairCount;
   NamePair* pairs;  // owned, null when pairCount is 0
-  // The blocks that the names kept by KeepIndexName share, freed with the
-  // index; a name outside them is a heap block of its own.
+  // The names that KeepIndexName kept share the blocks of `texts`, freed
+  // with the index; `keptNames` has one bit a pair (in the pairs' block) that
+  // says so. Every other name is a heap block of its own.
   struct NameTextBlock* texts;
+  uint8_t* keptNames;
 };
 
 // What loading met, so that a search of the whole tree that could find
@@ -34,9 +37,8 @@ struct ChunkDatabase {
   NameIndex* materialIndex;
   NameIndex* thirdIndex;
   uint8_t loadSummary;
-  // The blocks that loading took the tree's records from; they are freed
-  // with the database (toolkit/chunk_blocks.h).
-  struct ChunkBlock* chunkBlocks;
+  // Where loading takes the tree's records from; freed with the database.
+  ChunkArena chunkArena;
 };
 
 void InitChunkDatabase(ChunkDatabase** place);
@@ -44,7 +46,8 @@ void LoadChunkDatabase(ChunkFile* file, ChunkDatabase* database);
 void FreeChunkDatabase(ChunkDatabase** place);
 void InitNameIndex(NameIndex** place, uint32_t pairCount);
 void FreeNameIndex(NameIndex** place);
-// A copy of `text` kept in the index's blocks, so that a name costs no heap
-// block of its own; null (nothing recorded) when no block can be had, as a
-// copy of its own would be. A later name tries a new block again.
-char* KeepIndexName(NameIndex* index, const char* text);
+// Makes `pair` (one of the index's) name a copy of `text` kept in the index's
+// blocks, so that a name costs no heap block of its own. False, the name
+// null and nothing recorded, when no block can be had; a later name tries a
+// new block again.
+bool KeepIndexName(NameIndex* index, NamePair* pair, const char* text);

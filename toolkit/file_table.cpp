@@ -11,6 +11,7 @@
 // and needs nothing beyond the standard library.
 #include "toolkit/file_table.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -283,6 +284,13 @@ void CloseChunkFile(ChunkFile* file) {
 
 void SelectChunkFile(ChunkFile* file) {
   current = file;
+}
+
+const uint8_t* HoldInWindow(ChunkFile* file, std::size_t count, std::size_t* held) {
+  if (file->stream != nullptr && WindowBytesLeft(file) < count) Refill(file);
+  *held = std::min(count, WindowBytesLeft(file));
+  if (*held == 0) return file->window;
+  return file->window + (file->position - file->windowStart);
 }
 
 std::size_t ReadCurrentFileRefilling(void* bytes, std::size_t count) {

@@ -119,6 +119,12 @@ inline std::size_t WindowBytesLeft(const ChunkFile* file) {
   return static_cast<std::size_t>(file->windowLength - offset);
 }
 
+// Up to `count` bytes from the file's position on as the window holds them,
+// the window refilled from the position where it holds fewer; `*held` is how
+// many it holds (fewer at the file's end or in the spare window). The
+// position stays; the bytes serve until the window moves.
+const uint8_t* HoldInWindow(ChunkFile* file, std::size_t count, std::size_t* held);
+
 // The general path of ReadCurrentFile: refills the window as it goes.
 std::size_t ReadCurrentFileRefilling(void* bytes, std::size_t count);
 

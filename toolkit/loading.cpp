@@ -8,11 +8,11 @@
 #include <cassert>
 #include <climits>
 #include <cstddef>
-#include <cstring>
 #include <iterator>
 
-#include "toolkit/chunk_blocks.h"
+#include "toolkit/chunk_arena.h"
 #include "toolkit/codec/codec.h"
+#include "toolkit/codec/registry.h"
 #include "toolkit/database.h"
 #include "toolkit/errors.h"
 #include "toolkit/file_table.h"
@@ -69,8 +69,9 @@ constexpr StepEntry kStepTags[] = {
     {0x4160, 48}};
 
 // A name of variable length (bound with its zero byte), then fixed bytes.
-constexpr StringEntry kStringTags[] = {{0x3080, 11, 0}, {0x4000, 11, 0}, {0xB011, 11, 0},
-                                       {0x1100, 13, 0}, {0x4181, 13, 0}, {0xA300, 13, 0},
+constexpr StringEntry kStringTags[] = {{0x3080, 11, 0}, {0x4000, 11, 0},
+                                       {0xB011, 11, 0}, {0x1100, 13, 0},
+                                       {0x4181, 13, 0}, {0xA300, LoadTextLimitOf(0xA300) + 1, 0},
                                        {0xA000, 17, 0}, {0xB010, 11, 6}};
 
 // The node instance name, the longest string that loading reads.
@@ -225,9 +226,9 @@ bool IsSoundChunk(const Chunk* chunk, int depth) {
 
 // While a database loads: where its chunk records come from, and what it
 // has met. Loading steps called on their own have none (null) and make
-// single records.
+// heap chunks.
 struct LoadState {
-  ChunkBlockFill fill;
+  ChunkArena* arena;
   uint8_t met;
 };
 
@@ -247,14 +248,14 @@ Chunk* NewChunkRecord(LoadState* load) {
     CreateChunk(&chunk);
     return chunk;
   }
-  if (Chunk* chunk = TakeBlockChunk(&load->fill)) return chunk;
-  return TakeChunkFromNewBlock(&load->fill, MostChunksLeft());
+  if (Chunk* chunk = TakeArenaChunk(load->arena)) return chunk;
+  return TakeChunkFromNewBlock(load->arena, MostChunksLeft());
 }
 
-// A chunk read but not kept: a record from the load's block goes back.
+// A chunk read but not kept: a record of the arena goes back.
 void DropChunk(LoadState* load, Chunk** child) {
-  if (load != nullptr && *child != nullptr && (*child)->origin != kOwnRecord) {
-    GiveBackChunk(&load->fill, *child);
+  if (load != nullptr && *child != nullptr && (*child)->inArena) {
+    GiveBackChunk(load->arena, *child);
     *child = nullptr;
     return;
   }
@@ -296,17 +297,10 @@ bool BeforeEnd(uint32_t end) {
 }
 
 // Where the next child is linked: kept at hand so that a chunk with very many
-// children loads in linear time. Loading steps called on their own link
-// single records, perhaps from a record of a loaded tree: that one is marked
-// for the tree's release.
-Chunk** LastLink(LoadState* load, Chunk* parent) {
-  Chunk* owner = parent;
+// children loads in linear time.
+Chunk** LastLink(Chunk* parent) {
   Chunk** link = &parent->firstChild;
-  while (*link != nullptr) {
-    owner = *link;
-    link = &owner->next;
-  }
-  if (load == nullptr) MarkBlockRecordForRelease(owner);
+  while (*link != nullptr) link = &(*link)->next;
   return link;
 }
 
@@ -334,20 +328,18 @@ bool StringEnd(const FixedData& fixed, const uint8_t* held, std::size_t count, u
   return true;
 }
 
-// Where a sound chunk's fixed data ends, when what must be read of it is at
-// hand and the step stays within reach: `at` is the file position right
-// behind its header and `held` the `count` bytes the window holds from
-// there. `length` is the chunk's, `row` its tag's. False for the general path (SkipFixedData),
-// which then does the same from the same position or records why it cannot.
-bool FixedDataEnd(uint32_t tag, uint32_t length, uint16_t row, uint64_t at, const uint8_t* held,
+// Where the fixed data of a listed tag (`fixed`, its row entry `row`) ends,
+// when what must be read of it is at hand and the step stays within reach:
+// `at` is the file position right behind its header and `held` the `count`
+// bytes the window holds from there. False for the general path
+// (SkipFixedData), which then does the same from the same position or
+// records why it cannot.
+bool FixedDataEnd(const FixedData& fixed, uint16_t row, uint64_t at, const uint8_t* held,
                   std::size_t count, uint32_t* behind) {
   uint64_t end = at;
-  // The two common cases from the row's entry alone: a fixed step, a leaf.
   if ((row & kStepOfTag) != 0) {
     end += (row >> kStepShift) & kStepMask;
-  } else if (row == 0) {
-    end += length - CHUNK_HEADER_SIZE;
-  } else if (!StringEnd(FixedDataOf(tag), held, count, &end)) {
+  } else if (!StringEnd(fixed, held, count, &end)) {
     return false;
   }
   if (end > kMaxFileOffset) return false;
@@ -383,45 +375,19 @@ void SkipFixedData(Chunk* chunk) {
 
 namespace {
 
-// The slots and origin of the records of a run, taken in turn from a block:
-// stored as one word where the layout allows it.
-class RecordTail {
- public:
-  RecordTail(uint8_t slot, uint16_t origin)
-      : word_(uint32_t{slot} | uint32_t{NO_FILE_SLOT} << 8 | uint32_t{origin} << 16) {}
-
-  // Fills in the record's slots and origin; the next record's origin follows.
-  void StoreInto(Chunk* chunk) {
-    if constexpr (kOneWord) {
-      std::memcpy(reinterpret_cast<unsigned char*>(chunk) + offsetof(Chunk, readSlot), &word_,
-                  sizeof word_);
-    } else {
-      chunk->readSlot = static_cast<uint8_t>(word_);
-      chunk->writeSlot = static_cast<uint8_t>(word_ >> 8);
-      chunk->origin = static_cast<uint16_t>(word_ >> 16);
-    }
-    word_ += 1u << 16;
-  }
-
- private:
-  static constexpr bool kOneWord = std::endian::native == std::endian::little &&
-                                   offsetof(Chunk, writeSlot) == offsetof(Chunk, readSlot) + 1 &&
-                                   offsetof(Chunk, origin) == offsetof(Chunk, readSlot) + 2;
-  uint32_t word_;
-};
-
 // The tree below one chunk in a single loop over an explicit stack of
 // levels (a level: the chunk whose children are being read, where the next
 // one is linked and where the chunk ends), for a database's load and for the
 // single steps alike. Two kinds of step share the loop:
 // - the run (LoadRun): the chunks whose header and fixed data the read
-//   window holds, with the file's position, its window and the block at hand
-//   in locals, until the window or the block runs out or a chunk needs more;
+//   window holds, with the file's position, its window and the arena's block
+//   at hand in locals, until the window or the block runs out or a chunk
+//   needs more;
 // - the general step (ReadChild): one chunk read through the file, which
 //   refills the window as it goes: a header at the window's edge, a string
 //   not held, an extended entry's level, a chunk that fails, and every chunk
-//   of a single step, which takes no records from a block.
-// The locals go back to the file and the block around each general step, in
+//   of a single step, which takes no records from the arena.
+// The locals go back to the file and the arena around each general step, in
 // one place; the run leaves records, positions and errors as the general
 // step would.
 class TreeLoader {
@@ -435,7 +401,7 @@ class TreeLoader {
     // Below the first level a level that never ends, so that the common
     // path's pop test needs no bound.
     levels_[0] = Level{nullptr, UINT32_MAX, false};
-    levels_[1] = Level{LastLink(load_, top), ChunkEnd(top), extended};
+    levels_[1] = Level{LastLink(top), ChunkEnd(top), extended};
     int level = 1;
     PopEnded(level);
     // The children of deeper levels are too deep to be sound.
@@ -481,7 +447,7 @@ class TreeLoader {
   // The general step: the next child of the level at `depth`, read through
   // the file. A chunk that is kept opens a level for its children (closed at
   // once when it has none); false, with an error pending, on a failure.
-  // The file's position and the block are those of the file and the load.
+  // The file's position and the arena are those of the file and the load.
   bool ReadChild(int& level, int depth) {
     Level& at = levels_[level];
     Chunk* child = ReadChildHeader(load_);
@@ -542,7 +508,6 @@ class TreeLoader {
     const auto limit = static_cast<uint32_t>(limit_);
     auto pos = static_cast<uint32_t>(position_);
     Chunk* next = next_;
-    RecordTail tail(slot_, static_cast<uint16_t>(kBlockRecord | (next - first_)));
     Level* top = &levels_[level];
     Level* const last = &levels_[deepest];
     bool general = false;
@@ -568,8 +533,7 @@ class TreeLoader {
         }
       }
       Chunk* child = next++;
-      *child = Chunk{tag, length, pos, nullptr, nullptr, nullptr, 0, 0, 0};
-      tail.StoreInto(child);
+      *child = Chunk{tag, length, pos, nullptr, nullptr, nullptr, slot_, NO_FILE_SLOT, true};
       *top->link = child;
       top->link = &child->next;
       pos = behind;
@@ -606,7 +570,7 @@ class TreeLoader {
       return zero < fixed.bound ? at + zero + 1 + fixed.bytes : 0;
     }
     uint32_t behind = 0;
-    if (!FixedDataEnd(tag, 0, row, at, bytes + CHUNK_HEADER_SIZE, held, &behind)) return 0;
+    if (!FixedDataEnd(fixed, row, at, bytes + CHUNK_HEADER_SIZE, held, &behind)) return 0;
     if ((row & kWatchedTag) != 0) RecordMetTag(load_, tag);
     return behind;
   }
@@ -616,7 +580,7 @@ class TreeLoader {
     return position_ > INT32_MAX ? UINT32_MAX : static_cast<uint32_t>(position_);
   }
 
-  // Around each general step: the locals back into the file and the block,
+  // Around each general step: the locals back into the file and the arena,
   // and read again after it.
   // A single step may find no file to read (nothing selected, or no
   // stream): the position is then none, as TellCurrentFile says, and the
@@ -630,15 +594,14 @@ class TreeLoader {
     position_ = readable ? file_->position : -1;
     slot_ = readable ? file_->slot : NO_FILE_SLOT;
     if (load_ != nullptr) {
-      first_ = load_->fill.first;
-      next_ = load_->fill.next;
-      end_ = load_->fill.end;
+      next_ = load_->arena->next;
+      end_ = load_->arena->end;
     }
   }
 
   void Leave() {
     if (file_ != nullptr && file_->stream != nullptr) file_->position = position_;
-    if (load_ != nullptr) load_->fill.next = next_;
+    if (load_ != nullptr) load_->arena->next = next_;
   }
 
   LoadState* load_;
@@ -648,7 +611,6 @@ class TreeLoader {
   uint32_t windowLength_ = 0;
   int64_t position_ = 0;
   uint8_t slot_ = NO_FILE_SLOT;
-  Chunk* first_ = nullptr;
   Chunk* next_ = nullptr;
   Chunk* end_ = nullptr;
   int64_t limit_ = 0;
@@ -660,7 +622,7 @@ class TreeLoader {
 void LoadBelow(LoadState* load, Chunk* chunk, int depth, bool extended) {
   SkipFixedData(chunk);
   if (ErrorPending) {
-    LastLink(load, chunk);
+    LastLink(chunk);
     if (TriesChildAfterFailure(load, ChunkEnd(chunk))) PushError(ERR_READING_DATABASE);
     return;
   }
@@ -712,9 +674,8 @@ void LoadChunkDatabase(ChunkFile* file, ChunkDatabase* database) {
     PushError(ERR_CREATING_DATABASE);
     return;
   }
-  LoadState load = {ChunkBlockFill{&database->chunkBlocks, nullptr, nullptr, nullptr, nullptr}, 0};
+  LoadState load = {&database->chunkArena, 0};
   LoadBelow(&load, root, 0, false);
-  EndChunkBlockFill(&load.fill);
   // A partly loaded tree is summarised too: the summary tells what it holds.
   database->loadSummary = static_cast<uint8_t>(kLoadSummaryKept | load.met);
   if (ErrorPending) {

@@ -296,6 +296,64 @@ TEST_F(ExportTest, CameraAndLightTracksAnimateTheirGltfValuesThroughPointers) {
   for (float angle : inner) EXPECT_LT(angle, 20 * std::numbers::pi / 180);
 }
 
+// A mesh object of three points at `origin` (its local axes' origin), the
+// second and third `across` and `up` from it.
+Bytes Shape(const char* name, float origin, float across, float up, uint16_t points = 3) {
+  Bytes list = Floats({origin, 0, 0, origin + across, 0, 0, origin, up, 0});
+  if (points == 4) list = Cat({list, Floats({origin, 0, 1})});
+  return ChunkBytes(
+      0x4000,
+      {Str(name),
+       ChunkBytes(0x4100, {ChunkBytes(0x4110, {U16(points), list}),
+                           ChunkBytes(0x4160, {Floats({1, 0, 0, 0, 1, 0, 0, 0, 1, origin, 0, 0})}),
+                           ChunkBytes(0x4120, {U16(1), I16(0), I16(1), I16(2), I16(7)})})});
+}
+
+Bytes Morph(std::initializer_list<std::pair<uint32_t, const char*>> keys) {
+  Bytes out = Cat({I16(0), U32(0), U32(0), U32(static_cast<uint32_t>(keys.size()))});
+  for (const auto& [frame, name] : keys) out = Cat({out, U32(frame), I16(0), Str(name)});
+  return ChunkBytes(0xB026, {out});
+}
+
+TEST_F(ExportTest, MorphTracksBecomeMorphTargetsWhereTheShapesHaveAsManyPoints) {
+  const Bytes objects = Cat({Shape("A", 5, 1, 1), Shape("B", 20, 2, 3), Shape("C", 40, 1, 1, 4)});
+  const Bytes nodes = Node(
+      0, {Header("A", 0xFFFF), Still(0xB020, {5, 0, 0}), Morph({{0, "A"}, {5, "B"}, {10, "A"}})});
+  const ReadGltf gltf = Export(Put("morph.scn", SceneFile(objects, nodes)), "morph.gltf");
+  EXPECT_EQ(AllWarnings(result_), "");
+  const GltfJson& json = gltf.json;
+  const GltfJson& primitive =
+      json["meshes"][json["nodes"][IndexOf(gltf, "A")]["mesh"].get<int>()]["primitives"][0];
+  ASSERT_EQ(primitive["targets"].size(), 1u);
+  // B's shape in its own space less A's, corner for corner.
+  EXPECT_EQ(gltf.Floats(primitive["targets"][0]["POSITION"]),
+            (std::vector<float>{0, 0, 0, 1, 0, 0, 0, 2, 0}));
+  const GltfJson& animation = json["animations"][0];
+  for (const GltfJson& channel : animation["channels"]) {
+    if (channel["target"]["path"] != "weights") continue;
+    const GltfJson& sampler = animation["samplers"][channel["sampler"].get<int>()];
+    EXPECT_EQ(gltf.Floats(sampler["input"]), (std::vector<float>{0, 5.0f / 30, 10.0f / 30}));
+    EXPECT_EQ(gltf.Floats(sampler["output"]), (std::vector<float>{0, 1, 0}));
+  }
+
+  // A shape of another number of points has no place in glTF's morph targets.
+  const Bytes odd =
+      Node(0, {Header("A", 0xFFFF), Still(0xB020, {5, 0, 0}), Morph({{0, "A"}, {5, "C"}})});
+  const ReadGltf kept = Export(Put("odd.scn", SceneFile(objects, odd)), "odd.gltf");
+  EXPECT_NE(AllWarnings(result_).find("morph track: C is no mesh of as many points"),
+            std::string::npos);
+  for (const GltfJson& mesh : kept.json["meshes"])
+    EXPECT_FALSE(mesh["primitives"][0].contains("targets"));
+
+  // With no face chosen there is no mesh to morph, and no weights may be named.
+  ExportRequest none{dir_ / "morph.scn", dir_ / "none.gltf", ExportInto::Scene, {}};
+  none.chooses = [](uint32_t, std::string_view) { return false; };
+  ASSERT_TRUE(ExportToGltf(none, *module_).written);
+  const ReadGltf empty = ReadBack(dir_ / "none.gltf");
+  for (const GltfJson& node : empty.json["nodes"]) EXPECT_FALSE(node.contains("weights"));
+  EXPECT_FALSE(empty.json.contains("animations"));
+}
+
 struct DamageCase {
   const char* what;
   Bytes nodes;

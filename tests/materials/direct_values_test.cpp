@@ -1,19 +1,21 @@
 // The values the material readers take straight from an entry's bytes
-// (numbers, names, map file names) against the general inspection they
-// stand in for: the same value, errors, allocations, attached records and
+// (records of numbers, names, map file names) against the general
+// inspection they stand in for: the same value, errors, allocations, attached records and
 // file position, wherever the file, the entry's bytes or the text end.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "materials/material_tags.h"
 #include "materials/reader_support.h"
 #include "tests/codec/codec_support.h"
 #include "tests/support/recorded_codes.h"
 #include "tests/support/test_allocator.h"
-#include "toolkit/codec/registry.h"
+#include "toolkit/codec/registry_table.h"
 #include "toolkit/errors.h"
 
 namespace {
@@ -41,9 +43,9 @@ struct Outcome {
 };
 
 // Reads `chunk` (inside the entry `entry` of an open file) with `read`,
-// from a fresh value source, with the file left elsewhere first.
+// with the file left elsewhere first.
 Outcome ReadWith(Chunk* entry, Chunk* chunk, bool earlierError,
-                 const std::function<Bytes(ValueSource&)>& read) {
+                 const std::function<Bytes()>& read) {
   ClearErrorList();
   if (earlierError) PushError(ERR_INVALID_CHUNK);
   SelectFileSlot(entry->readSlot);
@@ -51,10 +53,7 @@ Outcome ReadWith(Chunk* entry, Chunk* chunk, bool earlierError,
   Outcome out;
   {
     TestAllocator counting;
-    ValueSource values;
-    StartValueSource(values, *entry);
-    out.value = read(values);
-    SyncValueSourceFile(values);
+    out.value = read();
     out.requests = counting.requests();
   }
   out.codes = RecordedCodes();
@@ -70,35 +69,50 @@ Bytes FieldBytes(const char* field, std::size_t size) {
   return Bytes(field, field + size);
 }
 
+// The general inspection the readers' values stand in for, with an image of
+// the entry as theirs.
+const void* Inspected(Chunk* entry, Chunk* chunk, RecordScratch& scratch, FileImage& image) {
+  PrepareFileImage(&image, *entry);
+  return InspectChunkData(chunk, &scratch, &image);
+}
+
 // A text field as the readers fill it, and as the general inspection and a
 // copy of its text did before.
-Outcome ReadText(Chunk* entry, Chunk* chunk, bool direct, bool earlierError, uint32_t maxChars,
-                 std::size_t size) {
-  return ReadWith(entry, chunk, earlierError, [&](ValueSource& values) {
+template <const uint32_t& Tag>
+Outcome ReadText(Chunk* entry, Chunk* chunk, bool direct, bool earlierError) {
+  return ReadWith(entry, chunk, earlierError, [&] {
     char field[32];
     std::memset(field, 'Z', sizeof field);
+    const std::size_t size = Tag == MATERIAL_NAME ? kMaterialNameSize : kMapFileNameSize;
     if (direct) {
-      ReadTextField(chunk, values, maxChars, field, size);
+      ReadValuesOf(*entry,
+                   [&](ValueSource& values) { values.ReadTextField<Tag>(chunk, field, size); });
     } else {
-      SyncValueSourceFile(values);
-      const auto* d =
-          static_cast<const StringData*>(InspectChunkData(chunk, &values.scratch, &values.image));
-      if (d != nullptr) CopyTextField(field, size, d->Text);
+      RecordScratch scratch;
+      FileImage image;
+      if (const auto* d = static_cast<const StringData*>(Inspected(entry, chunk, scratch, image))) {
+        CopyTextField(field, size, d->Text);
+      }
     }
     return FieldBytes(field, sizeof field);
   });
 }
 
-template <typename Record>
+template <const uint32_t& Tag>
 Outcome ReadNumber(Chunk* entry, Chunk* chunk, bool direct, bool earlierError) {
-  return ReadWith(entry, chunk, earlierError, [&](ValueSource& values) {
-    SyncValueSourceFile(values);
-    const Record* d =
-        direct
-            ? ValueOf<Record>(chunk, values)
-            : static_cast<const Record*>(InspectChunkData(chunk, &values.scratch, &values.image));
-    if (d == nullptr) return Bytes{};
-    return Bytes(reinterpret_cast<const uint8_t*>(d), reinterpret_cast<const uint8_t*>(d + 1));
+  using Record = RecordOf<Tag>;
+  return ReadWith(entry, chunk, earlierError, [&] {
+    const auto bytes = [](const Record* d) {
+      if (d == nullptr) return Bytes{};
+      return Bytes(reinterpret_cast<const uint8_t*>(d), reinterpret_cast<const uint8_t*>(d + 1));
+    };
+    if (direct) {
+      return ReadValuesOf(*entry,
+                          [&](ValueSource& values) { return bytes(values.ValueOf<Tag>(chunk)); });
+    }
+    RecordScratch scratch;
+    FileImage image;
+    return bytes(static_cast<const Record*>(Inspected(entry, chunk, scratch, image)));
   });
 }
 
@@ -114,6 +128,7 @@ std::vector<ValueCase> ValueCases() {
       {"float", 0x0031, chunkwriter::F32(0.75f)},
       {"byte colour", 0x0011, {1, 2, 3}},
       {"word and a byte more", 0xA351, {0x11, 0x00, 0x7F}},
+      {"automatic reflection", 0xA310, {1, 2, 0x11, 0, 3, 0, 0, 0, 4, 0, 0, 0}},
   };
   for (std::size_t length : {0u, 7u, 15u, 16u, 17u}) {
     for (uint16_t tag : {uint16_t{0xA000}, uint16_t{0xA300}}) {
@@ -163,57 +178,44 @@ void ForEachPlacement(const ValueCase& row, Compare compare) {
   }
 }
 
+// The direct read of the chunk as it is against the general one of the
+// chunk as it was.
+template <const uint32_t& Tag>
+void ExpectSameRead(Chunk* entry, Chunk* chunk, bool earlier) {
+  const bool attached = chunk->data != nullptr;
+  const auto read = [&](bool direct) {
+    if constexpr (std::is_same_v<RecordOf<Tag>, StringData>) {
+      return ReadText<Tag>(entry, chunk, direct, earlier);
+    } else {
+      return ReadNumber<Tag>(entry, chunk, direct, earlier);
+    }
+  };
+  const Outcome direct = read(true);
+  if (attached) DecodeChunkData(chunk);
+  EXPECT_EQ(direct, read(false));
+}
+
 TEST(DirectValuesTest, TakenAsTheGeneralInspectionTakesThem) {
   PrepareFileTable();
   for (const ValueCase& row : ValueCases()) {
     ForEachPlacement(row, [&](Chunk* entry, Chunk* chunk, bool earlier) {
-      Outcome direct;
-      Outcome general;
-      const bool attached = chunk->data != nullptr;
       switch (row.tag) {
-        case 0x0030:
-        case 0xA351:
-          direct = ReadNumber<Word16Data>(entry, chunk, true, earlier);
-          if (attached) DecodeChunkData(chunk);
-          general = ReadNumber<Word16Data>(entry, chunk, false, earlier);
-          break;
-        case 0x0031:
-          direct = ReadNumber<FloatData>(entry, chunk, true, earlier);
-          if (attached) DecodeChunkData(chunk);
-          general = ReadNumber<FloatData>(entry, chunk, false, earlier);
-          break;
-        case 0x0011:
-          direct = ReadNumber<ByteTripleData>(entry, chunk, true, earlier);
-          if (attached) DecodeChunkData(chunk);
-          general = ReadNumber<ByteTripleData>(entry, chunk, false, earlier);
-          break;
-        default: {
-          const uint32_t chars = row.tag == 0xA000 ? kNameChars : kMapNameChars;
-          const std::size_t size = row.tag == 0xA000 ? 17 : 16;
-          direct = ReadText(entry, chunk, true, earlier, chars, size);
-          if (attached) DecodeChunkData(chunk);
-          general = ReadText(entry, chunk, false, earlier, chars, size);
-        }
+        case kIntegerPercentTag:
+          return ExpectSameRead<kIntegerPercentTag>(entry, chunk, earlier);
+        case kMapOptionsTag:
+          return ExpectSameRead<kMapOptionsTag>(entry, chunk, earlier);
+        case kFloatPercentTag:
+          return ExpectSameRead<kFloatPercentTag>(entry, chunk, earlier);
+        case kByteColourTag:
+          return ExpectSameRead<kByteColourTag>(entry, chunk, earlier);
+        case kAutoReflectionTag:
+          return ExpectSameRead<kAutoReflectionTag>(entry, chunk, earlier);
+        case MATERIAL_NAME:
+          return ExpectSameRead<MATERIAL_NAME>(entry, chunk, earlier);
+        default:
+          return ExpectSameRead<kMapFileNameTag>(entry, chunk, earlier);
       }
-      EXPECT_EQ(direct, general);
     });
-  }
-}
-
-// The readers take names and map file names straight from the bytes with
-// these bounds: the registry must give both tags a record of one text of
-// that many characters.
-TEST(DirectValuesTest, TextBoundsAreTheRegistrys) {
-  for (const auto& [tag, chars] : {std::pair{0xA000u, kNameChars}, {0xA300u, kMapNameChars}}) {
-    SCOPED_TRACE(tag);
-    const TagEntry* entry = FindTagEntry(tag);
-    ASSERT_NE(entry, nullptr);
-    ASSERT_EQ(entry->kind->fieldCount, 1);
-    const FieldLayout& field = entry->kind->fields[0];
-    EXPECT_EQ(field.type, FieldType::Text);
-    EXPECT_EQ(field.repeat, 1);
-    EXPECT_EQ(field.limit != 0 ? field.limit : entry->textLimit, chars);
-    EXPECT_LE(entry->textBytes, kScratchTextBytes);
   }
 }
 

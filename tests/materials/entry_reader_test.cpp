@@ -404,10 +404,11 @@ TEST_F(EntryReaderTest, ReadingLeavesNoDecodedRecordsInTheTree) {
                       Tag(0xA230, {IntPercent(5), Word(0xA252, 9)}), Tag(0xA324, {Filled(12)})})}));
   ASSERT_EQ(CountMaterials(file.db()), 1u);
   Chunk* entry = FindMaterialEntry(file.db(), 0);
-  ASSERT_NE(entry->firstChild->data, nullptr) << "the index decodes the name in the tree";
-  // Records decoded deeper down, where the reader looks and where it does not.
+  // Records decoded in the tree: the name, and deeper down where the reader
+  // looks and where it does not.
   Chunk* bumpBlock = entry->firstChild->next->next;
-  for (Chunk* deep : {entry->firstChild->next->firstChild, bumpBlock->firstChild->next}) {
+  for (Chunk* deep :
+       {entry->firstChild, entry->firstChild->next->firstChild, bumpBlock->firstChild->next}) {
     ASSERT_NE(DecodeChunkData(deep), nullptr);
   }
   OwnedRecord r;
@@ -428,7 +429,7 @@ TEST_F(EntryReaderTest, ReadingLeavesNoDecodedRecordsInTheTree) {
 }
 
 // Values are read where they stand, into scratch: reading a material costs
-// its record and nothing per chunk, and releases the name the index decoded.
+// its record and nothing per chunk.
 TEST_F(EntryReaderTest, ReadingAllocatesOnlyTheRecord) {
   PrepareFileTable();
   TestAllocator allocator;
@@ -445,8 +446,7 @@ TEST_F(EntryReaderTest, ReadingAllocatesOnlyTheRecord) {
     ReadMaterialByIndex(file.db(), 0, &r.record);
     EXPECT_FALSE(ErrorPending);
     EXPECT_EQ(allocator.requests(), requests + 1);
-    EXPECT_EQ(allocator.liveBlocks(), blocks + 1 - 1)
-        << "the name's record, its text in the same block, is gone";
+    EXPECT_EQ(allocator.liveBlocks(), blocks + 1);
     EXPECT_STREQ(r->name, "LEAN");
     EXPECT_STREQ(r->texture1.fileName, "OAK.GIF");
     EXPECT_EQ(r->texture1.tiling, 2);
@@ -510,6 +510,45 @@ TEST_F(EntryReaderTest, ReadingLeavesTheFileBehindTheLastValueRead) {
   }
 }
 
+// Every byte of a record, its map buffers' contents in place of their
+// addresses.
+Bytes RecordBytes(const MaterialRecord& r);
+
+// Through the spare window (its own window's allocation failing) an entry
+// reads as through a whole one wherever it stands: reads from the file move
+// that window off the entry's bytes, and the bump percentage, read after
+// the rest of its block, is then taken from the bytes the window holds anew.
+TEST_F(EntryReaderTest, ThroughTheSpareWindowAsThroughAWholeOne) {
+  std::vector<Bytes> bumpChildren = {Word(0xA252, 30), IntPercent(50), MapName("BUMP.GIF")};
+  for (int i = 0; i < 30; ++i) bumpChildren.push_back(Float(0xA354, static_cast<float>(i)));
+  const Bytes entry = Entry({Tag(0xA230, bumpChildren), Name("SPARE"),
+                             Tag(0xA010, {Rgb(0x0011, 1, 2, 3)}), Float(0xA087, 4.0f)});
+  for (std::size_t lead = 0; lead < 300; lead += 7) {
+    SCOPED_TRACE(lead);
+    const Bytes bytes = Library({Entry({Tag(0xA320, {Filled(lead, 5)})}), entry});
+    struct Outcome {
+      Bytes record;
+      std::vector<int32_t> codes;
+      int32_t position;
+    };
+    const auto read = [&](bool spare) {
+      TestAllocator allocator;
+      if (spare) allocator.FailSize(std::clamp(bytes.size(), SpareWindowSize, FileWindowSize), 1);
+      LoadedFile file(bytes);
+      OwnedRecord r;
+      ReadMaterialByIndex(file.db(), 1, &r.record);
+      if (r.record == nullptr) return Outcome{};
+      return Outcome{RecordBytes(*r.record), RecordedCodes(), TellCurrentFile()};
+    };
+    const Outcome whole = read(false);
+    const Outcome spare = read(true);
+    EXPECT_EQ(spare.record, whole.record);
+    EXPECT_EQ(spare.codes, whole.codes);
+    EXPECT_EQ(spare.position, whole.position);
+    ASSERT_FALSE(whole.record.empty());
+  }
+}
+
 // The readers take these tags' numbers straight from the entry's bytes, as
 // the record type they expect: the registry must give each that record, all
 // numbers and as many bytes as the file holds for it.
@@ -534,8 +573,6 @@ TEST_F(EntryReaderTest, TagsReadAsNumbersHaveRecordsOfNumbers) {
   }
 }
 
-// Every byte of a record, its map buffers' contents in place of their
-// addresses.
 Bytes RecordBytes(const MaterialRecord& r) {
   Bytes bytes(sizeof r);
   std::memcpy(bytes.data(), &r, sizeof r);

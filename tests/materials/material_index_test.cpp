@@ -121,39 +121,25 @@ TEST_F(MaterialIndexTest, SecondCountDoesNotRebuild) {
   EXPECT_EQ(file.db()->materialIndex, built);
 }
 
-// The index's name records share blocks, yet each is the chunk's own: it
-// may be released early, copied, or handed to a chunk that outlives the tree.
-TEST_F(MaterialIndexTest, NameRecordsOfTheIndexBelongToTheirChunks) {
+// The index keeps copies of the names: a name it decoded and read whole
+// leaves no record in the tree, and one decoded before stays where it was.
+TEST_F(MaterialIndexTest, IndexKeepsNamesWithoutRecordsInTheTree) {
   PrepareFileTable();
   TestAllocator allocator;
-  Chunk* keeper = nullptr;
-  Chunk* copy = nullptr;
   {
     LoadedFile file(Library({Entry({Name("RED")}), Entry({Name("GREEN")}), Entry({Name("BLUE")})}));
+    Chunk* held = file.db()->root->firstChild->next->firstChild;
+    ASSERT_NE(DecodeChunkData(held), nullptr);
     ASSERT_EQ(CountMaterials(file.db()), 3u);
-    Chunk* names[3] = {};
     for (uint32_t i = 0; i < 3; ++i) {
-      FindChunk(FindMaterialEntry(file.db(), i), MATERIAL_NAME, &names[i]);
-      ASSERT_NE(names[i], nullptr);
-      ASSERT_NE(names[i]->data, nullptr);
+      Chunk* name = nullptr;
+      FindChunk(FindMaterialEntry(file.db(), i), MATERIAL_NAME, &name);
+      ASSERT_NE(name, nullptr);
+      EXPECT_EQ(name->data != nullptr, name == held) << i;
     }
-    ReleaseChunkData(names[0]);
-    EXPECT_EQ(names[0]->data, nullptr);
-    CopyChunkTree(FindMaterialEntry(file.db(), 1), &copy);
-    CreateChunk(&keeper);
-    keeper->tag = MATERIAL_NAME;
-    keeper->data = names[2]->data;
-    names[2]->data = nullptr;
     EXPECT_EQ(IndexedNames(file.db()), (std::vector<std::string>{"RED", "GREEN", "BLUE"}));
+    EXPECT_FALSE(ErrorPending);
   }
-  EXPECT_STREQ(static_cast<StringData*>(keeper->data)->Text, "BLUE");
-  Chunk* copiedName = nullptr;
-  FindChunk(copy, MATERIAL_NAME, &copiedName);
-  ASSERT_NE(copiedName, nullptr);
-  EXPECT_STREQ(static_cast<StringData*>(copiedName->data)->Text, "GREEN");
-  FreeChunkTree(&keeper);
-  FreeChunkTree(&copy);
-  EXPECT_FALSE(ErrorPending);
   EXPECT_EQ(allocator.liveBlocks(), 0u);
 }
 

@@ -18,6 +18,10 @@ TEST(ProceduralMapName, UsesTheExtensionOfTheLastPathComponent) {
       {"A.SX", false},         {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsProceduralMapName(c.name), c.procedural) << c.name;
+  // A name as long as its field is read no further than the field.
+  EXPECT_TRUE(IsProceduralMapName(std::string_view("WOOD.SXPjunk", 8)));
+  EXPECT_FALSE(IsProceduralMapName(std::string_view("WOOD.SX", 7)));
+  EXPECT_FALSE(IsProceduralMapName(static_cast<const char*>(nullptr)));
 }
 
 }  // namespace

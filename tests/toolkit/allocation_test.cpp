@@ -83,16 +83,6 @@ TEST_F(AllocationFailureTest, MovingAReaderAsideRecordsNoMemAndLeaksNothing) {
   }
 }
 
-// Tag, position and length of every chunk, in pre-order.
-void Describe(const Chunk* chunk, std::vector<uint32_t>* out) {
-  for (; chunk != nullptr; chunk = chunk->next) {
-    out->insert(out->end(), {chunk->tag, chunk->position, chunk->length});
-    Describe(chunk->firstChild, out);
-  }
-}
-
-// A failure goes unrecorded only where loading can do without the block (the
-// notes of the material names): the tree is then whole.
 TEST_F(AllocationFailureTest, LoadingRecordsNoMemAndLeaksNothing) {
   const Bytes entry = ChunkBytes(0xAFFF, {ChunkBytes(0xA000, {Str("RED")}),
                                           ChunkBytes(0xA010, {ChunkBytes(0x0011, {Str("ab")})})});
@@ -105,11 +95,7 @@ TEST_F(AllocationFailureTest, LoadingRecordsNoMemAndLeaksNothing) {
     if (database != nullptr) LoadChunkDatabase(file.get(), database);
     const bool faultInjected = allocator.faultInjected();
     const std::vector<int32_t> codes = RecordedCodes();
-    std::vector<uint32_t> tree;
-    if (database != nullptr) Describe(database->root, &tree);
-    if (faultInjected && codes.empty()) {
-      EXPECT_EQ(tree.size(), 13u * 3) << failAt;
-    } else if (faultInjected) {
+    if (faultInjected) {
       ASSERT_FALSE(codes.empty()) << failAt;
       EXPECT_EQ(codes.front(), ERR_NO_MEM) << failAt;
       if (database != nullptr) {
@@ -140,19 +126,20 @@ TEST_F(AllocationFailureTest, NameIndexWithoutRoomForPairsIsLeftEmpty) {
 }
 
 // Names kept in the index's blocks and names of their own (set by hand)
-// are freed alike; a block that cannot be had costs that one name only.
+// are each freed as what they are; a block that cannot be had costs that one
+// name only.
 TEST_F(AllocationFailureTest, KeptNamesShareBlocksAndAFailedBlockCostsOneName) {
   TestAllocator allocator;
   NameIndex* index = nullptr;
   InitNameIndex(&index, 5);
   ASSERT_EQ(index->pairCount, 5u);
   const std::string longName(3000, 'x');  // more than a first block holds
-  index->pairs[0].name = KeepIndexName(index, "RED");
+  EXPECT_TRUE(KeepIndexName(index, &index->pairs[0], "RED"));
   index->pairs[1].name = DuplicateString("BLUE");
-  index->pairs[2].name = KeepIndexName(index, longName.c_str());
+  EXPECT_TRUE(KeepIndexName(index, &index->pairs[2], longName.c_str()));
   allocator.FailNext(1);
-  index->pairs[3].name = KeepIndexName(index, longName.c_str());
-  index->pairs[4].name = KeepIndexName(index, "GREEN");
+  EXPECT_FALSE(KeepIndexName(index, &index->pairs[3], longName.c_str()));
+  EXPECT_TRUE(KeepIndexName(index, &index->pairs[4], "GREEN"));
   EXPECT_STREQ(index->pairs[0].name, "RED");
   EXPECT_STREQ(index->pairs[1].name, "BLUE");
   EXPECT_EQ(index->pairs[2].name, longName);

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "tests/toolkit/toolkit_test_support.h"
-#include "toolkit/chunk_blocks.h"
 #include "toolkit/codec/codec.h"
 #include "toolkit/database.h"
 #include "toolkit/limits.h"
@@ -89,27 +88,18 @@ struct Outcome {
   int32_t position;
 };
 
-// Loading takes the records of a block in the file's order, each carrying
-// its place: in pre-order a record is as far behind the one before as its
-// place, unless it starts a block.
-void ExpectPlacesInOrder(const Chunk* root) {
-  std::vector<const Chunk*> chunks;
-  const auto collect = [&chunks](const Chunk* chunk, const auto& self) -> void {
+// Every chunk a database's load reads comes from its arena; the root, made
+// before the load, is a heap chunk of its own.
+void ExpectRecordsOfTheArena(const Chunk* root) {
+  ASSERT_NE(root, nullptr);
+  EXPECT_FALSE(root->inArena);
+  const auto check = [](const Chunk* chunk, const auto& self) -> void {
     for (; chunk != nullptr; chunk = chunk->next) {
-      chunks.push_back(chunk);
+      ASSERT_TRUE(chunk->inArena) << "chunk at " << chunk->position;
       self(chunk->firstChild, self);
     }
   };
-  collect(root, collect);
-  const Chunk* blockStart = nullptr;
-  for (const Chunk* chunk : chunks) {
-    if (!IsBlockRecord(chunk)) continue;
-    const uint16_t place = chunk->origin & kRecordPlaceMask;
-    if (place != 0) {
-      ASSERT_EQ(chunk - place, blockStart) << "record at " << chunk->position;
-    }
-    blockStart = chunk - place;
-  }
+  check(root->firstChild, check);
 }
 
 Outcome LoadedAsADatabase(ChunkFile* file) {
@@ -118,7 +108,7 @@ Outcome LoadedAsADatabase(ChunkFile* file) {
   InitChunkDatabase(&database);
   LoadChunkDatabase(file, database);
   Outcome outcome{{}, RecordedCodes(), TellCurrentFile()};
-  ExpectPlacesInOrder(database->root);
+  ExpectRecordsOfTheArena(database->root);
   Walk(database->root, 0, outcome.tree);
   FreeChunkDatabase(&database);
   return outcome;

@@ -370,7 +370,7 @@ TEST_F(LoadingTest, ReleasingFreesTreeAndIndexesWhateverIsPending) {
   SetToolkitAllocator(nullptr);
 }
 
-// A loaded tree is released with its blocks, whatever was done to it: the
+// A loaded tree is released with its arena, whatever was done to it: the
 // records decoded on it, chunks made in memory and hung anywhere in it (with
 // records and children of their own), a part freed and unlinked before.
 Chunk* InMemoryChunk(uint32_t tag, const char* text) {
@@ -382,12 +382,17 @@ Chunk* InMemoryChunk(uint32_t tag, const char* text) {
   return chunk;
 }
 
+ChunkDatabase* LoadedDatabase(ChunkFile* file) {
+  ChunkDatabase* database = nullptr;
+  InitChunkDatabase(&database);
+  LoadChunkDatabase(file, database);
+  return database;
+}
+
 TEST_F(LoadingTest, ReleasingFreesRecordsAndChunksMadeInMemoryInALoadedTree) {
   OpenedFile file(ChunkBytes(0x3DAA, {Entry("RED"), Entry("GRN"), Entry("BLU")}));
   TestAllocator allocator;
-  ChunkDatabase* database = nullptr;
-  InitChunkDatabase(&database);
-  LoadChunkDatabase(file.get(), database);
+  ChunkDatabase* database = LoadedDatabase(file.get());
   Chunk* first = database->root->firstChild;
   for (Chunk* entry = first; entry != nullptr; entry = entry->next) {
     auto* name = static_cast<StringData*>(DecodeChunkData(entry->firstChild));
@@ -413,26 +418,23 @@ TEST_F(LoadingTest, ReleasingFreesRecordsAndChunksMadeInMemoryInALoadedTree) {
   SetToolkitAllocator(nullptr);
 }
 
-// Releasing looks only at the loaded records that were given something,
-// unless a block got more of them than it keeps note of; either way nothing
-// is left behind: records decoded (one of them over and over), single chunks
-// linked from loaded ones by each way of linking, a loaded chunk moved in
-// front of a single one, children loaded again by the loading steps alone.
+// Nothing given to a loaded tree is left behind: records decoded (one of
+// them over and over), heap chunks linked from loaded ones by each way of
+// linking, a loaded chunk moved in front of a heap one, children loaded
+// again by the loading steps alone.
 TEST_F(LoadingTest, ReleasingFindsEverythingGivenToALoadedTree) {
   struct Case {
     int entries;
     int decodeEvery;  // decode the name of every n-th entry
   };
-  // Three entries, or every name of 64: more than the note holds.
+  // Three entries, or 64 with every name or every 16th decoded.
   for (const Case c : {Case{3, 1}, Case{64, 1}, Case{64, 16}}) {
     SCOPED_TRACE(c.entries * 100 + c.decodeEvery);
     Bytes entries;
     for (int i = 0; i < c.entries; ++i) entries = Cat({entries, Entry("RED")});
     OpenedFile file(ChunkBytes(0x3DAA, {entries}));
     TestAllocator allocator;
-    ChunkDatabase* database = nullptr;
-    InitChunkDatabase(&database);
-    LoadChunkDatabase(file.get(), database);
+    ChunkDatabase* database = LoadedDatabase(file.get());
     Chunk* const root = database->root;
     for (int i = 0; i < c.entries; i += c.decodeEvery) {
       ASSERT_NE(DecodeChunkData(NthChild(NthChild(root, i), 0)), nullptr);
@@ -467,6 +469,30 @@ TEST_F(LoadingTest, ReleasingFindsEverythingGivenToALoadedTree) {
     EXPECT_EQ(allocator.liveBlocks(), 0u);
     SetToolkitAllocator(nullptr);
   }
+}
+
+// Links set by hand, with no toolkit call, are found too; and a loaded chunk
+// that is unlinked and freed gives up its links, so that a heap chunk its
+// next still names is freed once, where the tree holds it.
+TEST_F(LoadingTest, ReleasingFollowsLinksSetByHandOnce) {
+  OpenedFile file(ChunkBytes(0x3DAA, {Entry("RED"), Entry("GRN"), Entry("BLU")}));
+  TestAllocator allocator;
+  ChunkDatabase* database = LoadedDatabase(file.get());
+  Chunk* root = database->root;
+  Chunk* first = root->firstChild;
+  Chunk* last = first->next->next;
+  last->firstChild->next->firstChild->next = InMemoryChunk(0x80F0, "RED");
+  Chunk* between = InMemoryChunk(0xA000, "TAN");
+  between->next = first->next;
+  first->next = between;
+  root->firstChild = between;
+  FreeChunkTree(&first);
+  EXPECT_EQ(Shape(root), "3DAA[A000,AFFF[A000,A010[0011]],AFFF[A000,A010[0011,80F0]]]");
+  EXPECT_FALSE(ErrorPending);
+
+  FreeChunkDatabase(&database);
+  EXPECT_EQ(allocator.liveBlocks(), 0u);
+  SetToolkitAllocator(nullptr);
 }
 
 TEST_F(LoadingTest, MissingFileOrDatabaseIsAnInvalidArgument) {

@@ -30,6 +30,5 @@ void* AllocChunkData(Chunk* chunk) {
     return nullptr;
   }
   chunk->data = block;
-  MarkBlockRecordForRelease(chunk);
   return block;
 }

@@ -10,13 +10,8 @@
 #include "toolkit/file_table.h"
 #include "toolkit/limits.h"
 
-struct RecordBlockFill;
-
 void* AllocChunkData(Chunk* chunk);
 void* DecodeChunkData(Chunk* chunk);
-// DecodeChunkData, taking a record of one short text from `fill`
-// (record_blocks.h) instead of a heap block of its own.
-void* DecodeChunkDataFrom(Chunk* chunk, RecordBlockFill* fill);
 void DuplicateChunkData(Chunk* source, Chunk* target);
 void ReleaseChunkData(Chunk* chunk);
 void ReleaseFileChunkData(Chunk* chunk);
@@ -33,21 +28,32 @@ struct RecordScratch {
   char texts[kScratchTextBytes];
 };
 
-constexpr std::size_t kFileImageBytes = 2048;
+constexpr std::size_t kFileImageBytes = 2048;  // at most; within every window but the spare one
 
-// The bytes of one chunk (an entry with all its sub-chunks) read from its
-// file once, on first use, so that inspecting the chunks inside it takes
-// their values from memory instead of reading the file for each. A chunk
-// the image does not hold whole is read from the file as before.
+// The bytes of one chunk (an entry with all its sub-chunks) as its file's
+// read window holds them, taken on first use, so that inspecting the chunks
+// inside it takes their values from memory instead of reading the file for
+// each. The bytes are the window's own: they serve while the window stays
+// where it was when they were taken, and are taken again (the window
+// refilled) once a read elsewhere has moved it. A chunk the image does not
+// hold whole is read from the file as before.
 struct FileImage {
   uint8_t slot;
   bool loaded;
   uint32_t start;   // file offset of bytes[0]
   uint32_t wanted;  // bytes to hold once loaded
-  uint32_t held;    // bytes read when it was loaded
+  uint32_t held;    // bytes the window held when it was loaded
   uint32_t fileSize;
-  uint8_t bytes[kFileImageBytes];
+  const ChunkFile* file;  // of `slot`, once loaded
+  int64_t windowStart;    // the window's start when it was loaded
+  const uint8_t* bytes;   // in the window
 };
+
+// Whether the image is loaded and its file's window still holds its bytes.
+inline bool IsFileImageCurrent(const FileImage& image) {
+  return image.loaded && image.file->windowStart == image.windowStart &&
+         image.file->windowLength >= image.start - image.windowStart + image.held;
+}
 
 // Prepares the image for `chunk`; nothing is read yet. A chunk that came from no
 // file gives an image that serves nothing.
@@ -64,6 +70,7 @@ void PrepareFileImage(FileImage* image, const Chunk& chunk);
 // the same either way.
 const void* InspectChunkData(Chunk* chunk, RecordScratch* scratch, FileImage* image);
 
-// Reads the image's bytes from its file; the first value taken from an image
-// does it.
+// Takes the image's bytes from its file's window, refilled from the image's
+// start where it does not hold them, and leaves the file behind them as
+// reading them would; the first value taken from an image does it.
 void LoadFileImage(FileImage* image);

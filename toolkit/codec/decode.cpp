@@ -13,7 +13,6 @@
 #include "toolkit/codec/codec.h"
 #include "toolkit/codec/codec_internal.h"
 #include "toolkit/codec/field_access.h"
-#include "toolkit/codec/record_blocks.h"
 #include "toolkit/codec/records.h"
 #include "toolkit/codec/registry.h"
 #include "toolkit/errors.h"
@@ -91,23 +90,6 @@ void ReadScalarsOneByOne(void* record, const FieldLayout& field) {
 
 // The most bytes one scalar field takes in the file (21 floats).
 constexpr std::size_t kScalarRunBytes = 128;
-
-// Stores `count` little-endian values of `width` bytes each; a value keeps
-// its bits whatever its signedness, as the typed readers give them.
-void StoreLittleValues(void* record, std::size_t offset, const uint8_t* bytes, std::size_t width,
-                       uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i, bytes += width, offset += width) {
-    uint32_t value = 0;
-    for (std::size_t b = width; b-- > 0;) value = (value << 8) | bytes[b];
-    if (width == 1) {
-      StoreField(record, offset, static_cast<uint8_t>(value));
-    } else if (width == 2) {
-      StoreField(record, offset, static_cast<uint16_t>(value));
-    } else {
-      StoreField(record, offset, value);
-    }
-  }
-}
 
 // The values of one field in a single read when the file holds them all.
 // Otherwise they are read again value by value, so that a short file fails
@@ -387,13 +369,7 @@ bool ReadPackedScalars(const TagEntry& entry, void* record) {
     SeekCurrentFile(start);
     return false;
   }
-  const uint8_t* bytes = run;
-  for (uint8_t i = 0; i < entry.kind->fieldCount; ++i) {
-    const FieldLayout& field = entry.kind->fields[i];
-    const std::size_t width = ScalarWidth(field.type);
-    StoreLittleValues(record, field.offset, bytes, width, field.repeat);
-    bytes += width * field.repeat;
-  }
+  StoreScalarFields(*entry.kind, run, record);
   return true;
 }
 
@@ -432,7 +408,6 @@ void ReadFields(const Chunk& chunk, const TagEntry& entry, void* record, TextSpa
 // A record of one short text: when it is read from the file, the record and
 // its text share one block, the text right behind the record (release.cpp
 // knows it by that place), so that a name costs one allocation, not two.
-// The block has room for the longest text the field admits here.
 bool IsShortTextRecord(const Chunk& chunk, const TagEntry& entry, uint32_t* size) {
   const RecordLayout& kind = *entry.kind;
   if (kind.fieldCount != 1 || kind.fields[0].type != FieldType::Text ||
@@ -443,29 +418,24 @@ bool IsShortTextRecord(const Chunk& chunk, const TagEntry& entry, uint32_t* size
   return *size <= kShortTextBytes;
 }
 
-// As AllocChunkData would: the record's block (from the fill, where one
-// is given), attached; null (recorded) without memory. Its text goes right
-// behind the record.
-char* AttachShortTextRecord(Chunk* chunk, const TagEntry& entry, uint32_t size,
-                            RecordBlockFill* fill) {
+// As AllocChunkData and ReadFields would: the record attached, its text
+// right behind it in the same block, or null when its read fails. The text
+// is read first, so that the block is no larger than the text needs.
+void DecodeShortText(Chunk* chunk, const TagEntry& entry, uint32_t size) {
+  char work[kShortTextBytes];
+  const bool read = ReadTextInto(FieldType::Text, work, size);
+  const std::size_t length = read ? std::strlen(work) + 1 : 0;
   const RecordLayout& kind = *entry.kind;
-  void* block = TakeRecordFromBlocks(fill, kind.size + size);
+  void* block = ToolkitAllocZeroed(1, kind.size + length);
   if (block == nullptr) {
     PushError(ERR_NO_MEM);
-    return nullptr;
+    return;
   }
   chunk->data = block;
-  MarkBlockRecordForRelease(chunk);
-  return reinterpret_cast<char*>(FieldAt(block, kind.size));
-}
-
-// As AllocChunkData and ReadFields would: the record first, attached, then
-// its text, which stays null when its read fails.
-void DecodeShortText(Chunk* chunk, const TagEntry& entry, uint32_t size, RecordBlockFill* fill) {
-  char* text = AttachShortTextRecord(chunk, entry, size, fill);
-  if (text != nullptr && ReadTextInto(FieldType::Text, text, size)) {
-    StorePointer(chunk->data, entry.kind->fields[0].offset, text);
-  }
+  if (!read) return;
+  char* text = reinterpret_cast<char*>(FieldAt(block, kind.size));
+  std::memcpy(text, work, length);
+  StorePointer(block, kind.fields[0].offset, text);
 }
 
 void DecodeRaw(Chunk* chunk) {
@@ -590,12 +560,12 @@ const TagEntry* ImageEntry(const Chunk& chunk, const FileImage& image) {
 }
 
 // The record read from the file, which stands at the chunk's data bytes.
-void DecodeStandingAtData(Chunk* chunk, TagClass tagClass, RecordBlockFill* fill) {
+void DecodeStandingAtData(Chunk* chunk, TagClass tagClass) {
   uint32_t textSize = 0;
   if (tagClass == TagClass::Raw) {
     DecodeRaw(chunk);
   } else if (IsShortTextRecord(*chunk, *FindTagEntry(chunk->tag), &textSize)) {
-    DecodeShortText(chunk, *FindTagEntry(chunk->tag), textSize, fill);
+    DecodeShortText(chunk, *FindTagEntry(chunk->tag), textSize);
   } else if (void* record = AllocChunkData(chunk)) {
     const TagEntry& entry = *FindTagEntry(chunk->tag);
     if (!ReadPackedScalars(entry, record)) ReadFields(*chunk, entry, record, nullptr);
@@ -639,16 +609,8 @@ const void* InspectFromFile(Chunk* chunk, RecordScratch* scratch) {
 }  // namespace
 
 void* DecodeChunkRecord(Chunk* chunk, bool* complete) {
-  return DecodeAtData(chunk, complete, [chunk](TagClass tagClass) {
-    DecodeStandingAtData(chunk, tagClass, nullptr);
-  });
-}
-
-void* DecodeChunkDataFrom(Chunk* chunk, RecordBlockFill* fill) {
-  bool complete = false;
-  return DecodeAtData(chunk, &complete, [chunk, fill](TagClass tagClass) {
-    DecodeStandingAtData(chunk, tagClass, fill);
-  });
+  return DecodeAtData(chunk, complete,
+                      [chunk](TagClass tagClass) { DecodeStandingAtData(chunk, tagClass); });
 }
 
 void* DecodeChunkData(Chunk* chunk) {
@@ -657,11 +619,17 @@ void* DecodeChunkData(Chunk* chunk) {
 }
 
 void LoadFileImage(FileImage* image) {
+  ChunkFile* file = FileInSlot(image->slot);
   image->loaded = true;
-  image->fileSize = FileInSlot(image->slot)->size;
+  image->file = file;
+  image->fileSize = file->size;
   SelectFileSlot(image->slot);
   SeekCurrentFile(static_cast<int32_t>(image->start));
-  image->held = static_cast<uint32_t>(ReadCurrentFile(image->bytes, image->wanted));
+  std::size_t held = 0;
+  image->bytes = HoldInWindow(file, image->wanted, &held);
+  image->held = static_cast<uint32_t>(held);
+  image->windowStart = file->windowStart;
+  SeekCurrentFile(static_cast<int32_t>(image->start + image->held));
 }
 
 void PrepareFileImage(FileImage* image, const Chunk& chunk) {
@@ -676,6 +644,9 @@ void PrepareFileImage(FileImage* image, const Chunk& chunk) {
   }
   image->held = 0;
   image->fileSize = 0;
+  image->file = nullptr;
+  image->windowStart = 0;
+  image->bytes = nullptr;
 }
 
 // A record of one text (a name, a map's file name) is most of what is not
@@ -702,7 +673,7 @@ const void* InspectChunkData(Chunk* chunk, RecordScratch* scratch, FileImage* im
   const TagEntry* entry =
       chunk != nullptr && image != nullptr ? ImageEntry(*chunk, *image) : nullptr;
   if (entry == nullptr) return InspectFromFile(chunk, scratch);
-  if (!image->loaded) LoadFileImage(image);
+  if (!IsFileImageCurrent(*image)) LoadFileImage(image);
   const uint64_t data = uint64_t{chunk->position} + CHUNK_HEADER_SIZE;
   const uint64_t end = uint64_t{image->start} + image->held;
   if (data > end) return InspectFromFile(chunk, scratch);

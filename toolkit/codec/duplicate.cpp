@@ -126,7 +126,6 @@ bool DuplicateRecord(const Chunk& source, Chunk* target) {
     return false;
   }
   target->data = copy;
-  MarkBlockRecordForRelease(target);
   return true;
 }
 

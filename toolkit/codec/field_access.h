@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "toolkit/codec/registry.h"
 
@@ -56,4 +57,55 @@ inline void StoreCount(void* record, const FieldLayout& field, uint32_t count) {
 // Bytes of one element of a list or blob field.
 inline std::size_t ArrayElementSize(const FieldLayout& field) {
   return field.type == FieldType::Blob ? 1 : ElementSize(field.element);
+}
+
+// Stores `count` little-endian values of `width` bytes each (1, 2 or 4); a
+// value keeps its bits whatever its signedness, as the typed readers give
+// them.
+inline void StoreLittleValues(void* record, std::size_t offset, const uint8_t* bytes,
+                              std::size_t width, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i, bytes += width, offset += width) {
+    uint32_t value = 0;
+    for (std::size_t b = width; b-- > 0;) value = (value << 8) | bytes[b];
+    if (width == 1) {
+      StoreField(record, offset, static_cast<uint8_t>(value));
+    } else if (width == 2) {
+      StoreField(record, offset, static_cast<uint16_t>(value));
+    } else {
+      StoreField(record, offset, value);
+    }
+  }
+}
+
+// A record of numbers only (TagEntry::scalarBytes) from its file bytes.
+inline void StoreScalarFields(const RecordLayout& kind, const uint8_t* bytes, void* record) {
+  for (uint8_t i = 0; i < kind.fieldCount; ++i) {
+    const FieldLayout& field = kind.fields[i];
+    const std::size_t width = ScalarWidth(field.type);
+    StoreLittleValues(record, field.offset, bytes, width, field.repeat);
+    bytes += width * field.repeat;
+  }
+}
+
+// StoreScalarFields for a record type known when compiled: each field's
+// place, width and count are constants, so the stores unroll.
+constexpr std::size_t ScalarFileOffset(const RecordLayout& kind, std::size_t field) {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < field; ++i) {
+    at += ScalarWidth(kind.fields[i].type) * kind.fields[i].repeat;
+  }
+  return at;
+}
+template <const RecordLayout* Kind, std::size_t Field>
+inline void StoreScalarField(const uint8_t* bytes, void* record) {
+  constexpr FieldLayout field = Kind->fields[Field];
+  constexpr std::size_t at = ScalarFileOffset(*Kind, Field);
+  StoreLittleValues(record, field.offset, bytes + at, ScalarWidth(field.type), field.repeat);
+}
+template <const RecordLayout* Kind>
+inline void StoreScalarFieldsOf(const uint8_t* bytes, void* record) {
+  [&]<std::size_t... Field>(std::index_sequence<Field...>) {
+    (StoreScalarField<Kind, Field>(bytes, record), ...);
+  }
+  (std::make_index_sequence<Kind->fieldCount>{});
 }

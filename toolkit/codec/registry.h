@@ -57,24 +57,37 @@ constexpr uint32_t kTextLimitIsChunkLength = UINT32_MAX;
 struct TagTextLimit {
   uint16_t tag;
   uint32_t limit;
+  // The most characters loading steps over where the text stands in front
+  // of sub-chunks, when fewer than `limit`; 0 when it is `limit`.
+  uint32_t loadLimit = 0;
 };
-inline constexpr TagTextLimit kTagTextLimits[] = {{0x1100, 12},
-                                                  {0x3080, 10},
-                                                  {0x4000, 10},
-                                                  {0x4181, 12},
-                                                  {0x4653, 12},
-                                                  {0x4654, 10},
-                                                  {0x8002, kTextLimitIsChunkLength},
-                                                  {0x8003, kTextLimitIsChunkLength},
-                                                  {0x80F0, 0},
-                                                  {0xA000, 16},
-                                                  {0xA300, 16},
-                                                  {0xB011, 10}};
+inline constexpr TagTextLimit kTagTextLimits[] = {
+    {0x1100, 12},
+    {0x3080, 10},
+    {0x4000, 10},
+    {0x4181, 12},
+    {0x4653, 12},
+    {0x4654, 10},
+    {0x8002, kTextLimitIsChunkLength},
+    {0x8003, kTextLimitIsChunkLength},
+    {0x80F0, 0},
+    {0xA000, 16},
+    {0xA300, 16, 12},  // a map name steps over as an 8.3 name
+    {0xB011, 10}};
 
 // The text limit of a string tag; 0 for any other tag.
 constexpr uint32_t TextLimitOf(uint32_t tag) {
   for (const TagTextLimit& entry : kTagTextLimits) {
     if (entry.tag == tag) return entry.limit;
+  }
+  return 0;
+}
+
+// The text limit with which loading steps over a string tag's text; a
+// longer text fails the load, so a writer keeps to it too.
+constexpr uint32_t LoadTextLimitOf(uint32_t tag) {
+  for (const TagTextLimit& entry : kTagTextLimits) {
+    if (entry.tag == tag) return entry.loadLimit != 0 ? entry.loadLimit : entry.limit;
   }
   return 0;
 }

@@ -4,7 +4,6 @@
 #include "toolkit/codec/codec.h"
 #include "toolkit/codec/codec_internal.h"
 #include "toolkit/codec/field_access.h"
-#include "toolkit/codec/record_blocks.h"
 #include "toolkit/codec/records.h"
 #include "toolkit/codec/registry.h"
 #include "toolkit/file_table.h"
@@ -56,7 +55,7 @@ void ReleaseOwnedFields(void* record, const RecordLayout& kind) {
 void ReleaseRecord(uint32_t tag, void* record) {
   if (record == nullptr) return;
   if (const TagEntry* entry = FindTagEntry(tag)) ReleaseOwnedFields(record, *entry->kind);
-  if (!ReleaseSuppliedRecord(record)) ToolkitFree(record);
+  ToolkitFree(record);
 }
 
 void ReleaseChunkData(Chunk* chunk) {

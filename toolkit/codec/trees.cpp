@@ -1,7 +1,6 @@
 // Freeing and copying whole chunk trees. A chunk may have a million
 // children, so neither walk recurses along a sibling chain: freeing needs no
 // recursion at all, and copying recurses on depth only.
-#include "toolkit/chunk_blocks.h"
 #include "toolkit/codec/codec.h"
 #include "toolkit/codec/codec_internal.h"
 #include "toolkit/errors.h"
@@ -10,9 +9,13 @@
 
 namespace {
 
+// A record of a database's arena stays behind empty, its memory going with
+// the database's: releasing the database then finds nothing on it.
 void FreeChunk(Chunk* chunk) {
   ReleaseChunkData(chunk);
-  ReleaseChunkRecord(chunk);
+  if (!chunk->inArena) return ToolkitFree(chunk);
+  chunk->next = nullptr;
+  chunk->firstChild = nullptr;
 }
 
 // Copies one chunk with its subtree into *place; false at the first chunk

@@ -267,7 +267,7 @@ class MaterialChecker {
       const std::size_t slot = static_cast<std::size_t>(std::countr_zero(named));
       const MapRecord& map = m.*kMaterialMaps[slot].map;
       const FieldScan file = ScanFieldText(map.fileName, sizeof map.fileName);
-      if (MayBeProcedural(file.text) && IsProceduralMapName(map.fileName)) continue;
+      if (IsProceduralMapName(file.text)) continue;
       static_assert(sizeof map.fileName == kMapNameField);
       const TextureLookup& lookup = images_.Lookup();
       const bool has = lookup.HasInField(map.fileName, file.text.size());
@@ -285,13 +285,6 @@ class MaterialChecker {
   }
 
  private:
-  // A procedural map's name ends in its extension, so one that ends in
-  // anything but a 'p' is none; a name that fills its field is left to the
-  // full test, which reads to the terminator.
-  static bool MayBeProcedural(std::string_view file) {
-    return file.size() >= sizeof MapRecord::fileName || file.back() == 'p' || file.back() == 'P';
-  }
-
   // Names are mostly UTF-8 (ASCII) already: those are used where they stand.
   FieldScan Name(const MaterialRecord& m) {
     if (!haveName_) {

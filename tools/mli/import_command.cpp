@@ -18,13 +18,16 @@
 #include "host/module_loader.h"
 #include "host/report_json.h"
 #include "host/scene_json.h"
+#include "platform/win32/dialog_script.h"
 #include "toolkit/errors.h"
 #include "tools/mli/commands.h"
 #include "tools/mli/diagnostics.h"
+#include "tools/mli/import_heap.h"
 #include "tools/mli/import_text.h"
 #include "tools/mli/inputs.h"
 #include "tools/mli/json_values.h"
 #include "tools/mli/library_reader.h"
+#include "tools/mli/options_script.h"
 #include "tools/mli/plugin_path.h"
 #include "tools/mli/process.h"
 #include "writer/json_writer.h"
@@ -35,8 +38,6 @@
 #include <windows.h>
 #else
 #include "platform/terminal_dialog/terminal_dialog.h"
-#include "platform/win32/dialog_script.h"
-#include "tools/mli/options_script.h"
 #endif
 
 namespace {
@@ -211,6 +212,7 @@ int RunImportCommand(const ImportOptions& options) {
           ready.Prepare(Input{options.file, options.file == "-" ? "" : options.file, ""})) {
     return Refuse(options, *problem);
   }
+  PrepareImportHeap(ready.Size());
   std::string error;
   const std::string pluginPath = options.plugin.empty() ? DefaultPluginPath() : options.plugin;
   std::unique_ptr<PluginModule> module = PluginModule::Load(pluginPath, error);

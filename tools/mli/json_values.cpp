@@ -6,19 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
-std::string_view FieldText(const char* field, std::size_t size) {
-  const char* end = std::find(field, field + size, '\0');
-  return std::string_view(field, static_cast<std::size_t>(end - field));
-}
-
 namespace {
 
-// Printable ASCII that the quoted forms keep as it stands: not `"` or `\`.
-bool IsPlainQuotable(char c) {
-  return printable::IsPlainByte(c) && c != '"' && c != '\\';
-}
-
-bool IsPlainQuotable(std::string_view text) {
+bool IsPlainQuotableText(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return IsPlainQuotable(c); });
 }
 
@@ -32,11 +22,6 @@ struct BufferSink {
 };
 
 }  // namespace
-
-FieldScan ScanFieldText(const char* field, std::size_t size) {
-  const std::string_view text = FieldText(field, size);
-  return {text, IsPlainQuotable(text)};
-}
 
 std::string PrintableLines(std::string_view text) {
   std::string out;
@@ -58,7 +43,7 @@ void WritePrintableText(OutputBuffer& out, std::string_view text) {
 }
 
 void WriteQuotedFileText(OutputBuffer& out, std::string_view text) {
-  WriteQuotedFileText(out, FieldScan{text, IsPlainQuotable(text)});
+  WriteQuotedFileText(out, FieldScan{text, IsPlainQuotableText(text)});
 }
 
 // A plain text goes in one piece where it fits one reserve of the output.
@@ -84,7 +69,7 @@ void WriteQuotedFileText(OutputBuffer& out, FieldScan field) {
 
 void AppendQuotedFileText(std::string& out, std::string_view text) {
   out += '"';
-  if (IsPlainQuotable(text)) {
+  if (IsPlainQuotableText(text)) {
     out += text;
   } else {
     PutFileText(out, text, true);

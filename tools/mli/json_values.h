@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -12,14 +13,28 @@
 #include "writer/text_utf8.h"  // TextToUtf8
 
 // The text of a fixed field, up to its NUL or the field's end.
-std::string_view FieldText(const char* field, std::size_t size);
+// Inline, as a listing scans every name and map file name.
+inline std::string_view FieldText(const char* field, std::size_t size) {
+  const void* end = std::memchr(field, '\0', size);
+  return std::string_view(
+      field, end ? static_cast<std::size_t>(static_cast<const char*>(end) - field) : size);
+}
 // That text, and whether it is plain: printable ASCII other than `"` and
 // `\`, which the printable and quoted forms keep byte for byte.
 struct FieldScan {
   std::string_view text;
   bool plain;
 };
-FieldScan ScanFieldText(const char* field, std::size_t size);
+// Printable ASCII that the quoted forms keep as it stands: not `"` or `\`.
+inline bool IsPlainQuotable(char c) {
+  return printable::IsPlainByte(c) && c != '"' && c != '\\';
+}
+inline FieldScan ScanFieldText(const char* field, std::size_t size) {
+  const std::string_view text = FieldText(field, size);
+  bool plain = true;
+  for (const char c : text) plain &= IsPlainQuotable(c);
+  return {text, plain};
+}
 // For terminals: PrintableText (writer/printable_text.h).
 // Lines for a terminal: each line's text printable, the line ends kept.
 std::string PrintableLines(std::string_view text);

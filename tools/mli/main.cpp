@@ -18,6 +18,7 @@
 #include "tools/mli/commands.h"
 #include "tools/mli/completion_words.h"
 #include "tools/mli/json_values.h"
+#include "tools/mli/large_blocks.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ bool IsCommand(const CLI::App& app, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  large_blocks::Install();
   // Ctrl-C, a kill or a closed terminal leaves no temporary file behind.
   RemoveTemporariesOnSignals();
   // Listings of large files are written through buffers; nothing mixes them with C stdio.

@@ -69,11 +69,11 @@ std::vector<MaterialProblem> ListProblems(const MaterialRecord& m) {
 }  // namespace
 
 // The same tests as ListProblems without making anything: a clean material
-// (nearly all are) costs a few comparisons a value.
+// (nearly all are) costs a few comparisons a value, without branches.
 MaterialScan ScanMaterial(const MaterialRecord& m) {
   bool beyond = false;
   for (const PercentField& field : kPercentFields)
-    beyond = beyond || !InRange(m.*field.value, field.signedAllowed);
+    beyond |= !InRange(m.*field.value, field.signedAllowed);
   MaterialScan scan;
   for (std::size_t i = 0; i < kMaterialMaps.size(); ++i) {
     const MapRecord& map = m.*kMaterialMaps[i].map;
@@ -81,7 +81,7 @@ MaterialScan ScanMaterial(const MaterialRecord& m) {
     const bool used = named || map.amount != 0.0f || map.extraData != nullptr;
     scan.named |= uint32_t(named) << i;
     scan.inUse |= uint32_t(used) << i;
-    beyond = beyond || !InRange(map.amount, false) || AmountWithoutName(map);
+    beyond |= !InRange(map.amount, false) | AmountWithoutName(map);
   }
   scan.passes = !beyond;
   return scan;

@@ -58,6 +58,20 @@ struct Member {
   std::size_t offset;  // of the field in MaterialRecord or MapRecord
 };
 
+// Not constexpr: a member name that no row has does not compile.
+void NoSuchMember() {}
+
+// The bit of the member `name` in a frame's `seen`, found by its name so
+// that the rows may move.
+template <std::size_t N>
+constexpr uint64_t BitOf(const Member (&members)[N], std::string_view name) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (members[i].name == name) return uint64_t{1} << i;
+  }
+  NoSuchMember();
+  return 0;
+}
+
 constexpr Member kTopMembers[] = {
     {"format", Kind::Format, 0},       {"file", Kind::Ignored, 0},
     {"count", Kind::Ignored, 0},       {"recovered", Kind::Ignored, 0},
@@ -65,7 +79,8 @@ constexpr Member kTopMembers[] = {
     {"warnings", Kind::Records, 0},    {"materialCount", Kind::Ignored, 0},
     {"selected", Kind::Ignored, 0},
 };
-constexpr uint64_t kTopRequired = 1u << 0 | 1u << 1 | 1u << 5 | 1u << 6;
+constexpr uint64_t kTopRequired = BitOf(kTopMembers, "format") | BitOf(kTopMembers, "file") |
+                                  BitOf(kTopMembers, "errors") | BitOf(kTopMembers, "warnings");
 
 using M = MaterialRecord;
 constexpr Member kMaterialMembers[] = {
@@ -128,8 +143,8 @@ constexpr uint64_t MaterialRequired() {
   return bits;
 }
 constexpr uint64_t kMaterialRequired = MaterialRequired();
-constexpr uint64_t kIndexBit = 1;
-constexpr uint64_t kNameBit = 2;
+constexpr uint64_t kIndexBit = BitOf(kMaterialMembers, "index");
+constexpr uint64_t kNameBit = BitOf(kMaterialMembers, "name");
 
 using P = MapRecord;
 constexpr Member kMapMembers[] = {

@@ -160,14 +160,28 @@ void MaterialJsonWriter::WriteMapTail(const MapRecord& map) {
   member(map.extraDataSize);
 }
 
-void MaterialJsonWriter::WriteMap(std::size_t member, const MapRecord& map) {
+void MaterialJsonWriter::WriteMap(std::size_t member, std::size_t slot, const MapRecord& map) {
   if (!options_.allFields && IsDefaultMap(map)) return;
   json_.Key(materialKeys_, member);
   json_.BeginInlineObject();
   json_.Member(mapKeys_, kFileNameMember, FieldText(map.fileName, sizeof map.fileName));
-  WriteMapTail(map);
-  json_.Key(mapKeys_, kExtraDataMember);
-  json_.Hex(map.extraData, map.extraDataSize);
+  if (map.extraData != nullptr) {
+    WriteMapTail(map);
+    json_.Key(mapKeys_, kExtraDataMember);
+    json_.Hex(map.extraData, map.extraDataSize);
+    return json_.EndObject();
+  }
+  MapTextMemo& kept = maps_[slot];
+  if (kept.Holds(map)) {
+    out_.Write(kept.Text());
+  } else {
+    // On one line the tail is a few hundred bytes at any depth: it stays
+    // in one piece of the buffer reserved whole.
+    const char* start = out_.Reserve(OutputBuffer::kMaxReserve);
+    WriteMapTail(map);
+    json_.Member(mapKeys_, kExtraDataMember, "");
+    kept.Keep(map, std::string_view(start, static_cast<std::size_t>(out_.Reserve(0) - start)));
+  }
   json_.EndObject();
 }
 
@@ -211,9 +225,9 @@ void MaterialJsonWriter::Write(uint32_t index, const MaterialRecord& m) {
   json_.Member(materialKeys_, kNameMember, FieldText(m.name, sizeof m.name));
   WriteScalars(m);
   for (std::size_t slot = 0; slot < 15; ++slot) {
-    WriteMap(kFirstMapMember + slot, m.*kMaterialMaps[slot].map);
+    WriteMap(kFirstMapMember + slot, slot, m.*kMaterialMaps[slot].map);
   }
   WriteAutoReflection(m);
-  WriteMap(kReflectionMaskMember, m.reflectionMask);
+  WriteMap(kReflectionMaskMember, 15, m.reflectionMask);
   json_.EndObject();
 }

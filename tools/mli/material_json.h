@@ -4,9 +4,11 @@
 // lists the default values); `allFields` writes every one.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "materials/material_record.h"
+#include "tools/mli/map_text_memo.h"
 #include "writer/json_writer.h"
 
 struct MaterialJsonOptions {
@@ -15,7 +17,9 @@ struct MaterialJsonOptions {
 
 bool IsDefaultMap(const MapRecord& map);
 
-// Writes the records of one document.
+// Writes the records of one document. A listing repeats mostly the same
+// map settings, so each map's text after its file name is kept while the
+// next material's map has the same values.
 class MaterialJsonWriter {
  public:
   MaterialJsonWriter(JsonWriter& json, MaterialJsonOptions options);
@@ -24,11 +28,13 @@ class MaterialJsonWriter {
  private:
   void WriteScalars(const MaterialRecord& m);
   void WriteAutoReflection(const MaterialRecord& m);
-  void WriteMap(std::size_t member, const MapRecord& map);
+  void WriteMap(std::size_t member, std::size_t slot, const MapRecord& map);
   void WriteMapTail(const MapRecord& map);
 
   JsonWriter& json_;
+  OutputBuffer& out_;
   MaterialJsonOptions options_;
   JsonKeys materialKeys_;
   JsonKeys mapKeys_;
+  std::array<MapTextMemo, 16> maps_;
 };

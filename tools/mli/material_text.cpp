@@ -193,7 +193,7 @@ void PrintProblems(OutputBuffer& out, const MaterialRecord& m) {
 }  // namespace
 
 // For a map in use: with a file name, extra data or an amount.
-void MaterialTextPrinter::PrintMap(std::string_view name, const MapRecord& map) {
+void MaterialTextPrinter::PrintMap(std::size_t slot, std::string_view name, const MapRecord& map) {
   OutputBuffer& out = out_;
   Label(out, name);
   const FieldScan file = ScanFieldText(map.fileName, sizeof map.fileName);
@@ -214,7 +214,15 @@ void MaterialTextPrinter::PrintMap(std::string_view name, const MapRecord& map) 
     Percent(out, map.amount);
     out.Put('\n');
   }
+  if (map.extraData != nullptr) return PrintMapSettings(out, map);
+  MapTextMemo& kept = maps_[slot];
+  if (kept.Holds(map)) return out.Write(kept.Text());
+  // Reserved whole (the lines are a few hundred bytes), they are kept from
+  // where they were written.
+  const char* start = out.Reserve(OutputBuffer::kMaxReserve);
   PrintMapSettings(out, map);
+  const char* end = out.Reserve(0);
+  kept.Keep(map, std::string_view(start, static_cast<std::size_t>(end - start)));
 }
 
 // The lines from the specular colour to the flags.
@@ -274,7 +282,7 @@ void MaterialTextPrinter::Print(uint32_t index, const MaterialRecord& m) {
   const MaterialScan scan = ScanMaterial(m);
   for (unsigned inUse = scan.inUse; inUse != 0; inUse &= inUse - 1) {
     const auto slot = static_cast<std::size_t>(std::countr_zero(inUse));
-    PrintMap(kMapNames[slot], m.*kMaterialMaps[slot].map);
+    PrintMap(slot, kMapNames[slot], m.*kMaterialMaps[slot].map);
   }
   PrintAutoReflection(out, m);
   if (!scan.passes) PrintProblems(out, m);
