@@ -128,7 +128,11 @@ bool IsDefaultMap(const MapRecord& map) {
 }
 
 MaterialJsonWriter::MaterialJsonWriter(JsonWriter& json, MaterialJsonOptions options)
-    : json_(json), options_(options), materialKeys_(MaterialKeys()), mapKeys_(MapKeys()) {}
+    : json_(json),
+      out_(json.Output()),
+      options_(options),
+      materialKeys_(MaterialKeys()),
+      mapKeys_(MapKeys()) {}
 
 // Everything after the file name up to the extra data.
 void MaterialJsonWriter::WriteMapTail(const MapRecord& map) {
