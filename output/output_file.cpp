@@ -178,16 +178,19 @@ std::FILE* CreateTemporaryFile(const std::string& folder, const std::string& ste
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::string candidate = (base / (stem + RandomPart())).string();
     const SignalsHeld held;
+    // Listed before it is made: a worker killed outright (no signal to
+    // hold off) between the two then leaves a name, not a file.
+    if (!ListTemporary(candidate)) {
+      errno = ENAMETOOLONG;
+      return nullptr;
+    }
     errno = 0;
     std::FILE* file = CreateExclusive(candidate);
     if (file == nullptr) {
-      if (errno == EEXIST) continue;
-      return nullptr;
-    }
-    if (!ListTemporary(candidate)) {
-      std::fclose(file);
-      std::remove(candidate.c_str());
-      errno = ENAMETOOLONG;
+      const int failure = errno;
+      UnlistTemporary(candidate);
+      if (failure == EEXIST) continue;
+      errno = failure;
       return nullptr;
     }
     path = candidate;
