@@ -9,7 +9,7 @@
 #include "host/host.h"
 #include "host/material_values.h"
 #include "host/materials.h"
-#include "writer/json_writer.h"
+#include "writer/number_text.h"
 #include "writer/text_utf8.h"
 
 namespace {
@@ -97,8 +97,7 @@ void TakeMaps(SwatchMaterial& out, const StdMatCalls& c) {
 // as the report writes it.
 class FlatValues final : public HostValueVisitor {
  public:
-  explicit FlatValues(std::vector<std::pair<std::string, std::string>>& out)
-      : out_(out), numbers_(std::make_unique<FloatTexts>()) {}
+  explicit FlatValues(std::vector<std::pair<std::string, std::string>>& out) : out_(out) {}
 
   void Begin(ValueKey key) override {
     prefixes_.push_back(prefix_.size());
@@ -124,22 +123,14 @@ class FlatValues final : public HostValueVisitor {
     name += key.text;
     out_.emplace_back(std::move(name), std::move(value));
   }
-  std::string Number(float value) {
-    char text[JsonWriter::kFloatRoom];
-    return std::string(text, numbers_->writer.PutFloat(text, value));
+  static std::string Number(float value) {
+    char text[kNumberTextSize];
+    return std::string(text, FormatJsonFloat(text, value));
   }
 
   std::vector<std::pair<std::string, std::string>>& out_;
   std::string prefix_;
   std::vector<std::size_t> prefixes_;
-  // A writer whose float texts are taken, so a number reads as in the
-  // report; it writes nothing. On the heap, as its buffers are large.
-  struct FloatTexts {
-    std::string none;
-    OutputBuffer buffer{&none};
-    JsonWriter writer{buffer};
-  };
-  std::unique_ptr<FloatTexts> numbers_;
 };
 
 std::string NameOf(const HostStdMat& material) {
