@@ -178,16 +178,19 @@ std::FILE* CreateTemporaryFile(const std::string& folder, const std::string& ste
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::string candidate = (base / (stem + RandomPart())).string();
     const SignalsHeld held;
+    // Listed before it exists: a worker killed outright, which no handler
+    // sees, then leaves nothing that its parent does not remove.
+    if (!ListTemporary(candidate)) {
+      errno = ENAMETOOLONG;
+      return nullptr;
+    }
     errno = 0;
     std::FILE* file = CreateExclusive(candidate);
     if (file == nullptr) {
-      if (errno == EEXIST) continue;
-      return nullptr;
-    }
-    if (!ListTemporary(candidate)) {
-      std::fclose(file);
-      std::remove(candidate.c_str());
-      errno = ENAMETOOLONG;
+      const int error = errno;
+      UnlistTemporary(candidate);
+      errno = error;
+      if (error == EEXIST) continue;
       return nullptr;
     }
     path = candidate;
