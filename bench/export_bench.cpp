@@ -92,18 +92,11 @@ void BM_ExportAnimatedScene(benchmark::State& state) {
 void BM_ExportAnimatedSceneSampled(benchmark::State& state) {
   ExportAnimated(state, true);
 }
-BENCHMARK(BM_ExportAnimatedScene)
-    ->Arg(100)
-    ->Arg(1'000)
-    ->Arg(4'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
-BENCHMARK(BM_ExportAnimatedSceneSampled)
-    ->Arg(100)
-    ->Arg(1'000)
-    ->Arg(4'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+void AnimatedSizes(benchmark::internal::Benchmark* bench) {
+  bench->Arg(100)->Arg(1'000)->Arg(4'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
+BENCHMARK(BM_ExportAnimatedScene)->Apply(AnimatedSizes);
+BENCHMARK(BM_ExportAnimatedSceneSampled)->Apply(AnimatedSizes);
 
 void BM_ExportLibrary(benchmark::State& state) {
   const auto& file = bench::Library(static_cast<int>(state.range(0)));

@@ -55,8 +55,8 @@ constexpr std::span<const uint32_t> TagList() {
 }
 template <const auto& Tags>
 constexpr bool OfOneRecordType() {
-  const uint32_t first = TagList<Tags>()[0];
-  return std::ranges::all_of(TagList<Tags>(), [first](uint32_t tag) {
+  constexpr uint32_t first = TagList<Tags>()[0];
+  return std::ranges::all_of(TagList<Tags>(), [](uint32_t tag) {
     return IsRecordTag(tag) && IsRecordTag(first) &&
            registry_detail::SameKind(RecordTagEntryOf(tag).kind, RecordTagEntryOf(first).kind);
   });
