@@ -2,8 +2,8 @@
 // report (objects, short texts, floats, inline colours) written to a
 // discarding stream, in bytes per second, at growing sizes; the listings of
 // `mli materials` (JSON and text) over records like those of a generated
-// library, without the reading; and mesh records as `dump --json --data`
-// writes them.
+// library, without the reading; mesh records as `dump --json --data`
+// writes them; and the number forms one value at a time.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -19,6 +19,7 @@
 #include "tools/mli/material_text.h"
 #include "tools/mli/record_json.h"
 #include "writer/json_writer.h"
+#include "writer/number_text.h"
 
 namespace {
 
@@ -164,6 +165,27 @@ void BM_MaterialListing(benchmark::State& state) {
   state.counters["bytes_per_material"] = static_cast<double>(bytes) / count;
 }
 
+// One number at a time in each form, over values like a listing's (byte
+// colours, whole percentages) and a mesh's: `form` 0 for the JSON form of
+// a float, 1 for the readable text, in numbers per second.
+void BM_NumberText(benchmark::State& state) {
+  std::vector<float> values;
+  for (int i = 0; i < 4096; ++i) {
+    values.push_back(i % 2 == 0 ? static_cast<float>(i % 256) / 255.0f
+                                : static_cast<float>(i % 7) / 3.0f * static_cast<float>(i % 180));
+  }
+  const bool readable = state.range(0) != 0;
+  char text[kNumberTextSize];
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const float value = values[next];
+    benchmark::DoNotOptimize(readable ? FormatReadable(text, value) : FormatJsonFloat(text, value));
+    benchmark::ClobberMemory();
+    next = (next + 1) % values.size();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 // The value checks and the maps in use of a record, which `mli check` and
 // the text listing ask of every material, in materials per second.
 void BM_MaterialScan(benchmark::State& state) {
@@ -287,6 +309,8 @@ BENCHMARK(BM_MaterialListing)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_MaterialScan);
+
+BENCHMARK(BM_NumberText)->Arg(0)->Arg(1)->ArgName("readable");
 
 BENCHMARK(BM_JsonWriter)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1}, {0, 1}})

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/material_values_walk.h"
+#include "writer/number_text.h"
 
 void VisitMaterialValues(const HostStdMat& material, HostValueVisitor& visitor) {
   HostValueWalk<HostValueVisitor>(visitor).Material(material);
@@ -15,8 +16,8 @@ void VisitMapValues(const Texmap& map, HostValueVisitor& visitor) {
 
 std::optional<double> ReportedDouble(float value) {
   if (!std::isfinite(value)) return std::nullopt;
-  char text[32];
-  const char* end = std::to_chars(text, text + sizeof text, value).ptr;
+  char text[kNumberTextSize];
+  const char* end = FormatShortestFloat(text, value);
   double read = 0;
   std::from_chars(text, end, read);
   return read;

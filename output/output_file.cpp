@@ -178,8 +178,8 @@ std::FILE* CreateTemporaryFile(const std::string& folder, const std::string& ste
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::string candidate = (base / (stem + RandomPart())).string();
     const SignalsHeld held;
-    // Listed before it exists: a worker killed outright, which no handler
-    // sees, then leaves nothing that its parent does not remove.
+    // Listed before it is made: a worker killed outright (no signal to
+    // hold off) between the two then leaves a name, not a file.
     if (!ListTemporary(candidate)) {
       errno = ENAMETOOLONG;
       return nullptr;
@@ -187,10 +187,10 @@ std::FILE* CreateTemporaryFile(const std::string& folder, const std::string& ste
     errno = 0;
     std::FILE* file = CreateExclusive(candidate);
     if (file == nullptr) {
-      const int error = errno;
+      const int failure = errno;
       UnlistTemporary(candidate);
-      errno = error;
-      if (error == EEXIST) continue;
+      if (failure == EEXIST) continue;
+      errno = failure;
       return nullptr;
     }
     path = candidate;

@@ -1,11 +1,8 @@
-// The streaming JSON writer: layout, escaping and number forms.
+// The streaming JSON writer: layout and escaping.
 #include "writer/json_writer.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <charconv>
-#include <cmath>
 #include <cstring>
 
 #include "writer/text_utf8.h"
@@ -84,93 +81,6 @@ void WriteLatin1(OutputBuffer& out, char c) {
   if (byte < 0x80) return WriteEscaped(out, c);
   out.Put(static_cast<char>(0xC0 | (byte >> 6)));
   out.Put(static_cast<char>(0x80 | (byte & 0x3F)));
-}
-
-// Lays out the shortest text of `value` as every report has always printed
-// its numbers (the shortest text read back as a double and printed in
-// double form): plain decimals while the point falls between 10^-4 and
-// 10^15 ("100000.0", "0.0001"), an exponent of at least two digits beyond
-// ("1e-05", "3e+38"), and ".0" on whole numbers so that a float stays a
-// float.
-// Formats into a small buffer, for the writer's cache of float texts.
-struct TextSink {
-  char* end;
-  void Put(char c) { *end++ = c; }
-  void Write(std::string_view text) {
-    std::memcpy(end, text.data(), text.size());
-    end += text.size();
-  }
-  void WriteUInt(uint64_t value) { end = std::to_chars(end, end + 20, value).ptr; }
-};
-
-template <class Out, class T>
-void WriteNumber(Out& out, T value) {
-  if (!std::isfinite(value)) return out.Write("null");
-  char text[kNumberTextSize + 2];
-  char* end = std::to_chars(text, text + kNumberTextSize, value).ptr;
-  const auto length = static_cast<std::size_t>(end - text);
-  // The shortest text in plain decimals is that form already (a point
-  // below 10^-4 never wins, nor one beyond 10^15); only an exponent form
-  // may have to become plain.
-  if (std::memchr(text, 'e', length) == nullptr) {
-    if (std::memchr(text, '.', length) == nullptr) {
-      *end++ = '.';
-      *end++ = '0';
-    }
-    return out.Write(std::string_view(text, static_cast<std::size_t>(end - text)));
-  }
-  const char* c = text;
-  if (*c == '-') out.Put(*c++);
-  // The significant digits without their point, and the power of ten
-  // that the point after the first of them stands for.
-  char significant[kNumberTextSize];
-  int count = 0;
-  int exponent = -1;
-  bool beforePoint = true;
-  for (; c < end && *c != 'e'; ++c) {
-    if (*c == '.') {
-      beforePoint = false;
-    } else if (count > 0 || *c != '0') {
-      significant[count++] = *c;
-      if (beforePoint) ++exponent;
-    } else if (!beforePoint) {
-      --exponent;
-    }
-  }
-  if (c < end) {
-    int written = 0;
-    std::from_chars(c + (c[1] == '+' ? 2 : 1), end, written);
-    exponent += written;
-  }
-  while (count > 1 && significant[count - 1] == '0') --count;
-  if (count == 0) return out.Write("0.0");
-  const int point = exponent + 1;
-  const std::string_view all(significant, static_cast<std::size_t>(count));
-  if (count <= point && point <= 15) {
-    out.Write(all);
-    for (int i = count; i < point; ++i) out.Put('0');
-    return out.Write(".0");
-  }
-  if (0 < point && point <= 15) {
-    out.Write(all.substr(0, static_cast<std::size_t>(point)));
-    out.Put('.');
-    return out.Write(all.substr(static_cast<std::size_t>(point)));
-  }
-  if (-4 < point && point <= 0) {
-    out.Write("0.");
-    for (int i = point; i < 0; ++i) out.Put('0');
-    return out.Write(all);
-  }
-  out.Put(significant[0]);
-  if (count > 1) {
-    out.Put('.');
-    out.Write(all.substr(1));
-  }
-  out.Put('e');
-  out.Put(exponent < 0 ? '-' : '+');
-  const int magnitude = exponent < 0 ? -exponent : exponent;
-  if (magnitude < 10) out.Put('0');
-  out.WriteUInt(static_cast<uint64_t>(magnitude));
 }
 
 }  // namespace
@@ -336,15 +246,13 @@ void JsonWriter::KeyText(std::string_view key) {
   out_.Commit(at);
 }
 
-// Pretty objects with their members on lines, and compact ones, take
-// the made texts; an inline pretty object and a key after a key take the
-// common way.
+// A key after a key takes the common way.
 void JsonWriter::Key(JsonKeys& keys, std::size_t i) {
   if (afterKey_ || levels_.empty()) return Key(keys.Name(i));
   Level& level = levels_.back();
-  if (level.inlined && layout_ == Layout::kPretty) return Key(keys.Name(i));
-  const JsonKeys::Made& made = keys.For(Indent(), layout_);
-  const std::size_t first = level.count++ == 0 ? 1 : 0;
+  const bool inlined = level.inlined && layout_ == Layout::kPretty;
+  const JsonKeys::Made& made = keys.For(inlined ? 0 : Indent(), layout_, inlined);
+  const std::size_t first = level.count++ == 0 ? made.first : 0;
   afterKey_ = true;
   const std::size_t start = made.starts[i];
   const std::size_t size = made.sizes[i] - first;
@@ -360,9 +268,9 @@ void JsonWriter::Key(JsonKeys& keys, std::size_t i) {
 JsonKeys::JsonKeys(std::initializer_list<std::string_view> keys)
     : names_(keys.begin(), keys.end()) {}
 
-const JsonKeys::Made& JsonKeys::For(std::size_t indent, JsonWriter::Layout layout) {
+const JsonKeys::Made& JsonKeys::For(std::size_t indent, JsonWriter::Layout layout, bool inlined) {
   const auto fits = [&](const Made& made) {
-    return made.made && made.indent == indent && made.layout == layout;
+    return made.made && made.indent == indent && made.layout == layout && made.inlined == inlined;
   };
   if (fits(made_[last_])) return made_[last_];
   for (std::size_t i = 0; i < kKept; ++i) {
@@ -370,20 +278,23 @@ const JsonKeys::Made& JsonKeys::For(std::size_t indent, JsonWriter::Layout layou
   }
   last_ = next_;
   next_ = (next_ + 1) % kKept;
-  Make(made_[last_], indent, layout);
+  Make(made_[last_], indent, layout, inlined);
   return made_[last_];
 }
 
-void JsonKeys::Make(Made& made, std::size_t indent, JsonWriter::Layout layout) const {
+void JsonKeys::Make(Made& made, std::size_t indent, JsonWriter::Layout layout, bool inlined) const {
   made = Made{};
   const bool pretty = layout == JsonWriter::Layout::kPretty;
+  made.first = inlined ? 2 : 1;
   std::string texts;
   OutputBuffer out(&texts);
   for (const std::string& name : names_) {
     out.Flush();
     made.starts.push_back(static_cast<uint32_t>(texts.size()));
     out.Put(',');
-    if (pretty) {
+    if (inlined) {
+      out.Put(' ');
+    } else if (pretty) {
       out.Put('\n');
       for (std::size_t space = 0; space < indent; ++space) out.Put(' ');
     }
@@ -395,8 +306,9 @@ void JsonKeys::Make(Made& made, std::size_t indent, JsonWriter::Layout layout) c
   made.fixed = std::all_of(made.sizes.begin(), made.sizes.end(),
                            [](uint32_t size) { return size <= kSlot; });
   if (made.fixed) {
-    // One slot a key, padded.
-    made.texts.assign(kSlot * names_.size(), ' ');
+    // One slot a key, padded, and room for the copy of the last one that
+    // starts after its separator.
+    made.texts.assign(kSlot * names_.size() + 2, ' ');
     for (std::size_t i = 0; i < names_.size(); ++i) {
       texts.copy(made.texts.data() + i * kSlot, made.sizes[i], made.starts[i]);
       made.starts[i] = static_cast<uint32_t>(i * kSlot);
@@ -406,6 +318,7 @@ void JsonKeys::Make(Made& made, std::size_t indent, JsonWriter::Layout layout) c
   }
   made.indent = indent;
   made.layout = layout;
+  made.inlined = inlined;
   made.made = true;
 }
 
@@ -429,32 +342,12 @@ char* JsonWriter::StartValue(std::size_t room) {
   return value;
 }
 
-// Reports repeat few values (colours of byte steps, whole percentages), so
-// the texts of recent floats are kept: formatting is most of a number's cost.
 void JsonWriter::Float(float value) {
   out_.Commit(PutFloat(StartValue(kFloatRoom), value));
 }
 
-char* JsonWriter::PutFloat(char* at, float value) {
-  if (!std::isfinite(value)) {
-    std::memcpy(at, "null", 4);
-    return at + 4;
-  }
-  const auto bits = std::bit_cast<uint32_t>(value);
-  CachedFloat& cached = floatTexts_[(bits * 2654435761u) >> (32 - kFloatCacheBits)];
-  if (cached.length == 0 || cached.bits != bits) {
-    TextSink sink{cached.text};
-    WriteNumber(sink, value);
-    cached.bits = bits;
-    cached.length = static_cast<uint8_t>(sink.end - cached.text);
-  }
-  std::memcpy(at, cached.text, kFloatRoom);
-  return at + cached.length;
-}
-
 void JsonWriter::Double(double value) {
-  BeforeValue();
-  WriteNumber(out_, value);
+  out_.Commit(FormatJsonDouble(StartValue(kNumberTextSize), value));
 }
 
 void JsonWriter::Int(int64_t value) {

@@ -16,7 +16,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "writer/integer_text.h"
 #include "writer/output_buffer.h"
 
 class JsonKeys;
@@ -44,9 +43,7 @@ class JsonWriter {
   void Key(JsonKeys& keys, std::size_t i);
   // Texts from files: valid UTF-8 is kept, anything else read as Latin-1.
   void String(std::string_view text);
-  // Numbers as the shortest text that reads back to the same value, with
-  // ".0" on whole numbers so that a float stays a float; NaN and infinities
-  // have no JSON form and are written as null.
+  // Numbers in the JSON form of FormatJsonFloat and FormatJsonDouble.
   void Float(float value);
   void Double(double value);
   void Int(int64_t value);
@@ -94,21 +91,21 @@ class JsonWriter {
 
   OutputBuffer& Output() { return out_; }
 
-  // For values written straight to Output(), such as records made from a
-  // JsonObjectTemplate: RawValue() writes the separator and line break that
-  // come before the next value, Indent() gives the spaces of the current
-  // level's lines, and PutFloat writes a float's text at `at`, which must
+  // For values written straight to Output(), such as runs of list
+  // elements made in one piece: RawValue() writes the separator and line
+  // break that come before the next value, Indent() gives the spaces of
+  // the current level's lines, and PutFloat writes a float's text at `at`, which must
   // have kFloatRoom bytes, returning its end; PutInt likewise with
   // kIntegerRoom bytes. The texts are those of Float and Int.
   static constexpr std::size_t kIndent = 2;
-  static constexpr std::size_t kFloatRoom = 27;
+  static constexpr std::size_t kFloatRoom = kNumberTextSize;
   static constexpr std::size_t kIntegerRoom = kIntegerTextRoom;
   void RawValue() { BeforeValue(); }
   std::size_t Indent() const {
     return static_cast<std::size_t>(margin_) + levels_.size() * kIndent;
   }
   Layout GetLayout() const { return layout_; }
-  char* PutFloat(char* at, float value);
+  char* PutFloat(char* at, float value) { return floatTexts_.Put(at, value); }
   static char* PutInt(char* at, int64_t value) { return PutIntegerText(at, value); }
 
  private:
@@ -139,21 +136,13 @@ class JsonWriter {
   void End(char bracket);
   void NewLine(std::size_t depth);
 
-  // Every float text fits: sign, 17 digits, point, exponent. An entry is
-  // copied whole, a fixed size the compiler moves in a few instructions.
-  struct CachedFloat {
-    uint32_t bits;
-    uint8_t length;  // 0: empty
-    char text[kFloatRoom];
-  };
-  static constexpr int kFloatCacheBits = 10;
-
   OutputBuffer& out_;
   Layout layout_;
   int margin_;
   bool afterKey_ = false;
   std::vector<Level> levels_;
-  CachedFloat floatTexts_[1 << kFloatCacheBits] = {};
+  // Kept for bench/compare.sh's `dump --json --data` of the scene (3 times the CPU without it).
+  RecentNumberTexts<float, FormatJsonFloat> floatTexts_;
 };
 
 // The keys of an object that a document writes many times (a host material,
@@ -172,17 +161,19 @@ class JsonKeys {
     bool made = false;
     std::size_t indent = 0;
     JsonWriter::Layout layout = JsonWriter::Layout::kPretty;
-    // Each key with the comma before it; when every one fits a slot, one
-    // a slot, so that a key is copied at a fixed size.
+    bool inlined = false;   // a pretty object on one line, at any indent
+    std::size_t first = 1;  // the bytes of the separator a first key leaves out
+    // Each key with the separator before it; when every one fits a slot,
+    // one a slot, so that a key is copied at a fixed size.
     bool fixed = false;
     std::string texts;
     std::vector<uint32_t> starts, sizes;
   };
   static constexpr std::size_t kSlot = 64;
-  // The texts for members at `indent`; the few levels an object is met at
-  // are kept.
-  const Made& For(std::size_t indent, JsonWriter::Layout layout);
-  void Make(Made& made, std::size_t indent, JsonWriter::Layout layout) const;
+  // The texts for members at `indent`, or of an inline pretty object; the
+  // few levels an object is met at are kept.
+  const Made& For(std::size_t indent, JsonWriter::Layout layout, bool inlined);
+  void Make(Made& made, std::size_t indent, JsonWriter::Layout layout, bool inlined) const;
 
   static constexpr std::size_t kKept = 4;
   std::vector<std::string> names_;

@@ -4,17 +4,14 @@
 // end, instead of being lost between lines.
 #pragma once
 
-#include <bit>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 
-#include "writer/integer_text.h"
+#include "writer/number_text.h"
 
 class OutputBuffer {
  public:
@@ -49,30 +46,13 @@ class OutputBuffer {
   // Integers are formatted in place in the buffer, as the JSON writer's.
   void WriteUInt(uint64_t value) { Commit(PutUnsignedText(Reserve(kIntegerTextRoom), value)); }
   void WriteInt(int64_t value) { Commit(PutIntegerText(Reserve(kIntegerTextRoom), value)); }
-  // The shortest decimal that reads back as the same float; "nan", "inf"
-  // and "-inf" for the values that have none.
-  void WriteFloat(float value);
-  void WriteDouble(double value);
   // Lower-case hex, two digits a byte; nothing for null bytes.
   void WriteHex(const uint8_t* bytes, std::size_t count);
-  // For people: six significant digits, no trailing zeros, -0 as 0.
-  // Listings repeat few values, so the texts of recent ones are kept; a
-  // kept text is copied at a fixed size, which is most of the call.
-  void WriteReadable(double value) { Commit(PutReadable(Reserve(kReadableRoom), value)); }
-  // WriteReadable's text made at `at`, which must have kReadableRoom bytes
-  // of a Reserve; returns its end. For lines of several numbers.
-  static constexpr std::size_t kReadableRoom = 32;
-  char* PutReadable(char* at, double value) {
-    const auto bits = std::bit_cast<uint64_t>(value);
-    if (readable_) {
-      const ReadableText& cached = readable_[ReadableSlot(bits)];
-      if (cached.length != 0 && cached.bits == bits) {
-        std::memcpy(at, cached.text, sizeof cached.text);
-        return at + cached.length;
-      }
-    }
-    return PutNewReadable(at, value);
-  }
+  // For people: six significant digits, as FormatReadable. PutReadable
+  // makes the text at `at`, which has kNumberTextSize bytes of a Reserve,
+  // and returns its end: for lines of several numbers.
+  void WriteReadable(double value) { Commit(PutReadable(Reserve(kNumberTextSize), value)); }
+  char* PutReadable(char* at, double value) { return readable_.Put(at, value); }
 
   // Hands everything buffered to the stream and flushes it. False when any
   // write so far failed.
@@ -84,17 +64,6 @@ class OutputBuffer {
  private:
   static constexpr std::size_t kCapacity = 64 * 1024;
 
-  struct ReadableText {
-    uint64_t bits;
-    uint8_t length;  // 0: empty
-    char text[23];   // six digits, sign, point and exponent fit
-  };
-  static constexpr int kReadableCacheBits = 10;
-
-  static std::size_t ReadableSlot(uint64_t bits) {
-    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - kReadableCacheBits));
-  }
-  char* PutNewReadable(char* at, double value);
   void WriteLarge(std::string_view bytes);
   void Drain();
 
@@ -102,15 +71,7 @@ class OutputBuffer {
   std::string* text_ = nullptr;
   int error_ = 0;
   std::size_t used_ = 0;
-  std::unique_ptr<ReadableText[]> readable_;  // made on first use
+  // Kept for bench/compare.sh's `materials` of the largest library (1.5 times the CPU without it).
+  RecentNumberTexts<double, FormatReadable> readable_;
   char buffer_[kCapacity];
 };
-
-// The shortest text that reads back as the same value; `buffer` must hold
-// at least kNumberTextSize characters. Returns the end of the text.
-constexpr std::size_t kNumberTextSize = 32;
-char* FormatShortestFloat(char* buffer, float value);
-char* FormatShortestDouble(char* buffer, double value);
-// Six significant digits as in WriteReadable.
-char* FormatReadable(char* buffer, double value);
-static_assert(OutputBuffer::kReadableRoom >= kNumberTextSize);

@@ -1,7 +1,6 @@
-// The text listing writes the numbers a file's byte colours and whole
-// percentages give from a table of their texts: every such value, and the
-// values next to them that the table must not take, read as the general
-// readable number text would write them.
+// The text listing writes colours and percentages as the readable number
+// text: the values a file's byte colours and whole percentages give, and
+// the values next to them, at the precision the listing reads them with.
 #include "tools/mli/material_text.h"
 
 #include <gtest/gtest.h>

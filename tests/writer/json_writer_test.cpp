@@ -1,7 +1,6 @@
 // The streaming JSON writer: layouts, escaping, number forms, and failed
 // output seen at the end.
 #include "writer/json_writer.h"
-#include "writer/json_object_template.h"
 
 #include <gtest/gtest.h>
 
@@ -310,27 +309,6 @@ TEST(OutputBuffer, ReadableNumbersHaveSixSignificantDigits) {
   }
 }
 
-// The texts of recent values are kept: values that share a cache place
-// must each still get their own text.
-TEST(OutputBuffer, ReadableNumbersRepeatedOrNotGetTheirOwnText) {
-  std::mt19937 random(7);
-  std::vector<double> values;
-  for (int i = 0; i < 5000; ++i) values.push_back(static_cast<double>(random() % 4000) / 7.0);
-  std::string written;
-  std::string expected;
-  {
-    OutputBuffer out(&written);
-    for (const double value : values) {
-      out.WriteReadable(value);
-      out.Put(' ');
-      char text[kNumberTextSize];
-      expected.append(text, FormatReadable(text, value));
-      expected += ' ';
-    }
-  }
-  EXPECT_EQ(written, expected);
-}
-
 TEST(OutputBuffer, FailedWriteIsReportedAtFlush) {
   std::FILE* full = std::fopen("/dev/full", "w");
   if (full == nullptr) GTEST_SKIP() << "no /dev/full here";
@@ -342,52 +320,6 @@ TEST(OutputBuffer, FailedWriteIsReportedAtFlush) {
 }
 
 }  // namespace
-
-// A record written from a template must be the text the writer makes for
-// the same members, at any depth and margin, inline or not, in either layout.
-TEST(JsonObjectTemplate, GivesTheWritersTextForTheSameMembers) {
-  using Layout = JsonWriter::Layout;
-  const std::initializer_list<std::string_view> keys = {"index", "a", "longerKeyThanSixteen"};
-  for (const Layout layout : {Layout::kPretty, Layout::kCompact}) {
-    for (const bool inlined : {false, true}) {
-      for (const int margin : {0, 3, 70}) {
-        const auto written = [&](bool fromTemplate) {
-          std::string text;
-          OutputBuffer out(&text);
-          JsonWriter json(out, layout, margin);
-          json.BeginObject();
-          json.Key("list");
-          json.BeginArray();
-          for (int record = 0; record < 2; ++record) {
-            if (!fromTemplate) {
-              inlined ? json.BeginInlineObject() : json.BeginObject();
-              json.Member("index", record);
-              json.Member("a", true);
-              json.Member("longerKeyThanSixteen", "x");
-              json.EndObject();
-              continue;
-            }
-            json.RawValue();
-            const JsonObjectTemplate members(keys, layout, inlined, json.Indent());
-            out.Write(members.Member(0));
-            out.WriteInt(record);
-            out.Write(members.Member(1));
-            out.Write("true");
-            out.Write(members.Member(2));
-            out.Write("\"x\"");
-            out.Write(members.Close());
-          }
-          json.EndDocument();
-          out.Flush();
-          return text;
-        };
-        EXPECT_EQ(written(true), written(false))
-            << (layout == Layout::kPretty ? "pretty" : "compact") << " inline " << inlined
-            << " margin " << margin;
-      }
-    }
-  }
-}
 
 // A key from a set must be the text the writer makes for the same key, at
 // any depth and margin, inline or not, first or later, in either layout,

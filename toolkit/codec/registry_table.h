@@ -141,102 +141,46 @@ inline constexpr FieldLayout kSixFloatFields[] = {
 inline constexpr FieldLayout kKeyTrackFields[] = {
     {"Track", F::KeyTrack, 0, 1, 0, 0, ElementType::Word}};
 
-template <>
-inline constexpr RecordLayout kLayoutOf<Int32Data> = Kind<Int32Data>("Int32Data", kInt32Fields);
-template <>
-inline constexpr RecordLayout kLayoutOf<FloatData> = Kind<FloatData>("FloatData", kFloatFields);
-template <>
-inline constexpr RecordLayout kLayoutOf<Word16Data> = Kind<Word16Data>("Word16Data", kWord16Fields);
-template <>
-inline constexpr RecordLayout kLayoutOf<ByteData> = Kind<ByteData>("ByteData", kByteFields);
-template <>
-inline constexpr RecordLayout kLayoutOf<FloatTripleData> =
-    Kind<FloatTripleData>("FloatTripleData", kFloatTripleFields);
-template <>
-inline constexpr RecordLayout kLayoutOf<ByteTripleData> = Kind<ByteTripleData>("ByteTripleData",
-                                                                               kByteTripleFields);
-template <>
-inline constexpr RecordLayout kLayoutOf<StringData> = Kind<StringData>("StringData", kStringFields);
-template <>
-inline constexpr RecordLayout kLayoutOf<BlobData> = Kind<BlobData>("BlobData", kBlobFields);
-template <>
-inline constexpr RecordLayout kLayoutOf<AutoReflectionData> =
-    Kind<AutoReflectionData>("AutoReflectionData", kAutoReflectionFields);
-template <>
-inline constexpr RecordLayout kLayoutOf<FloatQuadData> = Kind<FloatQuadData>("FloatQuadData",
-                                                                             kFloatQuadFields);
-template <>
-inline constexpr RecordLayout kLayoutOf<FloatTripleLongData> =
-    Kind<FloatTripleLongData>("FloatTripleLongData", kFloatTripleLongFields);
-template <>
-inline constexpr RecordLayout kLayoutOf<PointFloatData> = Kind<PointFloatData>("PointFloatData",
-                                                                               kPointFloatFields);
-template <>
-inline constexpr RecordLayout kLayoutOf<PointQuadData> = Kind<PointQuadData>("PointQuadData",
-                                                                             kPointQuadFields);
-template <>
-inline constexpr RecordLayout kLayoutOf<PointListData> = Kind<PointListData>("PointListData",
-                                                                             kPointListFields);
-template <>
-inline constexpr RecordLayout kLayoutOf<WordListData> = Kind<WordListData>("WordListData",
-                                                                           kWordListFields);
-template <>
-inline constexpr RecordLayout kLayoutOf<FaceListData> = Kind<FaceListData>("FaceListData",
-                                                                           kFaceListFields);
-template <>
-inline constexpr RecordLayout kLayoutOf<NamedWordListData> =
-    Kind<NamedWordListData>("NamedWordListData", kNamedWordListFields);
-template <>
-inline constexpr RecordLayout kLayoutOf<PairListData> = Kind<PairListData>("PairListData",
-                                                                           kPairListFields);
-template <>
-inline constexpr RecordLayout kLayoutOf<LongListData> = Kind<LongListData>("LongListData",
-                                                                           kLongListFields);
-template <>
-inline constexpr RecordLayout kLayoutOf<TwelveFloatData> =
-    Kind<TwelveFloatData>("TwelveFloatData", kTwelveFloatFields);
-template <>
-inline constexpr RecordLayout kLayoutOf<WordFloatsData> = Kind<WordFloatsData>("WordFloatsData",
-                                                                               kWordFloatsFields);
-template <>
-inline constexpr RecordLayout kLayoutOf<SixNamesData> = Kind<SixNamesData>("SixNamesData",
-                                                                           kSixNamesFields);
-template <>
-inline constexpr RecordLayout kLayoutOf<FiveFloatData> = Kind<FiveFloatData>("FiveFloatData",
-                                                                             kFiveFloatFields);
-template <>
-inline constexpr RecordLayout kLayoutOf<FloatPairWordData> =
-    Kind<FloatPairWordData>("FloatPairWordData", kFloatPairWordFields);
-template <>
-inline constexpr RecordLayout kLayoutOf<EightFloatData> = Kind<EightFloatData>("EightFloatData",
-                                                                               kEightFloatFields);
-template <>
-inline constexpr RecordLayout kLayoutOf<FloatPairData> = Kind<FloatPairData>("FloatPairData",
-                                                                             kFloatPairFields);
-template <>
-inline constexpr RecordLayout kLayoutOf<SevenWordData> = Kind<SevenWordData>("SevenWordData",
-                                                                             kSevenWordFields);
-template <>
-inline constexpr RecordLayout kLayoutOf<WordsFloatsNameData> =
-    Kind<WordsFloatsNameData>("WordsFloatsNameData", kWordsFloatsNameFields);
-template <>
-inline constexpr RecordLayout kLayoutOf<FourWordData> = Kind<FourWordData>("FourWordData",
-                                                                           kFourWordFields);
-template <>
-inline constexpr RecordLayout kLayoutOf<Int32PairData> = Kind<Int32PairData>("Int32PairData",
-                                                                             kInt32PairFields);
-template <>
-inline constexpr RecordLayout kLayoutOf<WordNameLongData> =
-    Kind<WordNameLongData>("WordNameLongData", kWordNameLongFields);
-template <>
-inline constexpr RecordLayout kLayoutOf<NodeHeaderData> = Kind<NodeHeaderData>("NodeHeaderData",
-                                                                               kNodeHeaderFields);
-template <>
-inline constexpr RecordLayout kLayoutOf<SixFloatData> = Kind<SixFloatData>("SixFloatData",
-                                                                           kSixFloatFields);
-template <>
-inline constexpr RecordLayout kLayoutOf<KeyTrackData> = Kind<KeyTrackData>("KeyTrackData",
-                                                                           kKeyTrackFields);
+// Describes a record type by its fields, its name spelt once.
+#define MLI_DESCRIBE_RECORD(Record, fields) \
+  template <>                               \
+  inline constexpr RecordLayout kLayoutOf<Record> = Kind<Record>(#Record, fields)
+
+MLI_DESCRIBE_RECORD(Int32Data, kInt32Fields);
+MLI_DESCRIBE_RECORD(FloatData, kFloatFields);
+MLI_DESCRIBE_RECORD(Word16Data, kWord16Fields);
+MLI_DESCRIBE_RECORD(ByteData, kByteFields);
+MLI_DESCRIBE_RECORD(FloatTripleData, kFloatTripleFields);
+MLI_DESCRIBE_RECORD(ByteTripleData, kByteTripleFields);
+MLI_DESCRIBE_RECORD(StringData, kStringFields);
+MLI_DESCRIBE_RECORD(BlobData, kBlobFields);
+MLI_DESCRIBE_RECORD(AutoReflectionData, kAutoReflectionFields);
+MLI_DESCRIBE_RECORD(FloatQuadData, kFloatQuadFields);
+MLI_DESCRIBE_RECORD(FloatTripleLongData, kFloatTripleLongFields);
+MLI_DESCRIBE_RECORD(PointFloatData, kPointFloatFields);
+MLI_DESCRIBE_RECORD(PointQuadData, kPointQuadFields);
+MLI_DESCRIBE_RECORD(PointListData, kPointListFields);
+MLI_DESCRIBE_RECORD(WordListData, kWordListFields);
+MLI_DESCRIBE_RECORD(FaceListData, kFaceListFields);
+MLI_DESCRIBE_RECORD(NamedWordListData, kNamedWordListFields);
+MLI_DESCRIBE_RECORD(PairListData, kPairListFields);
+MLI_DESCRIBE_RECORD(LongListData, kLongListFields);
+MLI_DESCRIBE_RECORD(TwelveFloatData, kTwelveFloatFields);
+MLI_DESCRIBE_RECORD(WordFloatsData, kWordFloatsFields);
+MLI_DESCRIBE_RECORD(SixNamesData, kSixNamesFields);
+MLI_DESCRIBE_RECORD(FiveFloatData, kFiveFloatFields);
+MLI_DESCRIBE_RECORD(FloatPairWordData, kFloatPairWordFields);
+MLI_DESCRIBE_RECORD(EightFloatData, kEightFloatFields);
+MLI_DESCRIBE_RECORD(FloatPairData, kFloatPairFields);
+MLI_DESCRIBE_RECORD(SevenWordData, kSevenWordFields);
+MLI_DESCRIBE_RECORD(WordsFloatsNameData, kWordsFloatsNameFields);
+MLI_DESCRIBE_RECORD(FourWordData, kFourWordFields);
+MLI_DESCRIBE_RECORD(Int32PairData, kInt32PairFields);
+MLI_DESCRIBE_RECORD(WordNameLongData, kWordNameLongFields);
+MLI_DESCRIBE_RECORD(NodeHeaderData, kNodeHeaderFields);
+MLI_DESCRIBE_RECORD(SixFloatData, kSixFloatFields);
+MLI_DESCRIBE_RECORD(KeyTrackData, kKeyTrackFields);
+#undef MLI_DESCRIBE_RECORD
 
 // What the texts of a record may take (TagEntry::textBytes).
 constexpr uint32_t TextBytes(const RecordLayout& kind, uint32_t textLimit) {

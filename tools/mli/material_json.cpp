@@ -1,9 +1,8 @@
-// Writes MaterialRecord and MapRecord field by field, with the texts that
-// the streaming writer would make for the same members.
+// Writes MaterialRecord and MapRecord field by field through the streaming
+// writer.
 #include "tools/mli/material_json.h"
 
 #include <bit>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 
@@ -37,99 +36,75 @@ enum MaterialMember : std::size_t {
   kNameMember,
   kAmbientMember,
   kSpecularMember = kAmbientMember + 2,
+  kTransparencyMember = kSpecularMember + 4,
+  kFalloffMember,
+  kWireSizeMember = kFalloffMember + 2,
+  kFirstFlagMember = kWireSizeMember + 2,
   kFirstMapMember = 22,
   kAutoReflectionMember = kFirstMapMember + 15,
   kReflectionMaskMember = kAutoReflectionMember + 5,
 };
 
-JsonObjectTemplate MaterialTemplate(JsonWriter::Layout layout, std::size_t indent) {
-  return JsonObjectTemplate({"index",
-                             "name",
-                             "ambient",
-                             "diffuse",
-                             "specular",
-                             "shininess",
-                             "shininessStrength",
-                             "reflectionBlur",
-                             "transparency",
-                             "falloff",
-                             "selfIllumination",
-                             "wireSize",
-                             "shading",
-                             "useReflectionBlur",
-                             "useFalloff",
-                             "twoSided",
-                             "selfIlluminated",
-                             "additive",
-                             "wireFrame",
-                             "wireInUnits",
-                             "faceMap",
-                             "soften",
-                             "texture1",
-                             "texture1Mask",
-                             "texture2",
-                             "texture2Mask",
-                             "opacityMap",
-                             "opacityMask",
-                             "bumpMap",
-                             "bumpMask",
-                             "specularMap",
-                             "specularMask",
-                             "shininessMap",
-                             "shininessMask",
-                             "selfIllumMap",
-                             "selfIllumMask",
-                             "reflectionMap",
-                             "autoReflection",
-                             "autoReflectionFrameFlag",
-                             "autoReflectionMirror",
-                             "autoReflectionSize",
-                             "autoReflectionFrameStep",
-                             "reflectionMask"},
-                            layout, false, indent);
+JsonKeys MaterialKeys() {
+  return JsonKeys({"index",
+                   "name",
+                   "ambient",
+                   "diffuse",
+                   "specular",
+                   "shininess",
+                   "shininessStrength",
+                   "reflectionBlur",
+                   "transparency",
+                   "falloff",
+                   "selfIllumination",
+                   "wireSize",
+                   "shading",
+                   "useReflectionBlur",
+                   "useFalloff",
+                   "twoSided",
+                   "selfIlluminated",
+                   "additive",
+                   "wireFrame",
+                   "wireInUnits",
+                   "faceMap",
+                   "soften",
+                   "texture1",
+                   "texture1Mask",
+                   "texture2",
+                   "texture2Mask",
+                   "opacityMap",
+                   "opacityMask",
+                   "bumpMap",
+                   "bumpMask",
+                   "specularMap",
+                   "specularMask",
+                   "shininessMap",
+                   "shininessMask",
+                   "selfIllumMap",
+                   "selfIllumMask",
+                   "reflectionMap",
+                   "autoReflection",
+                   "autoReflectionFrameFlag",
+                   "autoReflectionMirror",
+                   "autoReflectionSize",
+                   "autoReflectionFrameStep",
+                   "reflectionMask"});
 }
 
-JsonObjectTemplate MapTemplate(JsonWriter::Layout layout) {
-  return JsonObjectTemplate(
-      {"fileName", "amount",        "tiling",     "ignoreAlpha", "summedArea", "blur",
-       "mirror",   "negative",      "uScale",     "vScale",      "uOffset",    "vOffset",
-       "rotation", "tintMode",      "tintColor1", "tintColor2",  "redTint",    "greenTint",
-       "blueTint", "extraDataSize", "extraData"},
-      layout, true, 0);
-}
-
-// Writes values at a place with room for them, as the streaming writer
-// writes them.
-class Cursor {
- public:
-  Cursor(JsonWriter& json, char* at) : json_(json), at_(at) {}
-  char* End() const { return at_; }
-
-  void Text(std::string_view text) {
-    std::memcpy(at_, text.data(), text.size());
-    at_ += text.size();
-  }
-  void Float(float value) { at_ = json_.PutFloat(at_, value); }
-  void Int(int64_t value) { at_ = std::to_chars(at_, at_ + kIntRoom, value).ptr; }
-  void Bool(bool value) { value ? Text("true") : Text("false"); }
-  void Floats(const float (&values)[3]) {
-    const std::string_view separator =
-        json_.GetLayout() == JsonWriter::Layout::kCompact ? "," : ", ";
-    *at_++ = '[';
-    for (int i = 0; i < 3; ++i) {
-      if (i > 0) Text(separator);
-      Float(values[i]);
-    }
-    *at_++ = ']';
-  }
-
-  static constexpr std::size_t kIntRoom = 24;
-  static constexpr std::size_t kFloatsRoom = 3 * (JsonWriter::kFloatRoom + 2) + 2;
-
- private:
-  JsonWriter& json_;
-  char* at_;
+// Member numbers of the map object, in field order.
+enum MapMember : std::size_t {
+  kFileNameMember,
+  kAmountMember,
+  kExtraDataMember = 20,
 };
+
+JsonKeys MapKeys() {
+  return JsonKeys({"fileName",   "amount",  "tiling",    "ignoreAlpha", "summedArea",
+                   "blur",       "mirror",  "negative",  "uScale",      "vScale",
+                   "uOffset",    "vOffset", "rotation",  "tintMode",    "tintColor1",
+                   "tintColor2", "redTint", "greenTint", "blueTint",    "extraDataSize",
+                   "extraData"});
+}
 
 }  // namespace
 
@@ -153,144 +128,110 @@ bool IsDefaultMap(const MapRecord& map) {
 }
 
 MaterialJsonWriter::MaterialJsonWriter(JsonWriter& json, MaterialJsonOptions options)
-    : json_(json), out_(json.Output()), options_(options), map_(MapTemplate(json.GetLayout())) {}
+    : json_(json),
+      out_(json.Output()),
+      options_(options),
+      materialKeys_(MaterialKeys()),
+      mapKeys_(MapKeys()) {}
 
-char* MaterialJsonWriter::Room(std::size_t size) {
-  if (size <= OutputBuffer::kMaxReserve) return out_.Reserve(size);
-  scratch_.resize(size);
-  return scratch_.data();
-}
-
-void MaterialJsonWriter::Done(char* start, char* end) {
-  if (start != scratch_.data()) return out_.Commit(end);
-  out_.Write(std::string_view(start, static_cast<std::size_t>(end - start)));
-}
-
-// Everything after the file name up to the extra data's text.
-char* MaterialJsonWriter::PutMapTail(char* at, const MapRecord& map) {
-  Cursor put(json_, at);
-  const auto member = [&](std::size_t i) { put.Text(map_.Member(i)); };
-  member(1), put.Float(map.amount);
-  member(2), put.Int(map.tiling);
-  member(3), put.Bool(map.ignoreAlpha);
-  member(4), put.Int(map.summedArea);
-  member(5), put.Float(map.blur);
-  member(6), put.Bool(map.mirror);
-  member(7), put.Bool(map.negative);
-  member(8), put.Float(map.uScale);
-  member(9), put.Float(map.vScale);
-  member(10), put.Float(map.uOffset);
-  member(11), put.Float(map.vOffset);
-  member(12), put.Float(map.rotation);
-  member(13), put.Int(map.tintMode);
-  member(14), put.Floats(map.tintColor1);
-  member(15), put.Floats(map.tintColor2);
-  member(16), put.Floats(map.redTint);
-  member(17), put.Floats(map.greenTint);
-  member(18), put.Floats(map.blueTint);
-  member(19), put.Int(map.extraDataSize);
-  member(20);
-  return put.End();
-}
-
-std::size_t MaterialJsonWriter::MapTailRoom() const {
-  return map_.Size() + 9 * JsonWriter::kFloatRoom + 5 * Cursor::kFloatsRoom + 6 * Cursor::kIntRoom;
+// Everything after the file name up to the extra data.
+void MaterialJsonWriter::WriteMapTail(const MapRecord& map) {
+  JsonWriter& json = json_;
+  std::size_t i = kAmountMember;
+  const auto member = [&](const auto& value) { json.Member(mapKeys_, i++, value); };
+  const auto colour = [&](const float(&rgb)[3]) {
+    json.Key(mapKeys_, i++);
+    json.FloatArray(rgb, 3);
+  };
+  member(map.amount);
+  member(map.tiling);
+  member(map.ignoreAlpha);
+  member(map.summedArea);
+  member(map.blur);
+  member(map.mirror);
+  member(map.negative);
+  member(map.uScale);
+  member(map.vScale);
+  member(map.uOffset);
+  member(map.vOffset);
+  member(map.rotation);
+  member(map.tintMode);
+  colour(map.tintColor1);
+  colour(map.tintColor2);
+  colour(map.redTint);
+  colour(map.greenTint);
+  colour(map.blueTint);
+  member(map.extraDataSize);
 }
 
 void MaterialJsonWriter::WriteMap(std::size_t member, std::size_t slot, const MapRecord& map) {
   if (!options_.allFields && IsDefaultMap(map)) return;
-  out_.Write(material_->Member(member));
-  out_.Write(map_.Member(0));
-  WriteJsonString(out_, FieldText(map.fileName, sizeof map.fileName));
+  json_.Key(materialKeys_, member);
+  json_.BeginInlineObject();
+  json_.Member(mapKeys_, kFileNameMember, FieldText(map.fileName, sizeof map.fileName));
   if (map.extraData != nullptr) {
-    char* start = Room(MapTailRoom());
-    Done(start, PutMapTail(start, map));
-    out_.Put('"');
-    out_.WriteHex(map.extraData, map.extraDataSize);
-    out_.Put('"');
-    return out_.Write(map_.Close());
+    WriteMapTail(map);
+    json_.Key(mapKeys_, kExtraDataMember);
+    json_.Hex(map.extraData, map.extraDataSize);
+    return json_.EndObject();
   }
   MapTextMemo& kept = maps_[slot];
-  if (!kept.Holds(map)) {
-    scratch_.resize(MapTailRoom());
-    const char* end = PutMapTail(scratch_.data(), map);
-    scratch_.resize(static_cast<std::size_t>(end - scratch_.data()));
-    scratch_ += "\"\"";
-    scratch_ += map_.Close();
-    kept.Keep(map, scratch_);
+  if (kept.Holds(map)) {
+    out_.Write(kept.Text());
+  } else {
+    // On one line the tail is a few hundred bytes at any depth: it stays
+    // in one piece of the buffer reserved whole.
+    const char* start = out_.Reserve(OutputBuffer::kMaxReserve);
+    WriteMapTail(map);
+    json_.Member(mapKeys_, kExtraDataMember, "");
+    kept.Keep(map, std::string_view(start, static_cast<std::size_t>(out_.Reserve(0) - start)));
   }
-  out_.Write(kept.Text());
-}
-
-namespace {
-
-// The value of a member from the ambient colour to the last flag.
-void PutScalar(Cursor& put, const MaterialRecord& m, std::size_t member) {
-  const float values[] = {m.shininess, m.shininessStrength, m.reflectionBlur, m.transparency,
-                          m.falloff,   m.selfIllumination,  m.wireSize};
-  const bool flags[] = {m.useReflectionBlur, m.useFalloff, m.twoSided,
-                        m.selfIlluminated,   m.additive,   m.wireFrame,
-                        m.wireInUnits,       m.faceMap,    m.soften};
-  constexpr std::size_t kShading = kSpecularMember + 8;
-  if (member == kAmbientMember) return put.Floats(m.ambient);
-  if (member == kAmbientMember + 1) return put.Floats(m.diffuse);
-  if (member == kSpecularMember) return put.Floats(m.specular);
-  if (member < kShading) return put.Float(values[member - kSpecularMember - 1]);
-  if (member == kShading) return put.Int(m.shading);
-  put.Bool(flags[member - kShading - 1]);
-}
-
-}  // namespace
-
-// Members [first, end) in one piece of the buffer; `ScalarsRoom` bounds it.
-void MaterialJsonWriter::PutScalars(const MaterialRecord& m, std::size_t first, std::size_t end) {
-  char* start = Room(ScalarsRoom());
-  Cursor put(json_, start);
-  for (std::size_t i = first; i < end; ++i) {
-    put.Text(material_->Member(i));
-    PutScalar(put, m, i);
-  }
-  Done(start, put.End());
-}
-
-std::size_t MaterialJsonWriter::ScalarsRoom() const {
-  return material_->Size() + 3 * Cursor::kFloatsRoom + 7 * JsonWriter::kFloatRoom +
-         Cursor::kIntRoom + 9 * 5;
+  json_.EndObject();
 }
 
 void MaterialJsonWriter::WriteScalars(const MaterialRecord& m) {
-  out_.Write(material_->Member(kNameMember));
-  WriteJsonString(out_, FieldText(m.name, sizeof m.name));
-  PutScalars(m, kAmbientMember, kFirstMapMember);
+  JsonWriter& json = json_;
+  const auto colour = [&](std::size_t i, const float(&rgb)[3]) {
+    json.Key(materialKeys_, i);
+    json.FloatArray(rgb, 3);
+  };
+  colour(kAmbientMember, m.ambient);
+  colour(kAmbientMember + 1, m.diffuse);
+  colour(kSpecularMember, m.specular);
+  json.Member(materialKeys_, kSpecularMember + 1, m.shininess);
+  json.Member(materialKeys_, kSpecularMember + 2, m.shininessStrength);
+  json.Member(materialKeys_, kSpecularMember + 3, m.reflectionBlur);
+  json.Member(materialKeys_, kTransparencyMember, m.transparency);
+  json.Member(materialKeys_, kFalloffMember, m.falloff);
+  json.Member(materialKeys_, kFalloffMember + 1, m.selfIllumination);
+  json.Member(materialKeys_, kWireSizeMember, m.wireSize);
+  json.Member(materialKeys_, kWireSizeMember + 1, m.shading);
+  const bool flags[] = {m.useReflectionBlur, m.useFalloff, m.twoSided,
+                        m.selfIlluminated,   m.additive,   m.wireFrame,
+                        m.wireInUnits,       m.faceMap,    m.soften};
+  std::size_t i = kFirstFlagMember;
+  for (const bool flag : flags) json.Member(materialKeys_, i++, flag);
 }
 
 void MaterialJsonWriter::WriteAutoReflection(const MaterialRecord& m) {
-  char* start = Room(material_->Size() + 2 * Cursor::kIntRoom + 3 * 5);
-  Cursor put(json_, start);
   std::size_t i = kAutoReflectionMember;
-  const auto member = [&] { put.Text(material_->Member(i++)); };
-  member(), put.Bool(m.autoReflection);
-  member(), put.Bool(m.autoReflectionFrameFlag);
-  member(), put.Bool(m.autoReflectionMirror);
-  member(), put.Int(m.autoReflectionSize);
-  member(), put.Int(m.autoReflectionFrameStep);
-  Done(start, put.End());
+  const auto member = [&](const auto& value) { json_.Member(materialKeys_, i++, value); };
+  member(m.autoReflection);
+  member(m.autoReflectionFrameFlag);
+  member(m.autoReflectionMirror);
+  member(m.autoReflectionSize);
+  member(m.autoReflectionFrameStep);
 }
 
 void MaterialJsonWriter::Write(uint32_t index, const MaterialRecord& m) {
-  json_.RawValue();
-  const std::size_t indent = json_.Indent();
-  if (!material_ || materialIndent_ != indent) {
-    material_.emplace(MaterialTemplate(json_.GetLayout(), indent));
-    materialIndent_ = indent;
-  }
-  out_.Write(material_->Member(kIndexMember));
-  out_.WriteUInt(index);
+  json_.BeginObject();
+  json_.Member(materialKeys_, kIndexMember, index);
+  json_.Member(materialKeys_, kNameMember, FieldText(m.name, sizeof m.name));
   WriteScalars(m);
   for (std::size_t slot = 0; slot < 15; ++slot) {
     WriteMap(kFirstMapMember + slot, slot, m.*kMaterialMaps[slot].map);
   }
   WriteAutoReflection(m);
   WriteMap(kReflectionMaskMember, 15, m.reflectionMask);
-  out_.Write(material_->Close());
+  json_.EndObject();
 }

@@ -3,7 +3,6 @@
 
 #include <array>
 #include <bit>
-#include <cfloat>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -33,102 +32,21 @@ constexpr std::size_t kLabelWidth = 20;
 
 // Numbers and their separators are made in one piece of the buffer: a
 // listing is mostly these lines.
-constexpr std::size_t kReadableRoom = OutputBuffer::kReadableRoom;
-
-// The texts of the values that a file's byte colours and whole
-// percentages give, which are most of a listing's numbers: a table of them
-// stays in the processor's cache where the output's cache of recent
-// numbers, shared with every other value, does not. A value is taken from
-// the table only when its bits are those the reader makes.
-class SmallValueTexts {
- public:
-  static const SmallValueTexts& Get() {
-    static const SmallValueTexts texts;
-    return texts;
-  }
-
-  // `value`'s readable text at `at` (kReadableRoom bytes of a Reserve);
-  // returns the end.
-  static char* PutComponent(OutputBuffer& out, char* at, float value) {
-    const float scaled = value * 255.0f;
-    if (scaled >= 0.0f && scaled <= 255.0f) {
-      const auto k = static_cast<std::size_t>(scaled + 0.5f);
-      if (SameBits(Stored(static_cast<float>(k) * kByteScale), value))
-        return Get().bytes_[k].Put(at);
-    }
-    return out.PutReadable(at, value);
-  }
-  // The text of `fraction` × 100, as a percentage is written.
-  static char* PutPercent(OutputBuffer& out, char* at, float fraction) {
-    const float scaled = fraction * 100.0f;
-    if (scaled >= 0.0f && scaled <= 100.0f) {
-      const auto k = static_cast<std::size_t>(scaled + 0.5f);
-      if (SameBits(Stored(static_cast<float>(k) * kPercent), fraction)) {
-        return Get().percents_[k].Put(at);
-      }
-    }
-    return out.PutReadable(at, double(fraction) * 100.0);
-  }
-
- private:
-  // As the reader makes them: a byte times 1/255, a whole percentage times 0.01.
-  static constexpr float kByteScale = 1.0f / 255.0f;
-  static constexpr float kPercent = 0.01f;
-
-  // Six significant digits of a value from 0 to 100 take at most 11 bytes
-  // ("0.000123457"); every text in the table is one of those.
-  struct Text {
-    uint8_t length = 0;
-    char text[15] = {};
-    char* Put(char* at) const {
-      std::memcpy(at, text, sizeof text);
-      return at + length;
-    }
-    void Make(double value) {
-      char made[kNumberTextSize];
-      length = static_cast<uint8_t>(FormatReadable(made, value) - made);
-      std::memcpy(text, made, length);
-    }
-  };
-
-  SmallValueTexts() {
-    for (std::size_t k = 0; k < bytes_.size(); ++k) {
-      bytes_[k].Make(Stored(static_cast<float>(k) * kByteScale));
-    }
-    for (std::size_t k = 0; k < percents_.size(); ++k) {
-      percents_[k].Make(double(Stored(static_cast<float>(k) * kPercent)) * 100.0);
-    }
-  }
-  // A product rounded to a float as the reader's record holds it: where
-  // floats are computed with more precision (the x87 unit), a float
-  // expression may keep its extra bits until it is stored.
-  static float Stored(float value) {
-#if FLT_EVAL_METHOD != 0
-    volatile float stored = value;
-    return stored;
-#else
-    return value;
-#endif
-  }
-  static bool SameBits(float a, float b) {
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
-  }
-
-  std::array<Text, 256> bytes_;
-  std::array<Text, 101> percents_;
-};
+char* PutPercent(OutputBuffer& out, char* at, float fraction) {
+  return out.PutReadable(at, double(fraction) * 100.0);
+}
 
 void Colour(OutputBuffer& out, const float (&rgb)[3]) {
-  char* at = out.Reserve(3 * (kReadableRoom + 1));
-  at = SmallValueTexts::PutComponent(out, at, rgb[0]);
+  char* at = out.Reserve(3 * (kNumberTextSize + 1));
+  at = out.PutReadable(at, rgb[0]);
   *at++ = ' ';
-  at = SmallValueTexts::PutComponent(out, at, rgb[1]);
+  at = out.PutReadable(at, rgb[1]);
   *at++ = ' ';
-  out.Commit(SmallValueTexts::PutComponent(out, at, rgb[2]));
+  out.Commit(out.PutReadable(at, rgb[2]));
 }
 
 void Percent(OutputBuffer& out, float fraction) {
-  char* at = SmallValueTexts::PutPercent(out, out.Reserve(kReadableRoom + 2), fraction);
+  char* at = PutPercent(out, out.Reserve(kNumberTextSize + 2), fraction);
   std::memcpy(at, " %", 2);
   out.Commit(at + 2);
 }
@@ -282,12 +200,12 @@ void MaterialTextPrinter::PrintMap(std::size_t slot, std::string_view name, cons
   if (file.plain) {
     // Nearly every name is: the rest of the line goes in one piece.
     constexpr std::string_view kAmount = "\" amount ";
-    char* at = out.Reserve(1 + sizeof map.fileName + kAmount.size() + kReadableRoom + 3);
+    char* at = out.Reserve(1 + sizeof map.fileName + kAmount.size() + kNumberTextSize + 3);
     *at = '"';
     std::memcpy(at + 1, file.text.data(), file.text.size());
     at += 1 + file.text.size();
     std::memcpy(at, kAmount.data(), kAmount.size());
-    at = SmallValueTexts::PutPercent(out, at + kAmount.size(), map.amount);
+    at = PutPercent(out, at + kAmount.size(), map.amount);
     std::memcpy(at, " %\n", 3);
     out.Commit(at + 3);
   } else {
