@@ -81,7 +81,7 @@ MaterialScan ScanMaterial(const MaterialRecord& m) {
     const bool used = named || map.amount != 0.0f || map.extraData != nullptr;
     scan.named |= uint32_t(named) << i;
     scan.inUse |= uint32_t(used) << i;
-    beyond |= !InRange(map.amount, false) | AmountWithoutName(map);
+    beyond |= !InRange(map.amount, false) || AmountWithoutName(map);
   }
   scan.passes = !beyond;
   return scan;
