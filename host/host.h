@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -102,13 +103,15 @@ class HOST_API Host {
   std::string LabelText(ObjectLabel label) const;
   std::string NextLabel(std::string_view kind) { return LabelText(NewLabel(kind)); }
 
-  // Makes an object that lives until the host is destroyed. Room for it
-  // in the list is made first, so that keeping it cannot fail once made.
+  // Makes an object in the host's own blocks; it lives until the host is
+  // destroyed. The host's objects all live that long, so many share a
+  // block and none costs an allocation of its own.
   template <class T, class... Args>
   T* Make(Args&&... args) {
+    static_assert(alignof(T) <= alignof(std::max_align_t));
     ReserveOwned();
-    T* object = new T(std::forward<Args>(args)...);
-    KeepReserved(object, [](void* owned) { delete static_cast<T*>(owned); });
+    T* object = new (Room(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
+    KeepReserved(object, [](void* owned) { static_cast<T*>(owned)->~T(); });
     return object;
   }
 
@@ -132,6 +135,7 @@ class HOST_API Host {
  private:
   struct State;
   void ReserveOwned();
+  void* Room(std::size_t size, std::size_t alignment);
   void KeepReserved(void* object, void (*release)(void*));
 
   std::unique_ptr<State> state_;

@@ -113,7 +113,7 @@ class HostValueWalk {
     visit_.End();
   }
 
-  void PutSubMaps(ValueKey key, const std::map<int32_t, Texmap*>& maps) {
+  void PutSubMaps(ValueKey key, const IndexMap<Texmap*>& maps) {
     PutIndexed(key, maps, [this](ValueKey index, const Texmap* map) { Map(index, map); });
   }
 

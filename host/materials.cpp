@@ -93,16 +93,12 @@ constinit Operation kOpacity("opacity");
 constinit Operation kFalloffAmount("falloffAmount");
 constinit Operation kWireSize("wireSize");
 
-// Room for the operations the conversion calls on a map and on a material,
-// made at once: grown one step at a time, the order costs an allocation a step.
-constexpr std::size_t kOperationsOfAMap = 16;
-constexpr std::size_t kOperationsOfAMaterial = 24;
-
 // Keeps the operation in the object's order, and in the host's log when
 // that is kept.
-void NoteCall(Host& host, std::vector<uint16_t>& order, ObjectLabel label, uint16_t id,
+template <class Order>
+void NoteCall(Host& host, Order& order, ObjectLabel label, uint16_t id,
               std::optional<TimeValue> t = std::nullopt) {
-  order.push_back(id);
+  order.Add(id);
   if (!host.KeepsCallLog()) return;
   std::string call = host.LabelText(label);
   call += '.';
@@ -115,9 +111,7 @@ template <class Base>
 class HostMap : public Base, public HostMapInfo {
  public:
   HostMap(Host& host, MapKind kind)
-      : host_(host), kind_(kind), labelId_(host.NewLabel(MapKindName(kind))) {
-    order_.reserve(kOperationsOfAMap);
-  }
+      : host_(host), kind_(kind), labelId_(host.NewLabel(MapKindName(kind))) {}
 
   void SetSubTexmap(int32_t index, Texmap* map) override {
     Note(kSubMap.Id(index));
@@ -141,7 +135,7 @@ class HostMap : public Base, public HostMapInfo {
   ObjectLabel LabelId() const { return labelId_; }
   const MapCalls& Common() const override { return common_; }
   const Texmap& AsTexmap() const override { return *this; }
-  std::span<const uint16_t> CallOrder() const override { return order_; }
+  std::span<const uint16_t> CallOrder() const override { return order_.View(); }
 
  protected:
   void Note(uint16_t id, std::optional<TimeValue> t = std::nullopt) {
@@ -152,7 +146,8 @@ class HostMap : public Base, public HostMapInfo {
   MapKind kind_;
   ObjectLabel labelId_;
   MapCalls common_;
-  std::vector<uint16_t> order_;
+  // Room for the operations the conversion calls on a map.
+  OperationOrder<16> order_;
 };
 
 class HostMultiTex final : public HostMap<MultiTex> {
@@ -339,9 +334,7 @@ const HostMapInfo* FindMapInfo(const Texmap* map) {
 
 // ---- Standard material ------------------------------------------------------
 
-HostStdMat::HostStdMat(Host& host, ObjectLabel label) : host_(host), label_(label) {
-  order_.reserve(kOperationsOfAMaterial);
-}
+HostStdMat::HostStdMat(Host& host, ObjectLabel label) : host_(host), label_(label) {}
 
 void HostStdMat::Note(uint16_t id, std::optional<TimeValue> t) {
   NoteCall(host_, order_, label_, id, t);

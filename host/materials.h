@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +13,8 @@
 
 #include "convert/host_materials.h"
 #include "host/host.h"
+#include "host/index_map.h"
+#include "host/operation_order.h"
 
 enum class MapKind { Bitmap, Composite, Mix, Tint, Mask, Cubic, Mirror };
 
@@ -36,12 +37,12 @@ struct TimedInt {
 
 // What the operations common to every map were given.
 struct MapCalls {
-  std::map<int32_t, Texmap*> subMaps;
+  IndexMap<Texmap*> subMaps;
   std::optional<int32_t> flag;
   std::optional<int32_t> reflectionFlag;
-  std::map<int32_t, float> values;
+  IndexMap<float> values;
   std::optional<int32_t> subMapCount;
-  std::map<int32_t, TimedColor> colors;
+  IndexMap<TimedColor> colors;
 };
 
 struct CoordinateCalls {
@@ -93,8 +94,8 @@ struct StdMatCalls {
       wireSize;
   std::optional<bool> soften, faceMap, twoSided, wireFrame, falloffFlag;
   std::optional<int32_t> transparencyType;
-  std::map<int32_t, Texmap*> maps;
-  std::map<int32_t, TimedFloat> mapAmounts;
+  IndexMap<Texmap*> maps;
+  IndexMap<TimedFloat> mapAmounts;
 };
 
 class HOST_API HostStdMat final : public StdMat {
@@ -124,7 +125,7 @@ class HOST_API HostStdMat final : public StdMat {
 
   std::string Label() const { return host_.LabelText(label_); }
   const StdMatCalls& Calls() const { return calls_; }
-  std::span<const uint16_t> CallOrder() const { return order_; }
+  std::span<const uint16_t> CallOrder() const { return order_.View(); }
 
  private:
   void Note(uint16_t id, std::optional<TimeValue> t = std::nullopt);
@@ -132,5 +133,6 @@ class HOST_API HostStdMat final : public StdMat {
   Host& host_;
   ObjectLabel label_;
   StdMatCalls calls_;
-  std::vector<uint16_t> order_;
+  // Room for the operations the conversion calls on a material.
+  OperationOrder<24> order_;
 };
