@@ -202,6 +202,32 @@ TEST_F(DecodeTest, TruncatedChunkKeepsZerosAfterTheCut) {
   EXPECT_EQ(Render(*file.chunk), "Values=[1,2,0],Long=0");
 }
 
+// A cut costs one error for each value not wholly read: the values before it
+// keep theirs, and a value cut through reads 0 as the ones behind it do.
+TEST_F(DecodeTest, CutRecordRecordsEachValueNotWhollyRead) {
+  struct Case {
+    std::size_t kept;
+    std::size_t errors;
+    const char* expected;
+  };
+  const Bytes data = Cat({Floats({1, 2, 3}), U32(7)});
+  const Case cases[] = {
+      {0, 4, "Values=[0,0,0],Long=0"},
+      {10, 2, "Values=[1,2,0],Long=0"},
+      {12, 1, "Values=[1,2,3],Long=0"},
+      {15, 1, "Values=[1,2,3],Long=0"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.kept);
+    ClearErrorList();
+    const Bytes kept(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(row.kept));
+    FileChunk file(ChunkWithLength(0x2302, 22, {kept}));
+    DecodeChunkData(file.chunk);
+    EXPECT_EQ(RecordedCodes(), std::vector<int32_t>(row.errors, ERR_READING_FILE));
+    EXPECT_EQ(Render(*file.chunk), row.expected);
+  }
+}
+
 // The count was bounded by the file's size when it was opened; a file cut
 // short since then fails inside the list, and every face behind the failed
 // one is still read: a failed value reads as 0 and the values behind it keep

@@ -15,6 +15,7 @@
 #include "toolkit/codec/field_access.h"
 #include "toolkit/codec/records.h"
 #include "toolkit/codec/registry.h"
+#include "toolkit/codec/registry_table.h"
 #include "toolkit/errors.h"
 #include "toolkit/file_table.h"
 #include "toolkit/limits.h"
@@ -57,56 +58,34 @@ void ReadEach(uint32_t count, ReadItem readItem) {
   ErrorPending = failed;
 }
 
-void ReadScalarsOneByOne(void* record, const FieldLayout& field) {
-  std::size_t width = ScalarWidth(field.type);
-  for (uint32_t i = 0; i < field.repeat; ++i) {
-    std::size_t offset = field.offset + i * width;
-    switch (field.type) {
-      case FieldType::Int8:
-        StoreField(record, offset, ReadI8());
-        break;
-      case FieldType::UInt8:
-        StoreField(record, offset, ReadU8());
-        break;
-      case FieldType::Int16:
-        StoreField(record, offset, ReadI16());
-        break;
-      case FieldType::UInt16:
-      case FieldType::Word16:
-        StoreField(record, offset, ReadU16());
-        break;
-      case FieldType::Int32:
-        StoreField(record, offset, ReadI32());
-        break;
-      case FieldType::UInt32:
-        StoreField(record, offset, ReadU32());
-        break;
-      default:
-        StoreField(record, offset, ReadF32());
-        break;
+// The most bytes one scalar field, or a record of numbers only, takes in
+// the file, over every record type of the registry (21 floats at most).
+constexpr std::size_t kScalarRunBytes = 128;
+constexpr bool ScalarRunsFit() {
+  for (const TagEntry& entry : registry_detail::kRecordTags) {
+    if (entry.scalarBytes > kScalarRunBytes) return false;
+    for (uint8_t i = 0; i < entry.kind->fieldCount; ++i) {
+      const FieldLayout& field = entry.kind->fields[i];
+      if (field.type <= FieldType::Float && ScalarFieldBytes(field) > kScalarRunBytes) return false;
     }
   }
+  return true;
 }
+static_assert(ScalarRunsFit(), "a scalar field or record of numbers must fit one read");
 
-// The most bytes one scalar field takes in the file (21 floats).
-constexpr std::size_t kScalarRunBytes = 128;
-
-// The values of one field in a single read when the file holds them all.
-// Otherwise they are read again value by value, so that a short file fails
-// and records exactly as those reads do.
+// The values of one field in a single read. A short read gives the values
+// wholly read, and 0 with ERR_READING_FILE recorded for each value after
+// them, as reading them one at a time with the number readers does.
 void ReadScalars(void* record, const FieldLayout& field) {
   const std::size_t width = ScalarWidth(field.type);
-  const std::size_t bytes = width * field.repeat;
-  const int32_t start = TellCurrentFile();
+  const std::size_t bytes = ScalarFieldBytes(field);
   uint8_t run[kScalarRunBytes];
-  if (start >= 0 && bytes <= sizeof run) {
-    if (ReadCurrentFile(run, bytes) == bytes) {
-      StoreLittleValues(record, field.offset, run, width, field.repeat);
-      return;
-    }
-    SeekCurrentFile(start);
+  const std::size_t whole = ReadCurrentFile(run, bytes) / width * width;
+  std::memset(run + whole, 0, bytes - whole);
+  StoreScalarField(record, field, run);
+  for (std::size_t missing = (bytes - whole) / width; missing > 0; --missing) {
+    PushError(ERR_READING_FILE);
   }
-  ReadScalarsOneByOne(record, field);
 }
 
 // Room for one text read before it is copied or kept: texts are short, so
@@ -364,7 +343,7 @@ void ReadKeyTrack(const Chunk& chunk, const TagEntry& entry, KeyTrackData* track
 bool ReadPackedScalars(const TagEntry& entry, void* record) {
   const int32_t start = TellCurrentFile();
   uint8_t run[kScalarRunBytes];
-  if (entry.scalarBytes == 0 || entry.scalarBytes > sizeof run || start < 0) return false;
+  if (entry.scalarBytes == 0 || start < 0) return false;
   if (ReadCurrentFile(run, entry.scalarBytes) != entry.scalarBytes) {
     SeekCurrentFile(start);
     return false;
@@ -499,10 +478,9 @@ struct ImageCursor {
 };
 
 bool TakeImageScalars(ImageCursor& cursor, void* record, const FieldLayout& field) {
-  const std::size_t width = ScalarWidth(field.type);
-  const std::size_t bytes = width * field.repeat;
+  const std::size_t bytes = ScalarFieldBytes(field);
   if (cursor.at + bytes > cursor.end) return false;
-  StoreLittleValues(record, field.offset, cursor.Here(), width, field.repeat);
+  StoreScalarField(record, field, cursor.Here());
   cursor.at += bytes;
   return true;
 }

@@ -77,13 +77,24 @@ inline void StoreLittleValues(void* record, std::size_t offset, const uint8_t* b
   }
 }
 
+// What a scalar field takes in the file: its values back to back.
+constexpr std::size_t ScalarFieldBytes(const FieldLayout& field) {
+  return ScalarWidth(field.type) * field.repeat;
+}
+
+// The one rule of a scalar field: its file bytes become its values at its
+// offset in the record. Every path that decodes one (a field read from the
+// file, a record of numbers read whole, a record taken from a file image)
+// stores it through here.
+inline void StoreScalarField(void* record, const FieldLayout& field, const uint8_t* bytes) {
+  StoreLittleValues(record, field.offset, bytes, ScalarWidth(field.type), field.repeat);
+}
+
 // A record of numbers only (TagEntry::scalarBytes) from its file bytes.
 inline void StoreScalarFields(const RecordLayout& kind, const uint8_t* bytes, void* record) {
   for (uint8_t i = 0; i < kind.fieldCount; ++i) {
-    const FieldLayout& field = kind.fields[i];
-    const std::size_t width = ScalarWidth(field.type);
-    StoreLittleValues(record, field.offset, bytes, width, field.repeat);
-    bytes += width * field.repeat;
+    StoreScalarField(record, kind.fields[i], bytes);
+    bytes += ScalarFieldBytes(kind.fields[i]);
   }
 }
 
@@ -91,21 +102,13 @@ inline void StoreScalarFields(const RecordLayout& kind, const uint8_t* bytes, vo
 // place, width and count are constants, so the stores unroll.
 constexpr std::size_t ScalarFileOffset(const RecordLayout& kind, std::size_t field) {
   std::size_t at = 0;
-  for (std::size_t i = 0; i < field; ++i) {
-    at += ScalarWidth(kind.fields[i].type) * kind.fields[i].repeat;
-  }
+  for (std::size_t i = 0; i < field; ++i) at += ScalarFieldBytes(kind.fields[i]);
   return at;
-}
-template <const RecordLayout* Kind, std::size_t Field>
-inline void StoreScalarField(const uint8_t* bytes, void* record) {
-  constexpr FieldLayout field = Kind->fields[Field];
-  constexpr std::size_t at = ScalarFileOffset(*Kind, Field);
-  StoreLittleValues(record, field.offset, bytes + at, ScalarWidth(field.type), field.repeat);
 }
 template <const RecordLayout* Kind>
 inline void StoreScalarFieldsOf(const uint8_t* bytes, void* record) {
   [&]<std::size_t... Field>(std::index_sequence<Field...>) {
-    (StoreScalarField<Kind, Field>(bytes, record), ...);
+    (StoreScalarField(record, Kind->fields[Field], bytes + ScalarFileOffset(*Kind, Field)), ...);
   }
   (std::make_index_sequence<Kind->fieldCount>{});
 }
