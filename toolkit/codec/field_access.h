@@ -77,11 +77,6 @@ inline void StoreLittleValues(void* record, std::size_t offset, const uint8_t* b
   }
 }
 
-// What a scalar field takes in the file: its values back to back.
-constexpr std::size_t ScalarFieldBytes(const FieldLayout& field) {
-  return ScalarWidth(field.type) * field.repeat;
-}
-
 // The one rule of a scalar field: its file bytes become its values at its
 // offset in the record. Every path that decodes one (a field read from the
 // file, a record of numbers read whole, a record taken from a file image)

@@ -137,6 +137,11 @@ constexpr std::size_t ScalarWidth(FieldType type) {
   }
 }
 
+// What a scalar field takes in the file: its values back to back.
+constexpr std::size_t ScalarFieldBytes(const FieldLayout& field) {
+  return ScalarWidth(field.type) * field.repeat;
+}
+
 // For tests: every record tag and every container tag, in ascending order.
 const TagEntry* RecordTagTable(std::size_t* count);
 const uint16_t* ContainerTagTable(std::size_t* count);

@@ -213,7 +213,7 @@ constexpr uint16_t ScalarBytes(const RecordLayout& kind) {
   for (uint8_t i = 0; i < kind.fieldCount; ++i) {
     const FieldLayout& field = kind.fields[i];
     if (field.type > F::Float) return 0;
-    bytes += ScalarWidth(field.type) * field.repeat;
+    bytes += ScalarFieldBytes(field);
   }
   return static_cast<uint16_t>(bytes);
 }
