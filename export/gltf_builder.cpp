@@ -99,7 +99,16 @@ std::optional<GltfKind> GltfKindOf(const std::filesystem::path& output) {
   return std::nullopt;
 }
 
-GltfBuilder::GltfBuilder() {
+GltfJson ObjectWithRoom(std::size_t members) {
+  GltfJson out = GltfJson::object();
+  out.get_ref<GltfJson::object_t&>().reserve(members);
+  return out;
+}
+
+// Every top-level member of a glTF document, with room to spare.
+constexpr std::size_t kTopLevelMembers = 24;
+
+GltfBuilder::GltfBuilder() : doc_(ObjectWithRoom(kTopLevelMembers)) {
   doc_["asset"] = {{"version", "2.0"}, {"generator", "mli export"}};
 }
 
