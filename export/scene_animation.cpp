@@ -308,8 +308,8 @@ void ExportAnimation(const std::vector<PlacedNode>& nodes, const FrameRange& ran
   }
   if (samplers.empty()) return;
   builder.Add("animations", GltfJson{{"name", TextToUtf8(name)},
-                                     {"channels", targets},
-                                     {"samplers", samplers},
+                                     {"channels", std::move(targets)},
+                                     {"samplers", std::move(samplers)},
                                      {"extras",
                                       {{"framesPerSecond", kFramesPerSecond},
                                        {"firstFrame", range.first},

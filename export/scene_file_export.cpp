@@ -248,9 +248,9 @@ int ExportStaticScene(const SceneFile& scene, const std::string& rootName,
   for (std::size_t k = 0; k < scene.keyframes.size(); ++k)
     if (!matched[k]) rest.push_back(KeptChunkToJson(scene.keyframes[k]));
   GltfJson root = {{"name", TextToUtf8(rootName)}, {"rotation", ZUpToYUpRotation()}};
-  if (!children.empty()) root["children"] = children;
+  if (!children.empty()) root["children"] = std::move(children);
   root["extras"] = {{"rootTag", ChunkTagText(scene.rootTag)}};
-  if (!rest.empty()) root["extras"]["keyframes"] = rest;
+  if (!rest.empty()) root["extras"]["keyframes"] = std::move(rest);
   return builder.Add("nodes", std::move(root));
 }
 

@@ -587,9 +587,9 @@ int ExportSceneNodes(const SceneFile& scene, const std::string& rootName,
   ExportAnimation(context.nodes, range, scene.frames.name.empty() ? rootName : scene.frames.name,
                   output, sampleEveryFrame);
   GltfJson root = {{"name", TextToUtf8(rootName)}, {"rotation", ZUpToYUpRotation()}};
-  if (!top.empty()) root["children"] = top;
+  if (!top.empty()) root["children"] = std::move(top);
   root["extras"] = {{"rootTag", ChunkTagText(scene.rootTag)}};
-  const GltfJson rest = RestOfKeyframes(scene);
-  if (!rest.empty()) root["extras"]["keyframes"] = rest;
+  GltfJson rest = RestOfKeyframes(scene);
+  if (!rest.empty()) root["extras"]["keyframes"] = std::move(rest);
   return builder.Add("nodes", std::move(root));
 }
