@@ -39,6 +39,7 @@ struct Context {
   std::vector<PlacedNode> nodes;
   std::vector<Affine> firstWorlds;  // each node's place at the first frame
   ObjectsByName objects = IndexObjects(scene);
+  std::unordered_set<const KeptChunk*> leftOut = {};  // nodes of morph targets only
 };
 
 void Warn(const Context& context, const std::string& node, const std::string& what) {
@@ -257,7 +258,10 @@ void DropTargetOnlyNodes(Context& context, const std::unordered_set<const SceneO
     const PlacedNode& node = nodes[i];
     const bool targetOnly = node.file->tag == OBJECT_NODE && targets.contains(node.object) &&
                             !hasChildren[i] && !HasTracks(*node.file);
-    if (targetOnly) continue;
+    if (targetOnly) {
+      context.leftOut.insert(node.kept);
+      continue;
+    }
     moved[i] = static_cast<int>(kept);
     if (kept != i) nodes[kept] = std::move(nodes[i]);
     ++kept;
@@ -492,10 +496,11 @@ GltfJson NodeJson(Context& context, std::size_t i, std::map<const SceneObject*, 
   return out;
 }
 
-GltfJson RestOfKeyframes(const SceneFile& scene) {
+// The keyframe chunks that no glTF node keeps, in file order.
+GltfJson RestOfKeyframes(const Context& context) {
   GltfJson rest = GltfJson::array();
-  for (const KeptChunk& chunk : scene.keyframes)
-    if (chunk.tag < OBJECT_NODE || chunk.tag > SPOT_LIGHT_NODE)
+  for (const KeptChunk& chunk : context.scene.keyframes)
+    if (chunk.tag < OBJECT_NODE || chunk.tag > SPOT_LIGHT_NODE || context.leftOut.contains(&chunk))
       rest.push_back(KeptChunkToJson(chunk));
   return rest;
 }
@@ -589,7 +594,7 @@ int ExportSceneNodes(const SceneFile& scene, const std::string& rootName,
   GltfJson root = {{"name", TextToUtf8(rootName)}, {"rotation", ZUpToYUpRotation()}};
   if (!top.empty()) root["children"] = std::move(top);
   root["extras"] = {{"rootTag", ChunkTagText(scene.rootTag)}};
-  GltfJson rest = RestOfKeyframes(scene);
+  GltfJson rest = RestOfKeyframes(context);
   if (!rest.empty()) root["extras"]["keyframes"] = std::move(rest);
   return builder.Add("nodes", std::move(root));
 }

@@ -366,16 +366,17 @@ TEST_F(ExportTest, MorphTargetsAreNodesOnlyWhereUsedInTheirOwnRight) {
     const char* what;
     Bytes nodes;
     bool showsB;
+    std::size_t nodesAtRoot;  // keyframe nodes kept in the root's extras: B's, when left out
   } cases[] = {
-      {"B named by no node", morphing, false},
+      {"B named by no node", morphing, false, 0},
       {"B's node without tracks or children", Cat({morphing, Node(1, {Header("B", 0xFFFF)})}),
-       false},
+       false, 1},
       {"B's node with a track",
-       Cat({morphing, Node(1, {Header("B", 0xFFFF), Still(0xB020, {20, 0, 0})})}), true},
+       Cat({morphing, Node(1, {Header("B", 0xFFFF), Still(0xB020, {20, 0, 0})})}), true, 0},
       {"B's node with a child",
        Cat({morphing, Node(1, {Header("B", 0xFFFF)}),
             Node(2, {Header("E", 1), Still(0xB020, {50, 0, 0})})}),
-       true},
+       true, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -391,6 +392,11 @@ TEST_F(ExportTest, MorphTargetsAreNodesOnlyWhereUsedInTheirOwnRight) {
     if (c.showsB) {
       EXPECT_TRUE(gltf.json["nodes"][IndexOf(gltf, "B")].contains("mesh"));
     }
+    const GltfJson& root = gltf.json["nodes"][gltf.json["scenes"][0]["nodes"][0].get<int>()];
+    std::size_t atRoot = 0;
+    for (const GltfJson& chunk : root["extras"].value("keyframes", GltfJson::array()))
+      atRoot += chunk["tag"] == "0xB002" ? 1 : 0;
+    EXPECT_EQ(atRoot, c.nodesAtRoot);
   }
 }
 
