@@ -116,6 +116,11 @@ class HOST_API Host {
   }
 
   void RegisterMaterial(HostStdMat* material);
+  // The maps this host made, with their info: reports look maps up for
+  // every material, and a cast across the map classes costs several
+  // hundred instructions where this costs a comparison (import --json).
+  void RegisterMap(const Texmap* map, const HostMapInfo* info);
+  const HostMapInfo* MadeMapInfo(const Texmap* map) const;  // null when not made here
   // Labels of the objects this host made, so that operations implemented
   // outside the objects (a material's name, a mesh's sizing) can be logged.
   void RegisterLabel(const void* object, ObjectLabel label);
