@@ -68,6 +68,34 @@ TEST(HostCreation, HostsMayEndInAnyOrder) {
   EXPECT_EQ(second->Materials().size(), 1u);
 }
 
+// Maps are found in any order, those of an older host too; a texmap that no
+// host made has no info.
+TEST(HostCreation, MapInfoIsFoundForEveryHostMapInAnyOrder) {
+  class ForeignMap final : public Texmap {
+   public:
+    void SetSubTexmap(int32_t, Texmap*) override {}
+    void SetFlag(int32_t) override {}
+    void SetReflectionFlag(int32_t) override {}
+    void SetValue(int32_t, float) override {}
+  };
+  Host outer;
+  Texmap* older = NewDefaultStdCubic();
+  Host inner;
+  std::vector<std::pair<Texmap*, MapKind>> made = {{NewDefaultBitmapTex(), MapKind::Bitmap},
+                                                   {NewDefaultMixTex(), MapKind::Mix},
+                                                   {NewDefaultStdMirror(), MapKind::Mirror},
+                                                   {older, MapKind::Cubic}};
+  for (const std::size_t at : {0, 1, 2, 1, 0, 3, 2, 3}) {
+    const HostMapInfo* info = FindMapInfo(made[at].first);
+    ASSERT_NE(info, nullptr) << at;
+    EXPECT_EQ(info->Kind(), made[at].second) << at;
+    EXPECT_EQ(&info->AsTexmap(), made[at].first) << at;
+  }
+  ForeignMap foreign;
+  EXPECT_EQ(FindMapInfo(&foreign), nullptr);
+  EXPECT_EQ(FindMapInfo(nullptr), nullptr);
+}
+
 TEST(HostScene, AttachingMovesANodeAndRefusesCycles) {
   Host host;
   ImportInterface& import = host.Import();
