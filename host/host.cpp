@@ -110,6 +110,7 @@ struct Host::State {
   // Reports meet maps in the order they were made: the position after the
   // last one found is tried first, and the index only when that misses.
   std::size_t nextMap = 0;
+  const Mesh* newestMesh = nullptr;
 
   const std::unordered_map<const Mtl*, int32_t>& MaterialIndex() {
     materialIndex.reserve(materials.size());
@@ -215,6 +216,15 @@ HostStdMat* Host::FindMaterial(const Mtl* material) const {
 
 void Host::RegisterMaterial(HostStdMat* material) {
   state_->materials.push_back(material);
+}
+
+void Host::SetNewestMesh(const Mesh* mesh) {
+  state_->newestMesh = mesh;
+}
+
+void* Host::MeshArrayRoom(const Mesh* mesh, std::size_t bytes) {
+  if (mesh == nullptr || mesh != state_->newestMesh) return nullptr;
+  return Room(bytes, alignof(std::max_align_t));
 }
 
 void Host::RegisterMap(const Texmap* map, const HostMapInfo* info) {

@@ -183,6 +183,37 @@ TEST(HostMesh, SizingGivesZeroedArraysAndRefusesWildCounts) {
   EXPECT_EQ(host.CallsOf("mesh1").front(), "mesh1.setNumVerts(3,0)");
 }
 
+// Small arrays of a mesh sized right after it was made live in the host's
+// blocks, every other one on the heap: meshes sized out of order, again and
+// under a newer host all keep their values and release cleanly (the
+// sanitizer build checks the releases).
+TEST(HostMesh, ArraysKeepTheirValuesWhereverTheirMemoryComesFrom) {
+  Host outer;
+  Mesh& early = CreateNewTriObject()->mesh;
+  Mesh& late = CreateNewTriObject()->mesh;
+  ASSERT_EQ(late.setNumVerts(3, 0), 1);     // the newest mesh: in the host's blocks
+  ASSERT_EQ(early.setNumVerts(2, 0), 1);    // an older one: on the heap
+  ASSERT_EQ(late.setNumFaces(4096, 0), 1);  // too large for the blocks
+  late.verts[2] = HostPoint3{1, 2, 3};
+  early.verts[1] = HostPoint3{4, 5, 6};
+  late.faces[4095].flags = 7;
+  ASSERT_EQ(late.setNumVerts(5, 1), 1);  // sized again: moves to the heap
+  Mesh& spare = CreateNewTriObject()->mesh;
+  {
+    Host inner;  // outlived by the meshes of the outer host sized meanwhile
+    ASSERT_EQ(early.setNumVerts(3, 1), 1);
+    ASSERT_EQ(spare.setNumTVerts(2, 0), 1);
+    spare.tVerts[1] = HostPoint3{8, 9, 10};
+    ASSERT_EQ(CreateNewTriObject()->mesh.setNumTVerts(1, 0), 1);
+  }
+  EXPECT_EQ(spare.tVerts[1].y, 9.0f);
+  EXPECT_EQ(late.verts[2].z, 3.0f);
+  EXPECT_EQ(late.verts[4].x, 0.0f);
+  EXPECT_EQ(early.verts[1].y, 5.0f);
+  EXPECT_EQ(early.verts[2].x, 0.0f);
+  EXPECT_EQ(late.faces[4095].flags, 7u);
+}
+
 // Enough objects that the host's tables grow several times, interleaved so
 // that neighbouring addresses belong to different kinds.
 TEST(HostCreation, EveryObjectKeepsItsLabelAndPositionAsTheHostGrows) {
