@@ -18,7 +18,7 @@ constexpr int32_t kMaxMeshElements = 1 << 24;
 // Every mesh array is preceded by a header that says where its memory
 // came from: the blocks of the host that made the mesh (released with the
 // host, nothing to free one by one) or a heap block of its own.
-struct alignas(std::max_align_t) ArrayHeader {
+struct alignas(8) ArrayHeader {
   bool inHostBlocks;
 };
 
@@ -32,11 +32,12 @@ ArrayHeader* HeaderOf(void* array) {
 
 template <class T>
 T* NewArray(const Mesh* mesh, int32_t count, bool firstSizing) {
+  static_assert(alignof(T) <= alignof(ArrayHeader), "the elements follow the header aligned");
   const size_t bytes = sizeof(ArrayHeader) + sizeof(T) * static_cast<size_t>(count);
   void* room = nullptr;
   // Only a first sizing: a mesh sized again and again costs the host no room.
   if (firstSizing && bytes <= kLargestArrayInBlocks)
-    room = Host::Current().MeshArrayRoom(mesh, bytes);
+    room = Host::Current().MeshArrayRoom(mesh, bytes, alignof(ArrayHeader));
   const bool inHostBlocks = room != nullptr;
   if (room == nullptr) room = new (std::nothrow) std::byte[bytes];
   if (room == nullptr) return nullptr;

@@ -222,9 +222,9 @@ void Host::SetNewestMesh(const Mesh* mesh) {
   state_->newestMesh = mesh;
 }
 
-void* Host::MeshArrayRoom(const Mesh* mesh, std::size_t bytes) {
+void* Host::MeshArrayRoom(const Mesh* mesh, std::size_t bytes, std::size_t alignment) {
   if (mesh == nullptr || mesh != state_->newestMesh) return nullptr;
-  return Room(bytes, alignof(std::max_align_t));
+  return Room(bytes, alignment);
 }
 
 void Host::RegisterMap(const Texmap* map, const HostMapInfo* info) {

@@ -118,7 +118,7 @@ class HOST_API Host {
   // Room in this host's blocks for an array of the mesh it made last, or
   // null for any other mesh: that mesh lives exactly as long as the host.
   void SetNewestMesh(const Mesh* mesh);
-  void* MeshArrayRoom(const Mesh* mesh, std::size_t bytes);
+  void* MeshArrayRoom(const Mesh* mesh, std::size_t bytes, std::size_t alignment);
 
   void RegisterMaterial(HostStdMat* material);
   // The maps this host made, with their info: reports look maps up for
