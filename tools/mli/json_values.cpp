@@ -21,7 +21,31 @@ struct BufferSink {
   void push_back(char c) { out.Put(c); }
 };
 
+// A field is small, so both tests run over all of its bytes without an
+// early exit, which the compiler vectorises: the text ends at the least
+// index of a NUL, and it is plain when no byte before that end is odd.
+// Compiled apart from its callers, where the vectorizer would see the loops
+// unrolled into their code first.
+template <std::size_t size>
+FieldScan ScanField(const char (&field)[size]) {
+  static_assert(size < 256, "a field's indices are bytes");
+  uint8_t length = size;
+  for (std::size_t i = 0; i < size; ++i)
+    length = std::min(length, field[i] == '\0' ? uint8_t(i) : uint8_t(size));
+  uint8_t odd = 0;
+  for (std::size_t i = 0; i < size; ++i)
+    odd = static_cast<uint8_t>(odd | ((uint8_t(i) < length) & !IsPlainQuotable(field[i])));
+  return {std::string_view(field, length), odd == 0};
+}
+
 }  // namespace
+
+FieldScan ScanFieldText(const char (&field)[kMaterialNameSize]) {
+  return ScanField(field);
+}
+FieldScan ScanFieldText(const char (&field)[kMapFileNameSize]) {
+  return ScanField(field);
+}
 
 std::string PrintableLines(std::string_view text) {
   std::string out;
