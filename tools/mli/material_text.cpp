@@ -43,54 +43,64 @@ constexpr std::size_t LabelRoom(std::string_view label) {
 
 // Numbers and their separators are made in one piece of the buffer: a
 // listing is mostly these lines.
-char* PutPercent(OutputBuffer& out, const ListingValueTexts& texts, char* at, float fraction) {
+[[gnu::always_inline]] inline char* PutPercent(OutputBuffer& out, const ListingValueTexts& texts,
+                                               char* at, float fraction) {
   if (char* end = texts.percents.Put(at, fraction)) return end;
   return PutOtherNumber(out, at, PercentShown(fraction));
 }
 
-char* PutComponent(OutputBuffer& out, const ListingValueTexts& texts, char* at, float component) {
+[[gnu::always_inline]] inline char* PutComponent(OutputBuffer& out, const ListingValueTexts& texts,
+                                                 char* at, float component) {
   if (char* end = texts.components.Put(at, component)) return end;
   return PutOtherNumber(out, at, component);
 }
 
-void Colour(OutputBuffer& out, const ListingValueTexts& texts, const float (&rgb)[3]) {
-  char* at = out.Reserve(3 * (kNumberTextSize + 1));
+// A colour's three components, one space between them.
+constexpr std::size_t kColourRoom = 3 * (kNumberTextSize + 1);
+[[gnu::always_inline]] inline char* PutColour(OutputBuffer& out, const ListingValueTexts& texts,
+                                              char* at, const float (&rgb)[3]) {
   at = PutComponent(out, texts, at, rgb[0]);
   *at++ = ' ';
   at = PutComponent(out, texts, at, rgb[1]);
   *at++ = ' ';
-  out.Commit(PutComponent(out, texts, at, rgb[2]));
+  return PutComponent(out, texts, at, rgb[2]);
+}
+void Colour(OutputBuffer& out, const ListingValueTexts& texts, const float (&rgb)[3]) {
+  out.Commit(PutColour(out, texts, out.Reserve(kColourRoom), rgb));
 }
 
-void Percent(OutputBuffer& out, const ListingValueTexts& texts, float fraction) {
-  char* at = PutPercent(out, texts, out.Reserve(kNumberTextSize + 2), fraction);
+// A percentage and its sign.
+constexpr std::size_t kPercentRoom = kNumberTextSize + 2;
+[[gnu::always_inline]] inline char* PutPercentText(OutputBuffer& out,
+                                                   const ListingValueTexts& texts, char* at,
+                                                   float fraction) {
+  at = PutPercent(out, texts, at, fraction);
   std::memcpy(at, " %", 2);
-  out.Commit(at + 2);
+  return at + 2;
+}
+void Percent(OutputBuffer& out, const ListingValueTexts& texts, float fraction) {
+  out.Commit(PutPercentText(out, texts, out.Reserve(kPercentRoom), fraction));
 }
 
 // The lines of one value are made in one piece of the buffer, inline so
 // that the label's copy has its size known.
 [[gnu::always_inline]] inline void PercentLine(OutputBuffer& out, const ListingValueTexts& texts,
                                                std::string_view label, float fraction) {
-  char* at = PutLabel(out.Reserve(LabelRoom(label) + kNumberTextSize + 3), label);
-  at = PutPercent(out, texts, at, fraction);
-  std::memcpy(at, " %\n", 3);
-  out.Commit(at + 3);
-}
-
-[[gnu::always_inline]] inline void ColourLine(OutputBuffer& out, const ListingValueTexts& texts,
-                                              std::string_view label, const float (&rgb)[3]) {
-  char* at = PutLabel(out.Reserve(LabelRoom(label) + 3 * (kNumberTextSize + 1)), label);
-  at = PutComponent(out, texts, at, rgb[0]);
-  *at++ = ' ';
-  at = PutComponent(out, texts, at, rgb[1]);
-  *at++ = ' ';
-  at = PutComponent(out, texts, at, rgb[2]);
+  char* at = PutLabel(out.Reserve(LabelRoom(label) + kPercentRoom + 1), label);
+  at = PutPercentText(out, texts, at, fraction);
   *at++ = '\n';
   out.Commit(at);
 }
 
-void Words(OutputBuffer& out, std::initializer_list<std::pair<bool, const char*>> words) {
+[[gnu::always_inline]] inline void ColourLine(OutputBuffer& out, const ListingValueTexts& texts,
+                                              std::string_view label, const float (&rgb)[3]) {
+  char* at = PutLabel(out.Reserve(LabelRoom(label) + kColourRoom + 1), label);
+  at = PutColour(out, texts, at, rgb);
+  *at++ = '\n';
+  out.Commit(at);
+}
+
+void Words(OutputBuffer& out, std::initializer_list<std::pair<bool, std::string_view>> words) {
   bool any = false;
   for (const auto& [set, word] : words) {
     if (!set) continue;
@@ -102,7 +112,7 @@ void Words(OutputBuffer& out, std::initializer_list<std::pair<bool, const char*>
 }
 
 // What the import makes of each mode: the host's flat, Phong or metal shading.
-const char* ShadingMeaning(int32_t shading) {
+std::string_view ShadingMeaning(int32_t shading) {
   switch (shading) {
     case 0:
       return " (wire frame; imported as Phong shading)";
@@ -120,7 +130,7 @@ const char* ShadingMeaning(int32_t shading) {
 }
 
 // Modes 2 and 4 are imported alike; they differ in the option bit that set them.
-const char* TintMeaning(int32_t mode) {
+std::string_view TintMeaning(int32_t mode) {
   switch (mode) {
     case 1:
       return "alpha from the image";
@@ -227,14 +237,14 @@ void MaterialTextPrinter::PrintMap(std::size_t slot, std::string_view name, cons
   if (file.plain) {
     // Nearly every name is: the rest of the line goes in one piece.
     constexpr std::string_view kAmount = "\" amount ";
-    char* at = out.Reserve(1 + sizeof map.fileName + kAmount.size() + kNumberTextSize + 3);
+    char* at = out.Reserve(1 + sizeof map.fileName + kAmount.size() + kPercentRoom + 1);
     *at = '"';
     std::memcpy(at + 1, file.text.data(), file.text.size());
     at += 1 + file.text.size();
     std::memcpy(at, kAmount.data(), kAmount.size());
-    at = PutPercent(out, texts_, at + kAmount.size(), map.amount);
-    std::memcpy(at, " %\n", 3);
-    out.Commit(at + 3);
+    at = PutPercentText(out, texts_, at + kAmount.size(), map.amount);
+    *at++ = '\n';
+    out.Commit(at);
   } else {
     WriteQuotedFileText(out, file);
     out.Write(" amount ");

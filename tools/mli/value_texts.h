@@ -37,7 +37,7 @@ class StepTexts {
 
   // The text of `value` at `at` (kNumberTextSize bytes) and its end, or
   // null when the value is none of the steps.
-  char* Put(char* at, float value) const {
+  [[gnu::always_inline]] char* Put(char* at, float value) const {
     const float step = value * scale_ + (0.5f - float(first));
     if (!(step >= 0.0f && step < float(count))) return nullptr;  // NaN too
     const Entry& entry = entries_[static_cast<uint32_t>(step)];
