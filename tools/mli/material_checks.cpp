@@ -54,7 +54,7 @@ constexpr PercentField kPercentFields[] = {
 };
 
 inline bool AmountWithoutName(const MapRecord& map) {
-  return !HasFileName(map) & HasAmount(map.amount);
+  return !HasFileName(map) && HasAmount(map.amount);
 }
 
 // `suffix` follows the field name ("bumpMap" ".amount"); the name is made
