@@ -1,6 +1,7 @@
 // Text blocks for `mli materials`.
 #include "tools/mli/material_text.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -109,6 +110,45 @@ void Words(OutputBuffer& out, std::initializer_list<std::pair<bool, std::string_
     any = true;
   }
   if (!any) out.Write("(none)");
+}
+
+// The material's switches, in the order the flags line names them.
+struct Flag {
+  std::string_view name;
+  bool MaterialRecord::*value;
+};
+constexpr Flag kMaterialFlags[] = {
+    {"useReflectionBlur", &MaterialRecord::useReflectionBlur},
+    {"useFalloff", &MaterialRecord::useFalloff},
+    {"twoSided", &MaterialRecord::twoSided},
+    {"selfIlluminated", &MaterialRecord::selfIlluminated},
+    {"additive", &MaterialRecord::additive},
+    {"wireFrame", &MaterialRecord::wireFrame},
+    {"wireInUnits", &MaterialRecord::wireInUnits},
+    {"faceMap", &MaterialRecord::faceMap},
+    {"soften", &MaterialRecord::soften},
+};
+constexpr std::string_view kNoFlags = "(none)";
+constexpr std::size_t kFlagsRoom = [] {
+  std::size_t room = kNoFlags.size();
+  for (const Flag& flag : kMaterialFlags) room += flag.name.size() + 1;
+  return room;
+}();
+
+// The set switches, one space between them, in one piece of the buffer.
+void FlagsLine(OutputBuffer& out, const MaterialRecord& m) {
+  constexpr std::string_view kLabel = "flags";
+  char* const start = PutLabel(out.Reserve(LabelRoom(kLabel) + kFlagsRoom + 1), kLabel);
+  char* at = start;
+  for (const Flag& flag : kMaterialFlags) {
+    if (!(m.*flag.value)) continue;
+    if (at != start) *at++ = ' ';
+    std::memcpy(at, flag.name.data(), flag.name.size());
+    at += flag.name.size();
+  }
+  if (at == start) at = std::copy(kNoFlags.begin(), kNoFlags.end(), at);
+  *at++ = '\n';
+  out.Commit(at);
 }
 
 // What the import makes of each mode: the host's flat, Phong or metal shading.
@@ -279,17 +319,7 @@ void MaterialTextPrinter::PrintScalars(const MaterialRecord& m) {
   out.WriteInt(m.shading);
   out.Write(ShadingMeaning(m.shading));
   out.Put('\n');
-  Label(out, "flags");
-  Words(out, {{m.useReflectionBlur, "useReflectionBlur"},
-              {m.useFalloff, "useFalloff"},
-              {m.twoSided, "twoSided"},
-              {m.selfIlluminated, "selfIlluminated"},
-              {m.additive, "additive"},
-              {m.wireFrame, "wireFrame"},
-              {m.wireInUnits, "wireInUnits"},
-              {m.faceMap, "faceMap"},
-              {m.soften, "soften"}});
-  out.Put('\n');
+  FlagsLine(out, m);
 }
 
 void MaterialTextPrinter::Print(uint32_t index, const MaterialRecord& m) {
