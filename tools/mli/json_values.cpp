@@ -21,21 +21,20 @@ struct BufferSink {
   void push_back(char c) { out.Put(c); }
 };
 
-// A field is small, so both tests run over all of its bytes without an
-// early exit, which the compiler vectorises: the text ends at the least
-// index of a NUL, and it is plain when no byte before that end is odd.
-// Compiled apart from its callers, where the vectorizer would see the loops
-// unrolled into their code first.
+// A field is small, so its bytes are all tested, without an early exit,
+// which the compiler vectorises: the least index of a byte that is not
+// plain. A NUL is not, so when that byte is the NUL (or there is none) it
+// ends a plain text; else the text is not plain and still ends at its
+// first NUL. Compiled apart from its callers, where the vectorizer would
+// see the loop unrolled into their code first.
 template <std::size_t size>
 FieldScan ScanField(const char (&field)[size]) {
   static_assert(size < 256, "a field's indices are bytes");
-  uint8_t length = size;
+  uint8_t firstOdd = size;
   for (std::size_t i = 0; i < size; ++i)
-    length = std::min(length, field[i] == '\0' ? uint8_t(i) : uint8_t(size));
-  uint8_t odd = 0;
-  for (std::size_t i = 0; i < size; ++i)
-    odd = static_cast<uint8_t>(odd | ((uint8_t(i) < length) & !IsPlainQuotable(field[i])));
-  return {std::string_view(field, length), odd == 0};
+    firstOdd = std::min(firstOdd, IsPlainQuotable(field[i]) ? uint8_t(size) : uint8_t(i));
+  if (firstOdd == size || field[firstOdd] == '\0') return {std::string_view(field, firstOdd), true};
+  return {FieldText(field, size), false};
 }
 
 }  // namespace
