@@ -279,7 +279,7 @@ void MaterialTextPrinter::PrintMap(std::size_t slot, std::string_view name, cons
     constexpr std::string_view kAmount = "\" amount ";
     char* at = out.Reserve(1 + sizeof map.fileName + kAmount.size() + kPercentRoom + 1);
     *at = '"';
-    std::memcpy(at + 1, file.text.data(), file.text.size());
+    std::memcpy(at + 1, map.fileName, sizeof map.fileName);  // as the material's name
     at += 1 + file.text.size();
     std::memcpy(at, kAmount.data(), kAmount.size());
     at = PutPercentText(out, texts_, at + kAmount.size(), map.amount);
@@ -332,7 +332,9 @@ void MaterialTextPrinter::Print(uint32_t index, const MaterialRecord& m) {
     std::memcpy(at, kMaterial.data(), kMaterial.size());
     at = PutUnsignedText(at + kMaterial.size(), index);
     std::memcpy(at, ": \"", 3);
-    std::memcpy(at + 3, name.text.data(), name.text.size());
+    // The whole field, a copy of fixed size; what follows the name is
+    // written over.
+    std::memcpy(at + 3, m.name, sizeof m.name);
     at += 3 + name.text.size();
     std::memcpy(at, "\"\n", 2);
     out.Commit(at + 2);
