@@ -1,8 +1,8 @@
 // The streaming JSON writer: layout and escaping.
 #include "writer/json_writer.h"
 
-#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 
 #include "writer/text_utf8.h"
@@ -128,14 +128,19 @@ void JsonWriter::Begin(char bracket, bool object, bool inlined) {
   char* at = StartValue(1);
   *at = bracket;
   out_.Commit(at + 1);
-  levels_.push_back(Level{object, inlined || layout_ == Layout::kCompact, 0});
+  Level level{object, inlined || layout_ == Layout::kCompact, false};
+  const std::size_t depth = levels_.size();
+  if (object && depth < lastKeys_.size()) {
+    level.keys = lastKeys_[depth][inlined && layout_ == Layout::kPretty];
+  }
+  levels_.push_back(level);
 }
 
 void JsonWriter::End(char bracket) {
   if (levels_.empty()) return;
   const Level level = levels_.back();
   levels_.pop_back();
-  if (level.count > 0 && !level.inlined) NewLine(levels_.size());
+  if (level.started && !level.inlined) NewLine(levels_.size());
   out_.Put(bracket);
 }
 
@@ -218,16 +223,17 @@ char* JsonWriter::PutBeforeValue(char* at, std::size_t indent) {
   // Read before the bytes are written: a store through `at` could alias
   // the level, and reloading it after each would stall every value.
   Level& level = levels_.back();
-  const std::size_t index = level.count++;
+  const bool later = level.started;
+  level.started = true;
   const bool inlined = level.inlined;
   const bool compact = layout_ == Layout::kCompact;
-  if (index > 0) *at++ = ',';
+  if (later) *at++ = ',';
   if (compact) return at;
   if (!inlined) {
     std::memcpy(at, kSpaces, sizeof kSpaces);
     return at + 1 + indent;
   }
-  if (index > 0) *at++ = ' ';
+  if (later) *at++ = ' ';
   return at;
 }
 
@@ -246,81 +252,83 @@ void JsonWriter::KeyText(std::string_view key) {
   out_.Commit(at);
 }
 
-// A key after a key takes the common way.
-void JsonWriter::Key(JsonKeys& keys, std::size_t i) {
+// Only keys of a set whose texts the level holds take the short way: it
+// has no call but the buffer's, so that it needs few registers.
+void JsonWriter::Key(const JsonKeys& keys, std::size_t i) {
+  if (afterKey_ || levels_.empty() || levels_.back().keys.set != keys.id_) return KeyOnce(keys, i);
+  char* at = out_.Reserve(kKeySlot);
+  Level& level = levels_.back();
+  const char* slot = level.keys.texts + i * kKeySlot;
+  const std::size_t size = static_cast<unsigned char>(slot[kKeySlot - 1]);
+  // The first member leaves out the separator: the comma, and in an
+  // inline pretty object the space after it.
+  const std::size_t first = level.started ? 0 : level.keys.first;
+  level.started = true;
+  afterKey_ = true;
+  // The whole slot is copied, a fixed size, and only the key's part kept;
+  // each set's slots end in padding for the copy of the last one.
+  std::memcpy(at, slot + first, kKeySlot - 2);
+  out_.Commit(at + size - first);
+}
+
+// A key after a key or outside any object takes the common way, as do
+// all keys of a set at a level too deep for its slots.
+void JsonWriter::KeyOnce(const JsonKeys& keys, std::size_t i) {
   if (afterKey_ || levels_.empty()) return Key(keys.Name(i));
   Level& level = levels_.back();
-  const bool inlined = level.inlined && layout_ == Layout::kPretty;
-  const JsonKeys::Made& made = keys.For(inlined ? 0 : Indent(), layout_, inlined);
-  const std::size_t first = level.count++ == 0 ? made.first : 0;
-  afterKey_ = true;
-  const std::size_t start = made.starts[i];
-  const std::size_t size = made.sizes[i] - first;
-  if (made.fixed) {
-    // The whole slot is copied, a fixed size, and only the key's part kept.
-    char* at = out_.Reserve(JsonKeys::kSlot);
-    std::memcpy(at, made.texts.data() + start + first, JsonKeys::kSlot - 1);
-    return out_.Commit(at + size);
-  }
-  out_.Write(std::string_view(made.texts.data() + start + first, size));
+  const bool inlinedPretty = level.inlined && layout_ == Layout::kPretty;
+  const char* texts = KeyTexts(keys, inlinedPretty);
+  if (texts == nullptr) return Key(keys.Name(i));
+  level.keys = LevelKeys{keys.id_, texts, inlinedPretty ? 2u : 1u};
+  const std::size_t depth = levels_.size() - 1;
+  if (lastKeys_.size() <= depth) lastKeys_.resize(depth + 1);
+  lastKeys_[depth][inlinedPretty] = level.keys;
+  Key(keys, i);
 }
+
+// The texts the key `Key(std::string_view)` makes after a separator at
+// this level, made the first time the writer meets the set at it; null
+// when a key does not fit its slot.
+const char* JsonWriter::KeyTexts(const JsonKeys& keys, bool inlined) {
+  if (madeKeys_.size() < levels_.size()) madeKeys_.resize(levels_.size());
+  auto& atDepth = madeKeys_[levels_.size() - 1];
+  for (const auto& made : atDepth) {
+    if (made->set == keys.id_ && made->inlined == inlined) {
+      return made->fit ? made->slots.data() : nullptr;
+    }
+  }
+  auto made = std::make_unique<MadeKeys>(MadeKeys{keys.id_, inlined, true, {}});
+  made->slots.assign(keys.names_.size() * kKeySlot + 2, ' ');
+  for (std::size_t i = 0; i < keys.names_.size(); ++i) {
+    std::string text;
+    {
+      OutputBuffer out(&text);
+      JsonWriter json(out, layout_, margin_);
+      json.levels_ = std::vector<Level>(levels_.size(), Level{true, inlined, true});
+      if (layout_ == Layout::kCompact) json.levels_.back().inlined = true;
+      json.Key(keys.names_[i]);
+    }
+    made->fit = made->fit && text.size() < kKeySlot - 2;
+    if (!made->fit) break;
+    char* slot = made->slots.data() + i * kKeySlot;
+    text.copy(slot, text.size());
+    slot[kKeySlot - 1] = static_cast<char>(text.size());
+  }
+  atDepth.push_back(std::move(made));
+  return atDepth.back()->fit ? atDepth.back()->slots.data() : nullptr;
+}
+
+namespace {
+
+uint64_t NextKeySetId() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
+}  // namespace
 
 JsonKeys::JsonKeys(std::initializer_list<std::string_view> keys)
-    : names_(keys.begin(), keys.end()) {}
-
-const JsonKeys::Made& JsonKeys::For(std::size_t indent, JsonWriter::Layout layout, bool inlined) {
-  const auto fits = [&](const Made& made) {
-    return made.made && made.indent == indent && made.layout == layout && made.inlined == inlined;
-  };
-  if (fits(made_[last_])) return made_[last_];
-  for (std::size_t i = 0; i < kKept; ++i) {
-    if (fits(made_[i])) return made_[last_ = i];
-  }
-  last_ = next_;
-  next_ = (next_ + 1) % kKept;
-  Make(made_[last_], indent, layout, inlined);
-  return made_[last_];
-}
-
-void JsonKeys::Make(Made& made, std::size_t indent, JsonWriter::Layout layout, bool inlined) const {
-  made = Made{};
-  const bool pretty = layout == JsonWriter::Layout::kPretty;
-  made.first = inlined ? 2 : 1;
-  std::string texts;
-  OutputBuffer out(&texts);
-  for (const std::string& name : names_) {
-    out.Flush();
-    made.starts.push_back(static_cast<uint32_t>(texts.size()));
-    out.Put(',');
-    if (inlined) {
-      out.Put(' ');
-    } else if (pretty) {
-      out.Put('\n');
-      for (std::size_t space = 0; space < indent; ++space) out.Put(' ');
-    }
-    WriteJsonString(out, name);
-    out.Write(pretty ? ": " : ":");
-    out.Flush();
-    made.sizes.push_back(static_cast<uint32_t>(texts.size()) - made.starts.back());
-  }
-  made.fixed = std::all_of(made.sizes.begin(), made.sizes.end(),
-                           [](uint32_t size) { return size <= kSlot; });
-  if (made.fixed) {
-    // One slot a key, padded, and room for the copy of the last one that
-    // starts after its separator.
-    made.texts.assign(kSlot * names_.size() + 2, ' ');
-    for (std::size_t i = 0; i < names_.size(); ++i) {
-      texts.copy(made.texts.data() + i * kSlot, made.sizes[i], made.starts[i]);
-      made.starts[i] = static_cast<uint32_t>(i * kSlot);
-    }
-  } else {
-    made.texts = std::move(texts);
-  }
-  made.indent = indent;
-  made.layout = layout;
-  made.inlined = inlined;
-  made.made = true;
-}
+    : id_(NextKeySetId()), names_(keys.begin(), keys.end()) {}
 
 void JsonWriter::String(std::string_view text) {
   BeforeValue();
@@ -331,6 +339,11 @@ void JsonWriter::String(std::string_view text) {
 // piece of the buffer with `room` bytes after them for the value itself:
 // list elements are most of a large document, and each was several writes.
 char* JsonWriter::StartValue(std::size_t room) {
+  // A value after its key, the most common, needs only its room.
+  if (afterKey_) {
+    afterKey_ = false;
+    return out_.Reserve(room);
+  }
   const std::size_t indent = Indent();
   if (indent >= sizeof kSpaces - 1) {
     BeforeValue();
@@ -358,9 +371,11 @@ void JsonWriter::UInt(uint64_t value) {
   out_.Commit(PutUnsignedText(StartValue(kIntegerRoom), value));
 }
 
+// Five bytes copied either way, a fixed size, and the text's kept.
 void JsonWriter::Bool(bool value) {
-  BeforeValue();
-  out_.Write(value ? "true" : "false");
+  char* at = StartValue(5);
+  std::memcpy(at, value ? "true " : "false", 5);
+  out_.Commit(at + (value ? 4 : 5));
 }
 
 void JsonWriter::Null() {

@@ -8,9 +8,11 @@
 // one line of JSON Lines needs.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -38,9 +40,10 @@ class JsonWriter {
   void EndArray();
 
   void Key(std::string_view key);
-  // The key `keys.Name(i)`, its line break, indentation and quotes copied
-  // in one piece from the texts made for the current level.
-  void Key(JsonKeys& keys, std::size_t i);
+  // The key `keys.Name(i)`, with its separator, line break and
+  // indentation copied in one piece from texts the writer makes once for
+  // each level and set it meets.
+  void Key(const JsonKeys& keys, std::size_t i);
   // Texts from files: valid UTF-8 is kept, anything else read as Latin-1.
   void String(std::string_view text);
   // Numbers in the JSON form of FormatJsonFloat and FormatJsonDouble.
@@ -76,7 +79,7 @@ class JsonWriter {
     Value(value);
   }
   template <class T>
-  void Member(JsonKeys& keys, std::size_t i, const T& value) {
+  void Member(const JsonKeys& keys, std::size_t i, const T& value) {
     Key(keys, i);
     Value(value);
   }
@@ -109,10 +112,28 @@ class JsonWriter {
   static char* PutInt(char* at, int64_t value) { return PutIntegerText(at, value); }
 
  private:
+  // A key set's texts for one level: each key with the separator, line
+  // break and indentation before it, one slot a key; the slot's last byte
+  // holds the text's size. `fit`: every key fits its slot.
+  static constexpr std::size_t kKeySlot = 64;
+  struct MadeKeys {
+    uint64_t set;
+    bool inlined;
+    bool fit;
+    std::string slots;
+  };
+  // The made texts a level writes its keys from.
+  struct LevelKeys {
+    uint64_t set = 0;  // the set whose texts they are, 0: none yet
+    const char* texts = nullptr;
+    uint32_t first = 1;  // the separator's bytes a first key leaves out
+  };
+  // 32 bytes, so that the top level is found by a shift.
   struct Level {
     bool object;
     bool inlined;
-    std::size_t count;
+    bool started;  // a value was written in it
+    LevelKeys keys = {};
   };
 
   // The separator before a value, and its line break in the pretty layout.
@@ -124,10 +145,12 @@ class JsonWriter {
     }
     if (levels_.empty()) return;
     Level& level = levels_.back();
-    if (level.count++ > 0) out_.Put(',');
+    const bool later = level.started;
+    level.started = true;
+    if (later) out_.Put(',');
     if (layout_ == Layout::kCompact) return;
     if (!level.inlined) return NewLine(levels_.size());
-    if (level.count > 1) out_.Put(' ');
+    if (later) out_.Put(' ');
   }
   char* PutBeforeValue(char* at, std::size_t indent);
   char* StartValue(std::size_t room);
@@ -135,21 +158,28 @@ class JsonWriter {
   void Begin(char bracket, bool object, bool inlined);
   void End(char bracket);
   void NewLine(std::size_t depth);
+  // Out of line, so that the short way of Key saves no registers.
+  [[gnu::noinline]] void KeyOnce(const JsonKeys& keys, std::size_t i);
+  const char* KeyTexts(const JsonKeys& keys, bool inlined);
 
   OutputBuffer& out_;
   Layout layout_;
   int margin_;
   bool afterKey_ = false;
   std::vector<Level> levels_;
+  // Kept while the writer lives, by the depth of the level they were made for.
+  std::vector<std::vector<std::unique_ptr<MadeKeys>>> madeKeys_;
+  // The texts last used at each depth, inline (pretty) or not: a new object
+  // starts with them, as objects at one depth are mostly alike.
+  std::vector<std::array<LevelKeys, 2>> lastKeys_;
   // Kept for bench/compare.sh's `dump --json --data` of the scene (3 times the CPU without it).
   RecentNumberTexts<float, FormatJsonFloat> floatTexts_;
 };
 
 // The keys of an object that a document writes many times (a host material,
-// a map): each key's separator, line break, indentation, quotes and colon
-// made once for the level it is written at, so that a key costs one copy.
-// The texts are those Key(std::string_view) makes. Each writer that uses a
-// set changes its texts, so a set serves one writer at a time.
+// a map). A writer makes each key's text with its separator and line break
+// once for every level it meets the set at, so that writing a key costs one
+// copy. Sets do not change: one serves any number of writers.
 class JsonKeys {
  public:
   explicit JsonKeys(std::initializer_list<std::string_view> keys);
@@ -157,29 +187,10 @@ class JsonKeys {
 
  private:
   friend class JsonWriter;
-  struct Made {
-    bool made = false;
-    std::size_t indent = 0;
-    JsonWriter::Layout layout = JsonWriter::Layout::kPretty;
-    bool inlined = false;   // a pretty object on one line, at any indent
-    std::size_t first = 1;  // the bytes of the separator a first key leaves out
-    // Each key with the separator before it; when every one fits a slot,
-    // one a slot, so that a key is copied at a fixed size.
-    bool fixed = false;
-    std::string texts;
-    std::vector<uint32_t> starts, sizes;
-  };
-  static constexpr std::size_t kSlot = 64;
-  // The texts for members at `indent`, or of an inline pretty object; the
-  // few levels an object is met at are kept.
-  const Made& For(std::size_t indent, JsonWriter::Layout layout, bool inlined);
-  void Make(Made& made, std::size_t indent, JsonWriter::Layout layout, bool inlined) const;
-
-  static constexpr std::size_t kKept = 4;
+  // Tells sets apart for the writers' made texts, also a set made where an
+  // earlier one was.
+  uint64_t id_;
   std::vector<std::string> names_;
-  Made made_[kKept];
-  std::size_t last_ = 0;
-  std::size_t next_ = 0;
 };
 
 // Writes `text` as a JSON string with its quotes.

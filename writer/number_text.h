@@ -118,7 +118,8 @@ class RecentNumberTexts {
     return static_cast<std::size_t>(static_cast<Bits>(bits * kGolden) >>
                                     (8 * sizeof(Bits) - kSlotBits));
   }
-  char* Make(char* at, T value, Bits bits) {
+  // Out of line, so that the kept texts' way saves no registers.
+  [[gnu::noinline]] char* Make(char* at, T value, Bits bits) {
     if (entries_ == nullptr) entries_ = std::make_unique<Entry[]>(std::size_t{1} << kSlotBits);
     char* end = Form(at, value);
     const auto length = static_cast<std::size_t>(end - at);
