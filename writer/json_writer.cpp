@@ -128,19 +128,22 @@ void JsonWriter::Begin(char bracket, bool object, bool inlined) {
   char* at = StartValue(1);
   *at = bracket;
   out_.Commit(at + 1);
-  Level level{object, inlined || layout_ == Layout::kCompact, false};
-  const std::size_t depth = levels_.size();
-  if (object && depth < lastKeys_.size()) {
-    level.keys = lastKeys_[depth][inlined && layout_ == Layout::kPretty];
-  }
-  levels_.push_back(level);
+  if (depth_ == levels_.size()) levels_.emplace_back();
+  Level& level = levels_[depth_++];
+  top_ = &level;
+  const bool inlinedHere = inlined || layout_ == Layout::kCompact;
+  // The key texts of the last object at this depth serve if laid out alike.
+  if (level.inlined != inlinedHere) level.keys = LevelKeys{};
+  level.object = object;
+  level.inlined = inlinedHere;
+  level.started = false;
 }
 
 void JsonWriter::End(char bracket) {
-  if (levels_.empty()) return;
-  const Level level = levels_.back();
-  levels_.pop_back();
-  if (level.started && !level.inlined) NewLine(levels_.size());
+  if (depth_ == 0) return;
+  const Level& level = levels_[--depth_];
+  top_ = depth_ > 0 ? &levels_[depth_ - 1] : nullptr;
+  if (level.started && !level.inlined) NewLine(depth_);
   out_.Put(bracket);
 }
 
@@ -191,7 +194,7 @@ bool CopyShortPlain(char* to, std::string_view text) {
 // Keys are short plain names: quotes, name and colon go in at once, and a
 // key of 4 to 16 bytes is checked and copied in one go.
 void JsonWriter::Key(std::string_view key) {
-  const std::size_t indent = static_cast<std::size_t>(margin_) + levels_.size() * kIndent;
+  const std::size_t indent = Indent();
   if (key.size() >= 4 && key.size() <= 16 && indent < sizeof kSpaces - 1) {
     // Separator, line break, indentation and key in one piece of the buffer.
     char* at = PutBeforeValue(out_.Reserve(1 + sizeof kSpaces + 16 + 4), indent);
@@ -219,10 +222,10 @@ char* JsonWriter::PutBeforeValue(char* at, std::size_t indent) {
     afterKey_ = false;
     return at;
   }
-  if (levels_.empty()) return at;
+  if (top_ == nullptr) return at;
   // Read before the bytes are written: a store through `at` could alias
   // the level, and reloading it after each would stall every value.
-  Level& level = levels_.back();
+  Level& level = Top();
   const bool later = level.started;
   level.started = true;
   const bool inlined = level.inlined;
@@ -255,9 +258,9 @@ void JsonWriter::KeyText(std::string_view key) {
 // Only keys of a set whose texts the level holds take the short way: it
 // has no call but the buffer's, so that it needs few registers.
 void JsonWriter::Key(const JsonKeys& keys, std::size_t i) {
-  if (afterKey_ || levels_.empty() || levels_.back().keys.set != keys.id_) return KeyOnce(keys, i);
+  if (afterKey_ || top_ == nullptr || top_->keys.set != keys.id_) return KeyOnce(keys, i);
   char* at = out_.Reserve(kKeySlot);
-  Level& level = levels_.back();
+  Level& level = Top();
   const char* slot = level.keys.texts + i * kKeySlot;
   const std::size_t size = static_cast<unsigned char>(slot[kKeySlot - 1]);
   // The first member leaves out the separator: the comma, and in an
@@ -274,15 +277,12 @@ void JsonWriter::Key(const JsonKeys& keys, std::size_t i) {
 // A key after a key or outside any object takes the common way, as do
 // all keys of a set at a level too deep for its slots.
 void JsonWriter::KeyOnce(const JsonKeys& keys, std::size_t i) {
-  if (afterKey_ || levels_.empty()) return Key(keys.Name(i));
-  Level& level = levels_.back();
+  if (afterKey_ || top_ == nullptr) return Key(keys.Name(i));
+  Level& level = Top();
   const bool inlinedPretty = level.inlined && layout_ == Layout::kPretty;
   const char* texts = KeyTexts(keys, inlinedPretty);
   if (texts == nullptr) return Key(keys.Name(i));
   level.keys = LevelKeys{keys.id_, texts, inlinedPretty ? 2u : 1u};
-  const std::size_t depth = levels_.size() - 1;
-  if (lastKeys_.size() <= depth) lastKeys_.resize(depth + 1);
-  lastKeys_[depth][inlinedPretty] = level.keys;
   Key(keys, i);
 }
 
@@ -290,8 +290,8 @@ void JsonWriter::KeyOnce(const JsonKeys& keys, std::size_t i) {
 // this level, made the first time the writer meets the set at it; null
 // when a key does not fit its slot.
 const char* JsonWriter::KeyTexts(const JsonKeys& keys, bool inlined) {
-  if (madeKeys_.size() < levels_.size()) madeKeys_.resize(levels_.size());
-  auto& atDepth = madeKeys_[levels_.size() - 1];
+  if (madeKeys_.size() < depth_) madeKeys_.resize(depth_);
+  auto& atDepth = madeKeys_[depth_ - 1];
   for (const auto& made : atDepth) {
     if (made->set == keys.id_ && made->inlined == inlined) {
       return made->fit ? made->slots.data() : nullptr;
@@ -304,8 +304,9 @@ const char* JsonWriter::KeyTexts(const JsonKeys& keys, bool inlined) {
     {
       OutputBuffer out(&text);
       JsonWriter json(out, layout_, margin_);
-      json.levels_ = std::vector<Level>(levels_.size(), Level{true, inlined, true});
-      if (layout_ == Layout::kCompact) json.levels_.back().inlined = true;
+      json.levels_.assign(depth_, Level{true, inlined || layout_ == Layout::kCompact, true});
+      json.depth_ = depth_;
+      json.top_ = &json.levels_.back();
       json.Key(keys.names_[i]);
     }
     made->fit = made->fit && text.size() < kKeySlot - 2;
@@ -340,10 +341,12 @@ void JsonWriter::String(std::string_view text) {
 // list elements are most of a large document, and each was several writes.
 char* JsonWriter::StartValue(std::size_t room) {
   // A value after its key, the most common, needs only its room.
-  if (afterKey_) {
-    afterKey_ = false;
-    return out_.Reserve(room);
-  }
+  if (!afterKey_) return StartListValue(room);
+  afterKey_ = false;
+  return out_.Reserve(room);
+}
+
+char* JsonWriter::StartListValue(std::size_t room) {
   const std::size_t indent = Indent();
   if (indent >= sizeof kSpaces - 1) {
     BeforeValue();
@@ -422,7 +425,7 @@ void JsonWriter::FloatArray(const float* values, std::size_t count) {
 }
 
 bool JsonWriter::EndDocument() {
-  while (!levels_.empty()) End(levels_.back().object ? '}' : ']');
+  while (depth_ > 0) End(Top().object ? '}' : ']');
   afterKey_ = false;
   out_.Put('\n');
   return !out_.Failed();

@@ -8,7 +8,6 @@
 // one line of JSON Lines needs.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -29,6 +28,9 @@ class JsonWriter {
   // `margin`: spaces before every line after the first, so that a document
   // can be embedded in an indented one.
   explicit JsonWriter(OutputBuffer& out, Layout layout = Layout::kPretty, int margin = 0);
+  // Not copied: a copy's top level would be the original's.
+  JsonWriter(const JsonWriter&) = delete;
+  JsonWriter& operator=(const JsonWriter&) = delete;
 
   void BeginObject();
   // An object whose members stay on one line in the pretty layout, for
@@ -104,9 +106,7 @@ class JsonWriter {
   static constexpr std::size_t kFloatRoom = kNumberTextSize;
   static constexpr std::size_t kIntegerRoom = kIntegerTextRoom;
   void RawValue() { BeforeValue(); }
-  std::size_t Indent() const {
-    return static_cast<std::size_t>(margin_) + levels_.size() * kIndent;
-  }
+  std::size_t Indent() const { return static_cast<std::size_t>(margin_) + depth_ * kIndent; }
   Layout GetLayout() const { return layout_; }
   char* PutFloat(char* at, float value) { return floatTexts_.Put(at, value); }
   static char* PutInt(char* at, int64_t value) { return PutIntegerText(at, value); }
@@ -128,11 +128,11 @@ class JsonWriter {
     const char* texts = nullptr;
     uint32_t first = 1;  // the separator's bytes a first key leaves out
   };
-  // 32 bytes, so that the top level is found by a shift.
+  // 32 bytes, so that a level is found by a shift.
   struct Level {
-    bool object;
-    bool inlined;
-    bool started;  // a value was written in it
+    bool object = false;
+    bool inlined = false;
+    bool started = false;  // a value was written in it
     LevelKeys keys = {};
   };
 
@@ -143,17 +143,20 @@ class JsonWriter {
       afterKey_ = false;
       return;
     }
-    if (levels_.empty()) return;
-    Level& level = levels_.back();
+    if (top_ == nullptr) return;
+    Level& level = Top();
     const bool later = level.started;
     level.started = true;
     if (later) out_.Put(',');
     if (layout_ == Layout::kCompact) return;
-    if (!level.inlined) return NewLine(levels_.size());
+    if (!level.inlined) return NewLine(depth_);
     if (later) out_.Put(' ');
   }
   char* PutBeforeValue(char* at, std::size_t indent);
   char* StartValue(std::size_t room);
+  // A value in an array, or the first of a document: out of line, so that
+  // the way after a key saves no registers.
+  [[gnu::noinline]] char* StartListValue(std::size_t room);
   void KeyText(std::string_view key);  // the key and its colon
   void Begin(char bracket, bool object, bool inlined);
   void End(char bracket);
@@ -166,12 +169,14 @@ class JsonWriter {
   Layout layout_;
   int margin_;
   bool afterKey_ = false;
+  // The open levels are the first depth_; those beyond are kept, so that
+  // the next object at a depth starts with the key texts of the last.
+  Level& Top() { return *top_; }
   std::vector<Level> levels_;
+  std::size_t depth_ = 0;
+  Level* top_ = nullptr;  // levels_[depth_ - 1], null at depth 0
   // Kept while the writer lives, by the depth of the level they were made for.
   std::vector<std::vector<std::unique_ptr<MadeKeys>>> madeKeys_;
-  // The texts last used at each depth, inline (pretty) or not: a new object
-  // starts with them, as objects at one depth are mostly alike.
-  std::vector<std::array<LevelKeys, 2>> lastKeys_;
   // Kept for bench/compare.sh's `dump --json --data` of the scene (3 times the CPU without it).
   RecentNumberTexts<float, FormatJsonFloat> floatTexts_;
 };
