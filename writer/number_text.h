@@ -75,8 +75,14 @@ char* FormatJsonFloat(char* at, float value);
 char* FormatJsonDouble(char* at, double value);
 
 // For people (kNumberTextSize): six significant digits, no trailing zeros,
-// -0 as 0, and the shortest forms' texts for NaN and the infinities.
+// plain decimals from 10^-4 to below 10^6 and an exponent of at least two
+// digits beyond ("1e-05", "1.23457e+06"), -0 as 0, and the shortest forms'
+// texts for NaN and the infinities.
 char* FormatReadable(char* at, double value);
+// The readable form of the value a float's shortest text reads as, that is
+// FormatReadable of that text read as a double: what a reader of a
+// document that holds the shortest text would print.
+char* FormatReadableOfShortest(char* at, float value);
 
 // The texts of recent values in one of the forms above, by the value's
 // bits: documents and listings repeat few values (colours of byte steps,
