@@ -119,17 +119,24 @@ const Mtl* NamedMaterial(const TriangleMesh& mesh, const FaceSet& set, ObjectCon
   return found;
 }
 
+// Whether the choice keeps a face set; `material` is the delivered one it
+// names, if any.
+bool Chosen(const TriangleMesh& mesh, const FaceSet& set, ObjectContext& context,
+            const Mtl*& material) {
+  uint32_t index = 0;
+  material = NamedMaterial(mesh, set, context, index);
+  const MaterialChoice& chooses = context.materials.chooses;
+  if (!chooses) return true;
+  // Only chosen materials are exported: the plain grey never is.
+  return material != nullptr && chooses(index, material->GetName().data());
+}
+
 // The glTF material of a face set; nothing when the choice leaves it out.
 std::optional<int> MaterialOf(const TriangleMesh& mesh, const FaceSet& set,
                               ObjectContext& context) {
-  uint32_t index = 0;
-  const Mtl* material = NamedMaterial(mesh, set, context, index);
-  const MaterialChoice& chooses = context.materials.chooses;
-  if (material != nullptr) {
-    if (chooses && !chooses(index, material->GetName().data())) return std::nullopt;
-    return context.table.IndexOf(*material);
-  }
-  if (chooses) return std::nullopt;  // only chosen materials are exported
+  const Mtl* material = nullptr;
+  if (!Chosen(mesh, set, context, material)) return std::nullopt;
+  if (material != nullptr) return context.table.IndexOf(*material);
   if (set.group) {
     Warn(context, "material " + TextToUtf8(mesh.groups[*set.group].material) +
                       " is not in the file; plain grey used");
@@ -196,6 +203,19 @@ std::optional<int> ExportObjectMesh(const std::string& name, const TriangleMesh&
                                     const std::vector<TriangleMesh>& morphs) {
   ObjectContext context{name, materials, morphs, output.table, output.builder, output.warnings};
   return ExportMesh(mesh, context);
+}
+
+bool KeepsAnyFace(const TriangleMesh& mesh, const SceneMaterials& materials,
+                  const SceneOutput& output) {
+  const std::string name;
+  const std::vector<TriangleMesh> morphs;
+  std::vector<WarningText> unsaid;  // the export itself gives them
+  ObjectContext context{name, materials, morphs, output.table, output.builder, unsaid};
+  const std::vector<uint32_t> usable = UsableFaces(mesh, context);
+  const Mtl* material = nullptr;
+  for (const FaceSet& set : FaceSets(mesh, usable, context))
+    if (Chosen(mesh, set, context, material)) return true;
+  return false;
 }
 
 std::string ChunkTagText(uint32_t tag) {

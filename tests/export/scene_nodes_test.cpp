@@ -346,13 +346,15 @@ TEST_F(ExportTest, MorphTracksBecomeMorphTargetsWhereTheShapesHaveAsManyPoints) 
   for (const GltfJson& mesh : kept.json["meshes"])
     EXPECT_FALSE(mesh["primitives"][0].contains("targets"));
 
-  // With no face chosen there is no mesh to morph, and no weights may be named.
+  // With no face chosen there is no mesh to morph, and no weights may be named;
+  // the shape the unwritten morph named stays an object of the scene.
   ExportRequest none{dir_ / "morph.scn", dir_ / "none.gltf", ExportInto::Scene, {}};
   none.chooses = [](uint32_t, std::string_view) { return false; };
   ASSERT_TRUE(ExportToGltf(none, *module_).written);
   const ReadGltf empty = ReadBack(dir_ / "none.gltf");
   for (const GltfJson& node : empty.json["nodes"]) EXPECT_FALSE(node.contains("weights"));
   EXPECT_FALSE(empty.json.contains("animations"));
+  IndexOf(empty, "B");  // a failure when there is no such node
 }
 
 // An object that only morph tracks name is a shape of the morphing node,
