@@ -13,30 +13,38 @@
 
 namespace {
 
-GltfJson KeptValueToJson(const KeptValue& value) {
+GltfJson KeptValueToJson(const KeptRecord& record, std::size_t at) {
+  const KeptValue& value = record.values[at];
   switch (value.kind) {
     case KeptValue::Kind::Number:
       return std::isfinite(value.number) ? GltfJson(value.number) : GltfJson(nullptr);
     case KeptValue::Kind::Integer:
       return static_cast<int64_t>(value.number);
     case KeptValue::Kind::Text:
-      return TextToUtf8(value.text);
+      return TextToUtf8(record.TextOf(value));
     case KeptValue::Kind::Bytes: {
       static const char* digits = "0123456789abcdef";
       std::string hex;
-      for (uint8_t b : value.bytes) hex += {digits[b >> 4], digits[b & 15]};
+      for (char c : record.TextOf(value)) {
+        const auto b = static_cast<uint8_t>(c);
+        hex += {digits[b >> 4], digits[b & 15]};
+      }
       return hex;
     }
     case KeptValue::Kind::List: {
       GltfJson list = GltfJson::array();
-      for (const KeptValue& item : value.items) list.push_back(KeptValueToJson(item));
+      record.ForEachItem(at,
+                         [&](std::size_t item) { list.push_back(KeptValueToJson(record, item)); });
       return list;
     }
     case KeptValue::Kind::Group:
       break;
   }
-  GltfJson group = ObjectWithRoom(value.items.size());
-  for (const KeptValue& item : value.items) group[TextToUtf8(item.field)] = KeptValueToJson(item);
+  GltfJson group = ObjectWithRoom(value.span.items);
+  record.ForEachItem(at, [&](std::size_t item) {
+    const char* field = record.values[item].field;
+    group[TextToUtf8(field != nullptr ? field : "")] = KeptValueToJson(record, item);
+  });
   return group;
 }
 
@@ -227,7 +235,7 @@ std::string ChunkTagText(uint32_t tag) {
 GltfJson KeptChunkToJson(const KeptChunk& chunk) {
   GltfJson out = ObjectWithRoom(3);
   out["tag"] = ChunkTagText(chunk.tag);
-  if (chunk.record) out["record"] = KeptValueToJson(*chunk.record);
+  if (chunk.record) out["record"] = KeptValueToJson(*chunk.record, 0);
   if (!chunk.children.empty()) {
     GltfJson children = GltfJson::array();
     for (const KeptChunk& child : chunk.children) children.push_back(KeptChunkToJson(child));
@@ -245,7 +253,7 @@ int ExportStaticScene(const SceneFile& scene, const std::string& rootName,
   std::vector<bool> matched(scene.keyframes.size(), false);
   std::unordered_map<std::string_view, std::vector<std::size_t>> byName;  // keyframe nodes
   for (std::size_t k = 0; k < scene.keyframes.size(); ++k)
-    if (const std::string* name = KeptNodeName(scene.keyframes[k])) byName[*name].push_back(k);
+    if (const auto name = KeptNodeName(scene.keyframes[k])) byName[*name].push_back(k);
   GltfJson children = GltfJson::array();
   for (const SceneObject& object : scene.objects) {
     std::vector<const KeptChunk*> nodes;
