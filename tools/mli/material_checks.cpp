@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "tools/mli/material_fields.h"
+#include "tools/mli/value_texts.h"
 #include "writer/output_buffer.h"
 
 namespace {
@@ -47,8 +48,7 @@ inline bool AmountWithoutName(const MapRecord& map) {
 void CheckPercent(std::vector<MaterialProblem>& out, std::string_view field, float fraction,
                   bool signedAllowed, const char* suffix = "") {
   if (!Beyond(fraction, signedAllowed)) return;
-  out.push_back({std::string(field) + suffix, Readable(double(fraction) * 100.0) +
-                                                  " % is outside " +
+  out.push_back({std::string(field) + suffix, Readable(PercentShown(fraction)) + " % is outside " +
                                                   (signedAllowed ? "-100" : "0") + " to 100 %"});
 }
 
@@ -60,7 +60,7 @@ std::vector<MaterialProblem> ListProblems(const MaterialRecord& m) {
     const MapRecord& map = m.*entry.map;
     CheckPercent(problems, entry.name, map.amount, false, ".amount");
     if (AmountWithoutName(map)) {
-      problems.push_back({entry.name, "has an amount of " + Readable(double(map.amount) * 100.0) +
+      problems.push_back({entry.name, "has an amount of " + Readable(PercentShown(map.amount)) +
                                           " % but no file name"});
     }
   }

@@ -59,7 +59,8 @@ class StepTexts {
   std::array<Entry, count> entries_;
 };
 
-// A percentage as a listing shows it: the fraction × 100, in double.
+// A percentage as the listing and the checks show it: the fraction × 100,
+// in double.
 inline double PercentShown(float fraction) {
   return double(fraction) * 100.0;
 }
