@@ -44,6 +44,8 @@ struct ObjectLabel {
   uint32_t number = 0;
 };
 
+enum class SceneObjectKind : uint8_t { Dummy, Mesh };
+
 class HOST_API Host {
  public:
   // The new host becomes the current one until it is destroyed.
@@ -126,6 +128,10 @@ class HOST_API Host {
   // hundred instructions where this costs a comparison (import --json).
   void RegisterMap(const Texmap* map, const HostMapInfo* info);
   const HostMapInfo* MadeMapInfo(const Texmap* map) const;  // null when not made here
+  // The same for the scene objects it made: the scene and its reports ask
+  // of every node's object whether it is a dummy or a mesh.
+  void RegisterSceneObject(const Object* object, SceneObjectKind kind);
+  std::optional<SceneObjectKind> MadeSceneObjectKind(const Object* object) const;
   // Labels of the objects this host made, so that operations implemented
   // outside the objects (a material's name, a mesh's sizing) can be logged.
   void RegisterLabel(const void* object, ObjectLabel label);

@@ -117,6 +117,7 @@ void* HostCoreInterface::CreateObject(SClass_ID superClass, Class_ID classId) {
   }
   const ObjectLabel label = host_.NewLabel("dummy");
   DummyObject* dummy = host_.Make<DummyObject>();
+  host_.RegisterSceneObject(dummy, SceneObjectKind::Dummy);
   host_.RegisterLabel(static_cast<Object*>(dummy), label);
   if (host_.KeepsCallLog()) host_.Record("core.createObject(" + host_.LabelText(label) + ")");
   return dummy;
@@ -140,9 +141,17 @@ MaterialEditor* HostCoreInterface::GetMaterialEditor() {
 }
 
 const DummyObject* AsDummy(const Object* object) {
+  if (object == nullptr) return nullptr;
+  if (const auto kind = Host::Current().MadeSceneObjectKind(object)) {
+    return *kind == SceneObjectKind::Dummy ? static_cast<const DummyObject*>(object) : nullptr;
+  }
   return dynamic_cast<const DummyObject*>(object);
 }
 
 const TriObject* AsTriObject(const Object* object) {
+  if (object == nullptr) return nullptr;
+  if (const auto kind = Host::Current().MadeSceneObjectKind(object)) {
+    return *kind == SceneObjectKind::Mesh ? static_cast<const TriObject*>(object) : nullptr;
+  }
   return dynamic_cast<const TriObject*>(object);
 }
