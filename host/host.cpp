@@ -130,6 +130,8 @@ struct Host::State {
   std::vector<std::pair<const void*, ObjectLabel>> labels;
   MadeInOrder<const Texmap*, const HostMapInfo*> maps;
   MadeInOrder<const Object*, SceneObjectKind> sceneObjects;
+  MadeInOrder<const ImportNode*, HostImportNode*> importNodes;
+  MadeInOrder<const SceneNode*, HostSceneNode*> sceneNodes;
   // So that reports find a material's position and an object's label in
   // constant time. Filled on the first lookup after objects were added:
   // making an object then costs an append, and an import that asks for no
@@ -256,6 +258,21 @@ void Host::RegisterMap(const Texmap* map, const HostMapInfo* info) {
 const HostMapInfo* Host::MadeMapInfo(const Texmap* map) const {
   const HostMapInfo* const* info = state_->maps.Find(map);
   return info != nullptr ? *info : nullptr;
+}
+
+void Host::RegisterNode(HostImportNode& node) {
+  state_->importNodes.Add(&node, &node);
+  state_->sceneNodes.Add(&node.Node(), &node.Node());
+}
+
+HostImportNode* Host::MadeImportNode(const ImportNode* node) const {
+  HostImportNode* const* made = state_->importNodes.Find(node);
+  return made != nullptr ? *made : nullptr;
+}
+
+HostSceneNode* Host::MadeSceneNode(const SceneNode* node) const {
+  HostSceneNode* const* made = state_->sceneNodes.Find(node);
+  return made != nullptr ? *made : nullptr;
 }
 
 void Host::RegisterSceneObject(const Object* object, SceneObjectKind kind) {

@@ -16,6 +16,7 @@
 
 #include "plugin/host_api.h"
 
+class HostImportNode;
 class HostSceneNode;
 class HostStdMat;
 class HostMapInfo;
@@ -131,6 +132,10 @@ class HOST_API Host {
   // The same for the scene objects it made: the scene and its reports ask
   // of every node's object whether it is a dummy or a mesh.
   void RegisterSceneObject(const Object* object, SceneObjectKind kind);
+  // And the nodes it made, which the importer hands back to attach them.
+  void RegisterNode(HostImportNode& node);
+  HostImportNode* MadeImportNode(const ImportNode* node) const;
+  HostSceneNode* MadeSceneNode(const SceneNode* node) const;
   std::optional<SceneObjectKind> MadeSceneObjectKind(const Object* object) const;
   // Labels of the objects this host made, so that operations implemented
   // outside the objects (a material's name, a mesh's sizing) can be logged.

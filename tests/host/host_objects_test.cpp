@@ -118,6 +118,13 @@ TEST(HostScene, AttachingMovesANodeAndRefusesCycles) {
   parent->GetSceneNode()->AttachChild(nullptr, 1);
   EXPECT_EQ(parentNode->Parent(), &host.SceneRoot());
   EXPECT_EQ(parentNode->Children().size(), 1u);
+
+  // A node of another host is not attached.
+  Host other;
+  ImportNode* foreign = other.Import().CreateNode();
+  parent->GetSceneNode()->AttachChild(foreign->GetSceneNode(), 1);
+  EXPECT_EQ(parentNode->Children().size(), 1u);
+  EXPECT_EQ(static_cast<HostSceneNode*>(foreign->GetSceneNode())->Parent(), nullptr);
 }
 
 TEST(HostScene, NodeKeepsWhatItWasGiven) {
