@@ -406,22 +406,26 @@ void JsonWriter::FloatArray(std::string_view key, const float* values, std::size
 }
 
 void JsonWriter::FloatArray(const float* values, std::size_t count) {
-  BeforeValue();
-  const char* separator = layout_ == Layout::kCompact ? "," : ", ";
-  const std::size_t separatorSize = layout_ == Layout::kCompact ? 1 : 2;
-  char* at = out_.Reserve(1);
+  const std::size_t separator = layout_ == Layout::kCompact ? 1 : 2;
+  constexpr std::size_t kPerValue = kFloatRoom + 2;
+  // A short array, as colours and points are, is made in one piece of the
+  // buffer; a longer one a value at a time.
+  constexpr std::size_t kAtOnce = 8;
+  char* at = StartValue(count <= kAtOnce ? 2 + count * kPerValue : 1);
   *at++ = '[';
   for (std::size_t i = 0; i < count; ++i) {
-    out_.Commit(at);
-    at = out_.Reserve(kFloatRoom + 2);
+    if (count > kAtOnce) {
+      out_.Commit(at);
+      at = out_.Reserve(kPerValue + 1);
+    }
     if (i > 0) {
-      std::memcpy(at, separator, 2);
-      at += separatorSize;
+      std::memcpy(at, ", ", 2);
+      at += separator;
     }
     at = PutFloat(at, values[i]);
   }
+  *at++ = ']';
   out_.Commit(at);
-  out_.Put(']');
 }
 
 bool JsonWriter::EndDocument() {
