@@ -255,25 +255,6 @@ void JsonWriter::KeyText(std::string_view key) {
   out_.Commit(at);
 }
 
-// Only keys of a set whose texts the level holds take the short way: it
-// has no call but the buffer's, so that it needs few registers.
-void JsonWriter::Key(const JsonKeys& keys, std::size_t i) {
-  if (afterKey_ || top_ == nullptr || top_->keys.set != keys.id_) return KeyOnce(keys, i);
-  char* at = out_.Reserve(kKeySlot);
-  Level& level = Top();
-  const char* slot = level.keys.texts + i * kKeySlot;
-  const std::size_t size = static_cast<unsigned char>(slot[kKeySlot - 1]);
-  // The first member leaves out the separator: the comma, and in an
-  // inline pretty object the space after it.
-  const std::size_t first = level.started ? 0 : level.keys.first;
-  level.started = true;
-  afterKey_ = true;
-  // The whole slot is copied, a fixed size, and only the key's part kept;
-  // each set's slots end in padding for the copy of the last one.
-  std::memcpy(at, slot + first, kKeySlot - 2);
-  out_.Commit(at + size - first);
-}
-
 // A key after a key or outside any object takes the common way, as do
 // all keys of a set at a level too deep for its slots.
 void JsonWriter::KeyOnce(const JsonKeys& keys, std::size_t i) {
