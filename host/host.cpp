@@ -95,15 +95,22 @@ struct Host::State {
   std::vector<Mtl*> editorContents;
   std::vector<Mtl*> materials;
   std::vector<std::pair<const void*, ObjectLabel>> labels;
+  std::vector<std::pair<const Texmap*, const HostMapInfo*>> maps;  // in creation order
   // So that reports find a material's position and an object's label in
   // constant time. Filled on the first lookup after objects were added:
   // making an object then costs an append, and an import that asks for no
   // label (no call log) never builds the label table at all.
   std::unordered_map<const Mtl*, int32_t> materialIndex;
   std::unordered_map<const void*, ObjectLabel> labelIndex;
+  std::unordered_map<const Texmap*, std::size_t> mapIndex;  // positions in `maps`
 
   std::size_t materialsIndexed = 0;
   std::size_t labelsIndexed = 0;
+  std::size_t mapsIndexed = 0;
+  // Reports meet maps in the order they were made: the position after the
+  // last one found is tried first, and the index only when that misses.
+  std::size_t nextMap = 0;
+  const Mesh* newestMesh = nullptr;
 
   const std::unordered_map<const Mtl*, int32_t>& MaterialIndex() {
     materialIndex.reserve(materials.size());
@@ -119,6 +126,13 @@ struct Host::State {
       labelIndex.insert_or_assign(labels[labelsIndexed].first, labels[labelsIndexed].second);
     }
     return labelIndex;
+  }
+  const std::unordered_map<const Texmap*, std::size_t>& MapIndex() {
+    mapIndex.reserve(maps.size());
+    for (; mapsIndexed < maps.size(); ++mapsIndexed) {
+      mapIndex.insert_or_assign(maps[mapsIndexed].first, mapsIndexed);
+    }
+    return mapIndex;
   }
   std::vector<std::pair<std::string, uint32_t>> labelCounters;  // kind, last number
   std::vector<CallRecord> calls;
@@ -202,6 +216,32 @@ HostStdMat* Host::FindMaterial(const Mtl* material) const {
 
 void Host::RegisterMaterial(HostStdMat* material) {
   state_->materials.push_back(material);
+}
+
+void Host::SetNewestMesh(const Mesh* mesh) {
+  state_->newestMesh = mesh;
+}
+
+void* Host::MeshArrayRoom(const Mesh* mesh, std::size_t bytes, std::size_t alignment) {
+  if (mesh == nullptr || mesh != state_->newestMesh) return nullptr;
+  return Room(bytes, alignment);
+}
+
+void Host::RegisterMap(const Texmap* map, const HostMapInfo* info) {
+  state_->maps.emplace_back(map, info);
+}
+
+const HostMapInfo* Host::MadeMapInfo(const Texmap* map) const {
+  State& state = *state_;
+  std::size_t at = state.nextMap;
+  if (at >= state.maps.size() || state.maps[at].first != map) {
+    const auto& index = state.MapIndex();
+    const auto found = index.find(map);
+    if (found == index.end()) return nullptr;
+    at = found->second;
+  }
+  state.nextMap = at + 1;
+  return state.maps[at].second;
 }
 
 void Host::RegisterLabel(const void* object, ObjectLabel label) {

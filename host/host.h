@@ -115,7 +115,17 @@ class HOST_API Host {
     return object;
   }
 
+  // Room in this host's blocks for an array of the mesh it made last, or
+  // null for any other mesh: that mesh lives exactly as long as the host.
+  void SetNewestMesh(const Mesh* mesh);
+  void* MeshArrayRoom(const Mesh* mesh, std::size_t bytes, std::size_t alignment);
+
   void RegisterMaterial(HostStdMat* material);
+  // The maps this host made, with their info: reports look maps up for
+  // every material, and a cast across the map classes costs several
+  // hundred instructions where this costs a comparison (import --json).
+  void RegisterMap(const Texmap* map, const HostMapInfo* info);
+  const HostMapInfo* MadeMapInfo(const Texmap* map) const;  // null when not made here
   // Labels of the objects this host made, so that operations implemented
   // outside the objects (a material's name, a mesh's sizing) can be logged.
   void RegisterLabel(const void* object, ObjectLabel label);

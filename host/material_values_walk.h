@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -112,7 +113,8 @@ class HostValueWalk {
     visit_.End();
   }
 
-  void PutSubMaps(ValueKey key, const IndexMap<Texmap*>& maps) {
+  template <std::size_t kInline>
+  void PutSubMaps(ValueKey key, const IndexMap<Texmap*, kInline>& maps) {
     PutIndexed(key, maps, [this](ValueKey index, const Texmap* map) { Map(index, map); });
   }
 

@@ -302,6 +302,7 @@ T* MakeMap(Args&&... args) {
   Host& host = Host::Current();
   T* map = host.Make<T>(host, std::forward<Args>(args)...);
   host.RegisterLabel(static_cast<const MtlBase*>(map), map->LabelId());
+  host.RegisterMap(map, map);
   if (host.KeepsCallLog()) host.Record(map->Label() + ".create");
   return map;
 }
@@ -329,6 +330,8 @@ const char* MapKindName(MapKind kind) {
 }
 
 const HostMapInfo* FindMapInfo(const Texmap* map) {
+  if (map == nullptr) return nullptr;
+  if (const HostMapInfo* info = Host::Current().MadeMapInfo(map)) return info;
   return dynamic_cast<const HostMapInfo*>(map);
 }
 

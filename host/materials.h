@@ -5,6 +5,7 @@
 // host's log when that is kept.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -87,6 +88,10 @@ class HOST_API HostMapInfo {
 // The info of a map made by a host, or null for any other map.
 HOST_API const HostMapInfo* FindMapInfo(const Texmap* map);
 
+// The maps a standard material is mostly given (texture, bump, reflection,
+// ...) fit in the material itself.
+constexpr std::size_t kInlineMaps = 4;
+
 struct StdMatCalls {
   std::optional<int32_t> shading;
   std::optional<HostColor> ambient, diffuse, specular, fourthColor;
@@ -94,8 +99,8 @@ struct StdMatCalls {
       wireSize;
   std::optional<bool> soften, faceMap, twoSided, wireFrame, falloffFlag;
   std::optional<int32_t> transparencyType;
-  IndexMap<Texmap*> maps;
-  IndexMap<TimedFloat> mapAmounts;
+  IndexMap<Texmap*, kInlineMaps> maps;
+  IndexMap<TimedFloat, kInlineMaps> mapAmounts;
 };
 
 class HOST_API HostStdMat final : public StdMat {

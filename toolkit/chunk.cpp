@@ -48,7 +48,7 @@ void CreateChunk(Chunk** place) {
     PushError(ERR_NO_MEM);
     return;
   }
-  **place = Chunk{0, 0, 0, nullptr, nullptr, nullptr, NO_FILE_SLOT, NO_FILE_SLOT, false};
+  **place = Chunk{0, 0, 0, NO_FILE_SLOT, NO_FILE_SLOT, false, nullptr, nullptr, nullptr};
 }
 
 void FindChunk(Chunk* start, uint32_t tag, Chunk** found) {

@@ -15,7 +15,7 @@ struct ChunkArenaBlock {
 
 namespace {
 
-// 768 KiB blocks: a few hundred allocations for millions of chunks. A small
+// 640 KiB blocks: a few hundred allocations for millions of chunks. A small
 // file gets a block no larger than it can fill.
 constexpr uint32_t kBlockRecords = 16384;
 

@@ -28,7 +28,7 @@ struct ChunkArena {
 inline Chunk* TakeArenaChunk(ChunkArena* arena) {
   if (arena->next == arena->end) return nullptr;
   Chunk* chunk = arena->next++;
-  *chunk = Chunk{0, 0, 0, nullptr, nullptr, nullptr, NO_FILE_SLOT, NO_FILE_SLOT, true};
+  *chunk = Chunk{0, 0, 0, NO_FILE_SLOT, NO_FILE_SLOT, true, nullptr, nullptr, nullptr};
   return chunk;
 }
 

@@ -525,7 +525,7 @@ class TreeLoader {
         }
       }
       Chunk* child = next++;
-      *child = Chunk{tag, length, pos, nullptr, nullptr, nullptr, slot_, NO_FILE_SLOT, true};
+      *child = Chunk{tag, length, pos, slot_, NO_FILE_SLOT, true, nullptr, nullptr, nullptr};
       *top->link = child;
       top->link = &child->next;
       pos = behind;

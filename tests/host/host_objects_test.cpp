@@ -68,6 +68,34 @@ TEST(HostCreation, HostsMayEndInAnyOrder) {
   EXPECT_EQ(second->Materials().size(), 1u);
 }
 
+// Maps are found in any order, those of an older host too; a texmap that no
+// host made has no info.
+TEST(HostCreation, MapInfoIsFoundForEveryHostMapInAnyOrder) {
+  class ForeignMap final : public Texmap {
+   public:
+    void SetSubTexmap(int32_t, Texmap*) override {}
+    void SetFlag(int32_t) override {}
+    void SetReflectionFlag(int32_t) override {}
+    void SetValue(int32_t, float) override {}
+  };
+  Host outer;
+  Texmap* older = NewDefaultStdCubic();
+  Host inner;
+  std::vector<std::pair<Texmap*, MapKind>> made = {{NewDefaultBitmapTex(), MapKind::Bitmap},
+                                                   {NewDefaultMixTex(), MapKind::Mix},
+                                                   {NewDefaultStdMirror(), MapKind::Mirror},
+                                                   {older, MapKind::Cubic}};
+  for (const std::size_t at : {0, 1, 2, 1, 0, 3, 2, 3}) {
+    const HostMapInfo* info = FindMapInfo(made[at].first);
+    ASSERT_NE(info, nullptr) << at;
+    EXPECT_EQ(info->Kind(), made[at].second) << at;
+    EXPECT_EQ(&info->AsTexmap(), made[at].first) << at;
+  }
+  ForeignMap foreign;
+  EXPECT_EQ(FindMapInfo(&foreign), nullptr);
+  EXPECT_EQ(FindMapInfo(nullptr), nullptr);
+}
+
 TEST(HostScene, AttachingMovesANodeAndRefusesCycles) {
   Host host;
   ImportInterface& import = host.Import();
@@ -153,6 +181,37 @@ TEST(HostMesh, SizingGivesZeroedArraysAndRefusesWildCounts) {
   ASSERT_EQ(mesh.setNumTVFaces(2, 1, 5), 1);  // keeping more than exists is clamped
   EXPECT_EQ(mesh.numTVFaces, 2);
   EXPECT_EQ(host.CallsOf("mesh1").front(), "mesh1.setNumVerts(3,0)");
+}
+
+// Small arrays of a mesh sized right after it was made live in the host's
+// blocks, every other one on the heap: meshes sized out of order, again and
+// under a newer host all keep their values and release cleanly (the
+// sanitizer build checks the releases).
+TEST(HostMesh, ArraysKeepTheirValuesWhereverTheirMemoryComesFrom) {
+  Host outer;
+  Mesh& early = CreateNewTriObject()->mesh;
+  Mesh& late = CreateNewTriObject()->mesh;
+  ASSERT_EQ(late.setNumVerts(3, 0), 1);     // the newest mesh: in the host's blocks
+  ASSERT_EQ(early.setNumVerts(2, 0), 1);    // an older one: on the heap
+  ASSERT_EQ(late.setNumFaces(4096, 0), 1);  // too large for the blocks
+  late.verts[2] = HostPoint3{1, 2, 3};
+  early.verts[1] = HostPoint3{4, 5, 6};
+  late.faces[4095].flags = 7;
+  ASSERT_EQ(late.setNumVerts(5, 1), 1);  // sized again: moves to the heap
+  Mesh& spare = CreateNewTriObject()->mesh;
+  {
+    Host inner;  // outlived by the meshes of the outer host sized meanwhile
+    ASSERT_EQ(early.setNumVerts(3, 1), 1);
+    ASSERT_EQ(spare.setNumTVerts(2, 0), 1);
+    spare.tVerts[1] = HostPoint3{8, 9, 10};
+    ASSERT_EQ(CreateNewTriObject()->mesh.setNumTVerts(1, 0), 1);
+  }
+  EXPECT_EQ(spare.tVerts[1].y, 9.0f);
+  EXPECT_EQ(late.verts[2].z, 3.0f);
+  EXPECT_EQ(late.verts[4].x, 0.0f);
+  EXPECT_EQ(early.verts[1].y, 5.0f);
+  EXPECT_EQ(early.verts[2].x, 0.0f);
+  EXPECT_EQ(late.faces[4095].flags, 7u);
 }
 
 // Enough objects that the host's tables grow several times, interleaved so

@@ -2,7 +2,7 @@
 // fill hundreds of megabytes with small blocks on a large library; with
 // 4 KiB pages every one of those pages costs a fault of its own.
 // Kept because it moves bench/compare.sh's import rows (lib10000, lib100000)
-// by 40-100 % of CPU time.
+// by 36-46 % of CPU time (page faults 79,000 -> 6,500 at lib100000), for 2-3 % more peak.
 #pragma once
 
 #include <cstdint>

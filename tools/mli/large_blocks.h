@@ -4,7 +4,7 @@
 // fault every 4 KiB. Small blocks still go to malloc. Like the toolkit
 // itself, it is used from one thread.
 // Kept because it moves bench/compare.sh's lib100000 check, materials and dump
-// rows by 40-60 % of CPU time (page faults of the loaded tree).
+// rows by 42-49 % of CPU time (page faults of the loaded tree).
 #pragma once
 
 #include <cstddef>
