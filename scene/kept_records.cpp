@@ -25,10 +25,9 @@ class KeepingVisitor final : public RecordVisitor {
     Add(field, KeptValue::Kind::Bytes).slice =
         Keep(reinterpret_cast<const char*>(bytes), bytes != nullptr ? count : 0);
   }
-  void BeginList(const char* field, uint32_t count) override {
-    record_.values.reserve(record_.values.size() + count + 1);
-    Open(field, KeptValue::Kind::List);
-  }
+  // No room is reserved for a list's items: lists nest, and a reserve for
+  // each would copy the record again at every one.
+  void BeginList(const char* field, uint32_t) override { Open(field, KeptValue::Kind::List); }
   void EndList() override { Close(); }
   void BeginGroup(const char* field) override { Open(field, KeptValue::Kind::Group); }
   void EndGroup() override { Close(); }
