@@ -8,7 +8,7 @@
 #   reading (read every material, check)   5 x floor
 #   reports (materials, dump)               5 x floor + 3 x cat of the output
 #   imports                                25 x floor (+ 3 x cat with --json)
-#   memory: 40 bytes a chunk + the file + 16 MB, and for an import
+#   memory: 48 bytes a chunk + the file + 16 MB, and for an import
 #   2 KB a material on top.
 # A last table gives T(largest) / T(previous size) for each command.
 #
@@ -109,7 +109,7 @@ for input in "${inputs[@]}"; do
   floor=$(column_median "$input" 0 cmd 1)
   chunks=$(grep -oE '^[0-9]+' "$work/out.$name.0" || echo 0)
   materials=$(grep -oE '^[0-9]+ of [0-9]+' "$work/out.$name.2" 2>/dev/null | awk '{ print $3 }' || true)
-  memory=$(calc "(40 * $chunks + $(stat -c %s "$input")) / 1048576 + 16")
+  memory=$(calc "(48 * $chunks + $(stat -c %s "$input")) / 1048576 + 16")
   for i in "${!lines[@]}"; do
     IFS='|' read -r label kind _ <<<"${lines[$i]}"
     t=$(column_median "$input" "$i" cmd 1)

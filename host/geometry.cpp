@@ -133,6 +133,7 @@ TriObject* CreateNewTriObject() {
   const ObjectLabel label = host.NewLabel("mesh");
   TriObject* object = host.Make<TriObject>();
   host.SetNewestMesh(&object->mesh);
+  host.RegisterSceneObject(object, SceneObjectKind::Mesh);
   host.RegisterLabel(static_cast<Object*>(object), label);
   host.RegisterLabel(&object->mesh, label);
   if (host.KeepsCallLog()) host.Record("host.createNewTriObject(" + host.LabelText(label) + ")");

@@ -81,6 +81,39 @@ struct ObjectBlocks {
   }
 };
 
+// What the host made of one sort, in creation order, found by address.
+// Reports and the scene meet objects in the order they were made, often
+// asking twice about one (is it a dummy? a mesh?): the place of the last
+// one found and the one after it are tried before the index is built.
+template <class Key, class Value>
+class MadeInOrder {
+ public:
+  void Add(Key key, Value value) { made_.emplace_back(key, value); }
+
+  // Null when the key is not one of these.
+  const Value* Find(Key key) {
+    for (const std::size_t at : {last_, last_ + 1}) {
+      if (at < made_.size() && made_[at].first == key) return Found(at);
+    }
+    index_.reserve(made_.size());
+    for (; indexed_ < made_.size(); ++indexed_)
+      index_.insert_or_assign(made_[indexed_].first, indexed_);
+    const auto found = index_.find(key);
+    return found == index_.end() ? nullptr : Found(found->second);
+  }
+
+ private:
+  const Value* Found(std::size_t at) {
+    last_ = at;
+    return &made_[at].second;
+  }
+
+  std::vector<std::pair<Key, Value>> made_;
+  std::unordered_map<Key, std::size_t> index_;  // positions in made_, filled on a miss
+  std::size_t indexed_ = 0;
+  std::size_t last_ = 0;
+};
+
 }  // namespace
 
 struct Host::State {
@@ -95,21 +128,19 @@ struct Host::State {
   std::vector<Mtl*> editorContents;
   std::vector<Mtl*> materials;
   std::vector<std::pair<const void*, ObjectLabel>> labels;
-  std::vector<std::pair<const Texmap*, const HostMapInfo*>> maps;  // in creation order
+  MadeInOrder<const Texmap*, const HostMapInfo*> maps;
+  MadeInOrder<const Object*, SceneObjectKind> sceneObjects;
+  MadeInOrder<const ImportNode*, HostImportNode*> importNodes;
+  MadeInOrder<const SceneNode*, HostSceneNode*> sceneNodes;
   // So that reports find a material's position and an object's label in
   // constant time. Filled on the first lookup after objects were added:
   // making an object then costs an append, and an import that asks for no
   // label (no call log) never builds the label table at all.
   std::unordered_map<const Mtl*, int32_t> materialIndex;
   std::unordered_map<const void*, ObjectLabel> labelIndex;
-  std::unordered_map<const Texmap*, std::size_t> mapIndex;  // positions in `maps`
 
   std::size_t materialsIndexed = 0;
   std::size_t labelsIndexed = 0;
-  std::size_t mapsIndexed = 0;
-  // Reports meet maps in the order they were made: the position after the
-  // last one found is tried first, and the index only when that misses.
-  std::size_t nextMap = 0;
   const Mesh* newestMesh = nullptr;
 
   const std::unordered_map<const Mtl*, int32_t>& MaterialIndex() {
@@ -126,13 +157,6 @@ struct Host::State {
       labelIndex.insert_or_assign(labels[labelsIndexed].first, labels[labelsIndexed].second);
     }
     return labelIndex;
-  }
-  const std::unordered_map<const Texmap*, std::size_t>& MapIndex() {
-    mapIndex.reserve(maps.size());
-    for (; mapsIndexed < maps.size(); ++mapsIndexed) {
-      mapIndex.insert_or_assign(maps[mapsIndexed].first, mapsIndexed);
-    }
-    return mapIndex;
   }
   std::vector<std::pair<std::string, uint32_t>> labelCounters;  // kind, last number
   std::vector<CallRecord> calls;
@@ -228,20 +252,36 @@ void* Host::MeshArrayRoom(const Mesh* mesh, std::size_t bytes, std::size_t align
 }
 
 void Host::RegisterMap(const Texmap* map, const HostMapInfo* info) {
-  state_->maps.emplace_back(map, info);
+  state_->maps.Add(map, info);
 }
 
 const HostMapInfo* Host::MadeMapInfo(const Texmap* map) const {
-  State& state = *state_;
-  std::size_t at = state.nextMap;
-  if (at >= state.maps.size() || state.maps[at].first != map) {
-    const auto& index = state.MapIndex();
-    const auto found = index.find(map);
-    if (found == index.end()) return nullptr;
-    at = found->second;
-  }
-  state.nextMap = at + 1;
-  return state.maps[at].second;
+  const HostMapInfo* const* info = state_->maps.Find(map);
+  return info != nullptr ? *info : nullptr;
+}
+
+void Host::RegisterNode(HostImportNode& node) {
+  state_->importNodes.Add(&node, &node);
+  state_->sceneNodes.Add(&node.Node(), &node.Node());
+}
+
+HostImportNode* Host::MadeImportNode(const ImportNode* node) const {
+  HostImportNode* const* made = state_->importNodes.Find(node);
+  return made != nullptr ? *made : nullptr;
+}
+
+HostSceneNode* Host::MadeSceneNode(const SceneNode* node) const {
+  HostSceneNode* const* made = state_->sceneNodes.Find(node);
+  return made != nullptr ? *made : nullptr;
+}
+
+void Host::RegisterSceneObject(const Object* object, SceneObjectKind kind) {
+  state_->sceneObjects.Add(object, kind);
+}
+
+std::optional<SceneObjectKind> Host::MadeSceneObjectKind(const Object* object) const {
+  const SceneObjectKind* kind = state_->sceneObjects.Find(object);
+  return kind != nullptr ? std::optional(*kind) : std::nullopt;
 }
 
 void Host::RegisterLabel(const void* object, ObjectLabel label) {

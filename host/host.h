@@ -16,6 +16,7 @@
 
 #include "plugin/host_api.h"
 
+class HostImportNode;
 class HostSceneNode;
 class HostStdMat;
 class HostMapInfo;
@@ -43,6 +44,8 @@ struct ObjectLabel {
   uint32_t kind = 0;
   uint32_t number = 0;
 };
+
+enum class SceneObjectKind : uint8_t { Dummy, Mesh };
 
 class HOST_API Host {
  public:
@@ -126,6 +129,14 @@ class HOST_API Host {
   // hundred instructions where this costs a comparison (import --json).
   void RegisterMap(const Texmap* map, const HostMapInfo* info);
   const HostMapInfo* MadeMapInfo(const Texmap* map) const;  // null when not made here
+  // The same for the scene objects it made: the scene and its reports ask
+  // of every node's object whether it is a dummy or a mesh.
+  void RegisterSceneObject(const Object* object, SceneObjectKind kind);
+  // And the nodes it made, which the importer hands back to attach them.
+  void RegisterNode(HostImportNode& node);
+  HostImportNode* MadeImportNode(const ImportNode* node) const;
+  HostSceneNode* MadeSceneNode(const SceneNode* node) const;
+  std::optional<SceneObjectKind> MadeSceneObjectKind(const Object* object) const;
   // Labels of the objects this host made, so that operations implemented
   // outside the objects (a material's name, a mesh's sizing) can be logged.
   void RegisterLabel(const void* object, ObjectLabel label);

@@ -26,7 +26,8 @@ void HostSceneNode::Detach() {
 }
 
 void HostSceneNode::AttachChild(SceneNode* child, int32_t keepTransform) {
-  auto* node = dynamic_cast<HostSceneNode*>(child);
+  HostSceneNode* node = host_.MadeSceneNode(child);
+  if (node == nullptr) node = dynamic_cast<HostSceneNode*>(child);
   if (node == nullptr || &node->host_ != &host_ || node->IsAncestorOf(this)) {
     if (host_.KeepsCallLog()) host_.Record(label_ + ".attachChild(refused)");
     return;
@@ -89,11 +90,14 @@ struct NodeWithImportNode {
 ImportNode* HostImportInterface::CreateNode() {
   std::string label = host_.NextLabel("node");
   if (host_.KeepsCallLog()) host_.Record("import.createNode(" + label + ")");
-  return &host_.Make<NodeWithImportNode>(host_, std::move(label))->import;
+  HostImportNode& made = host_.Make<NodeWithImportNode>(host_, std::move(label))->import;
+  host_.RegisterNode(made);
+  return &made;
 }
 
 void HostImportInterface::AddNodeToScene(ImportNode* node) {
-  auto* importNode = dynamic_cast<HostImportNode*>(node);
+  HostImportNode* importNode = host_.MadeImportNode(node);
+  if (importNode == nullptr) importNode = dynamic_cast<HostImportNode*>(node);
   if (importNode == nullptr) {
     if (host_.KeepsCallLog()) host_.Record("import.addNodeToScene(refused)");
     return;
@@ -117,6 +121,7 @@ void* HostCoreInterface::CreateObject(SClass_ID superClass, Class_ID classId) {
   }
   const ObjectLabel label = host_.NewLabel("dummy");
   DummyObject* dummy = host_.Make<DummyObject>();
+  host_.RegisterSceneObject(dummy, SceneObjectKind::Dummy);
   host_.RegisterLabel(static_cast<Object*>(dummy), label);
   if (host_.KeepsCallLog()) host_.Record("core.createObject(" + host_.LabelText(label) + ")");
   return dummy;
@@ -140,9 +145,17 @@ MaterialEditor* HostCoreInterface::GetMaterialEditor() {
 }
 
 const DummyObject* AsDummy(const Object* object) {
+  if (object == nullptr) return nullptr;
+  if (const auto kind = Host::Current().MadeSceneObjectKind(object)) {
+    return *kind == SceneObjectKind::Dummy ? static_cast<const DummyObject*>(object) : nullptr;
+  }
   return dynamic_cast<const DummyObject*>(object);
 }
 
 const TriObject* AsTriObject(const Object* object) {
+  if (object == nullptr) return nullptr;
+  if (const auto kind = Host::Current().MadeSceneObjectKind(object)) {
+    return *kind == SceneObjectKind::Mesh ? static_cast<const TriObject*>(object) : nullptr;
+  }
   return dynamic_cast<const TriObject*>(object);
 }

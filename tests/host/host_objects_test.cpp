@@ -118,6 +118,13 @@ TEST(HostScene, AttachingMovesANodeAndRefusesCycles) {
   parent->GetSceneNode()->AttachChild(nullptr, 1);
   EXPECT_EQ(parentNode->Parent(), &host.SceneRoot());
   EXPECT_EQ(parentNode->Children().size(), 1u);
+
+  // A node of another host is not attached.
+  Host other;
+  ImportNode* foreign = other.Import().CreateNode();
+  parent->GetSceneNode()->AttachChild(foreign->GetSceneNode(), 1);
+  EXPECT_EQ(parentNode->Children().size(), 1u);
+  EXPECT_EQ(static_cast<HostSceneNode*>(foreign->GetSceneNode())->Parent(), nullptr);
 }
 
 TEST(HostScene, NodeKeepsWhatItWasGiven) {
@@ -181,6 +188,31 @@ TEST(HostMesh, SizingGivesZeroedArraysAndRefusesWildCounts) {
   ASSERT_EQ(mesh.setNumTVFaces(2, 1, 5), 1);  // keeping more than exists is clamped
   EXPECT_EQ(mesh.numTVFaces, 2);
   EXPECT_EQ(host.CallsOf("mesh1").front(), "mesh1.setNumVerts(3,0)");
+}
+
+// Scene objects are told apart whatever the order of the questions and
+// whichever host made them; an object no host made is neither kind.
+TEST(HostCreation, SceneObjectsAreToldApartForEveryHost) {
+  class ForeignObject final : public Object {};
+  Host outer;
+  Object* olderMesh = CreateNewTriObject();
+  Host inner;
+  Object* dummy =
+      static_cast<DummyObject*>(inner.Core().CreateObject(kHelperSuperClass, kDummyClassId));
+  Object* mesh = CreateNewTriObject();
+  ForeignObject foreign;
+  const struct {
+    const Object* object;
+    bool dummy;
+    bool mesh;
+  } cases[] = {{mesh, false, true},  {dummy, true, false},     {olderMesh, false, true},
+               {dummy, true, false}, {&foreign, false, false}, {mesh, false, true}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(AsDummy(c.object) != nullptr, c.dummy);
+    EXPECT_EQ(AsTriObject(c.object) == c.object, c.mesh);
+  }
+  EXPECT_EQ(AsDummy(nullptr), nullptr);
+  EXPECT_EQ(AsTriObject(nullptr), nullptr);
 }
 
 // Small arrays of a mesh sized right after it was made live in the host's
