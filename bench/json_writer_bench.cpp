@@ -72,7 +72,7 @@ void WriteEntries(JsonWriter& json, const Names& names, bool keys) {
   JsonKeys entryKeys{"index",     "name",         "ambient",  "diffuse",
                      "shininess", "transparency", "twoSided", "texture"};
   JsonKeys textureKeys{"file", "amount", "uScale"};
-  const auto key = [&](JsonKeys& set, std::size_t i) {
+  const auto key = [&](const JsonKeys& set, std::size_t i) {
     keys ? json.Key(set, i) : json.Key(set.Name(i));
   };
   const int entries = static_cast<int>(names.material.size());

@@ -49,7 +49,7 @@ struct ExportRequest {
 struct ExportResult {
   bool written = false;
   std::string error;                         // why nothing was written; empty when written
-  std::vector<std::string> warnings;         // what the export left out or replaced
+  std::vector<WarningText> warnings;         // what the export left out or replaced
   std::vector<MapOutcome> maps;              // each map's file: embedded, converted or not
   std::vector<SceneReadProblem> readErrors;  // what went wrong reading a scene file's geometry
   uint32_t materials = 0;                    // host materials exported

@@ -60,16 +60,18 @@ std::string DumpJson(const GltfJson& doc) {
   return doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+std::size_t PaddedTo4(std::size_t size) {
+  return (size + 3) / 4 * 4;
+}
+
 // The GLB container: header, the JSON chunk padded with spaces, the BIN
-// chunk padded with zeros.
+// chunk padded with zeros. Each chunk starts 4-aligned in the file, so
+// padding the file pads the chunk; the document and its buffer are copied
+// once, straight into the file's bytes.
 bool GlbBytes(const std::string& json, const std::vector<uint8_t>& bin, std::vector<uint8_t>& glb,
               std::string& error) {
-  std::vector<uint8_t> jsonChunk(json.begin(), json.end());
-  PadTo(jsonChunk, 4, ' ');
-  std::vector<uint8_t> binChunk = bin;
-  PadTo(binChunk, 4, 0);
-  const std::size_t total =
-      12 + 8 + jsonChunk.size() + (binChunk.empty() ? 0 : 8 + binChunk.size());
+  const std::size_t jsonSize = PaddedTo4(json.size()), binSize = PaddedTo4(bin.size());
+  const std::size_t total = 12 + 8 + jsonSize + (bin.empty() ? 0 : 8 + binSize);
   if (total > std::numeric_limits<uint32_t>::max()) {
     error = "the binary glTF would exceed 4 GiB";
     return false;
@@ -79,13 +81,15 @@ bool GlbBytes(const std::string& json, const std::vector<uint8_t>& bin, std::vec
   PutU32(glb, kGlbMagic);
   PutU32(glb, 2);
   PutU32(glb, static_cast<uint32_t>(total));
-  PutU32(glb, static_cast<uint32_t>(jsonChunk.size()));
+  PutU32(glb, static_cast<uint32_t>(jsonSize));
   PutU32(glb, kJsonChunk);
-  glb.insert(glb.end(), jsonChunk.begin(), jsonChunk.end());
-  if (!binChunk.empty()) {
-    PutU32(glb, static_cast<uint32_t>(binChunk.size()));
+  glb.insert(glb.end(), json.begin(), json.end());
+  PadTo(glb, 4, ' ');
+  if (!bin.empty()) {
+    PutU32(glb, static_cast<uint32_t>(binSize));
     PutU32(glb, kBinChunk);
-    glb.insert(glb.end(), binChunk.begin(), binChunk.end());
+    glb.insert(glb.end(), bin.begin(), bin.end());
+    PadTo(glb, 4, 0);
   }
   return true;
 }
@@ -99,7 +103,16 @@ std::optional<GltfKind> GltfKindOf(const std::filesystem::path& output) {
   return std::nullopt;
 }
 
-GltfBuilder::GltfBuilder() {
+GltfJson ObjectWithRoom(std::size_t members) {
+  GltfJson out = GltfJson::object();
+  out.get_ref<GltfJson::object_t&>().reserve(members);
+  return out;
+}
+
+// Every top-level member of a glTF document, with room to spare.
+constexpr std::size_t kTopLevelMembers = 24;
+
+GltfBuilder::GltfBuilder() : doc_(ObjectWithRoom(kTopLevelMembers)) {
   doc_["asset"] = {{"version", "2.0"}, {"generator", "mli export"}};
 }
 

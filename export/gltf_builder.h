@@ -14,6 +14,11 @@
 
 using GltfJson = nlohmann::ordered_json;
 
+// An object with room for `members` members. An ordered object that grows
+// copies the members it holds, deep (their keys are const, so it cannot
+// move them): whatever gains members after large ones starts so.
+GltfJson ObjectWithRoom(std::size_t members);
+
 enum class GltfKind { Text, Binary };  // .gltf or .glb
 
 // The kind an output path asks for by its extension (case-blind), if any.

@@ -29,7 +29,7 @@ std::optional<int> GltfTextures::TextureOf(const HostMapInfo& bitmap, std::strin
   if (found.state != MapImage::kFound) {
     if (found.state == MapImage::kRefused) outcome.state = MapOutcome::kRefused;
     const MapPlace place{material_, materialName_, field};
-    warnings_.push_back(MapWarning(place, MapFileMessage(outcome.fileName, found.refusal)));
+    warnings_.push_back(MapWarning(place, outcome.fileName, found.refusal));
     outcomes_.push_back(std::move(outcome));
     return std::nullopt;
   }

@@ -16,7 +16,7 @@
 
 class GltfTextures final : public TextureSource {
  public:
-  GltfTextures(GltfBuilder& builder, MapImages& images, std::vector<std::string>& warnings,
+  GltfTextures(GltfBuilder& builder, MapImages& images, std::vector<WarningText>& warnings,
                std::vector<MapOutcome>& outcomes)
       : builder_(builder), images_(images), warnings_(warnings), outcomes_(outcomes) {}
 
@@ -26,7 +26,7 @@ class GltfTextures final : public TextureSource {
  private:
   GltfBuilder& builder_;
   MapImages& images_;
-  std::vector<std::string>& warnings_;
+  std::vector<WarningText>& warnings_;
   std::vector<MapOutcome>& outcomes_;  // one per map that names a file
   struct Embedded {
     int texture;

@@ -125,7 +125,7 @@ int ExportNode(const HostSceneNode& node, const SceneContext& context) {
   for (const HostSceneNode* child : node.Children()) {
     if (context.Keeps(*child)) children.push_back(ExportNode(*child, context));
   }
-  if (!children.empty()) out["children"] = children;
+  if (!children.empty()) out["children"] = std::move(children);
   return builder.Add("nodes", std::move(out));
 }
 

@@ -116,7 +116,7 @@ void MorphChannel(const PlacedNode& node, std::vector<Channel>& out) {
 }
 
 void CameraChannels(const PlacedNode& node, const FrameRange& range,
-                    std::vector<std::string>& warnings, std::vector<Channel>& out) {
+                    std::vector<WarningText>& warnings, std::vector<Channel>& out) {
   if (node.camera < 0 || !Moves(node.fov)) return;
   const std::string pointer = "/cameras/" + std::to_string(node.camera) + "/perspective/yfov";
   out.push_back(Sampled(node, PointerTarget(pointer), 1, EveryFrame(range),
@@ -155,7 +155,7 @@ void LightChannels(const PlacedNode& node, const FrameRange& range, std::vector<
 }
 
 std::vector<Channel> ChannelsOf(const std::vector<PlacedNode>& nodes, const FrameRange& range,
-                                std::vector<std::string>& warnings) {
+                                std::vector<WarningText>& warnings) {
   std::vector<Channel> channels;
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     NodeChannels(nodes, i, range, channels);
@@ -181,7 +181,7 @@ std::size_t FloatsPerFrame(const Channel& channel) {
 
 // Every frame while the samples of all channels fit, else every n-th.
 int64_t SampleStep(const std::vector<Channel>& channels, const FrameRange& range,
-                   std::vector<std::string>& warnings) {
+                   std::vector<WarningText>& warnings) {
   uint64_t floats = 0;
   for (const Channel& c : channels) {
     uint64_t frames = 0;
@@ -190,8 +190,9 @@ int64_t SampleStep(const std::vector<Channel>& channels, const FrameRange& range
   }
   const auto step = static_cast<int64_t>((floats + kMaxSampledFloats - 1) / kMaxSampledFloats);
   if (step > 1)
-    warnings.push_back("the animation has too many frames to keep each; every " +
-                       std::to_string(step) + "th frame is sampled");
+    warnings.push_back(
+        {WarningKind::kOther, "the animation has too many frames to keep each; every " +
+                                  std::to_string(step) + "th frame is sampled"});
   return std::max<int64_t>(step, 1);
 }
 
@@ -246,23 +247,27 @@ int64_t LatestKey(const std::vector<PlacedNode>& nodes) {
 }  // namespace
 
 FrameRange FramesOf(const SceneFile& scene, const std::vector<PlacedNode>& nodes,
-                    std::vector<std::string>& warnings) {
+                    std::vector<WarningText>& warnings) {
   FrameRange range;
   const auto& frames = scene.frames;
   if (frames.range && (*frames.range)[0] <= (*frames.range)[1]) {
     range = {(*frames.range)[0], (*frames.range)[1]};
   } else {
-    if (frames.range) warnings.push_back("the frame range ends before it starts; the keys' used");
+    if (frames.range)
+      warnings.push_back(
+          {WarningKind::kOther, "the frame range ends before it starts; the keys' used"});
     range = {0, frames.length && *frames.length >= 0 ? *frames.length
                                                      : std::max<int64_t>(LatestKey(nodes), 0)};
   }
   if (range.first < 0) {
-    warnings.push_back("the frame range starts before frame 0; it starts at 0");
+    warnings.push_back(
+        {WarningKind::kOther, "the frame range starts before frame 0; it starts at 0"});
     range.first = 0;
     range.last = std::max<int64_t>(range.last, 0);
   }
   if (range.last > kLastFrame) {
-    warnings.push_back("frames after " + std::to_string(kLastFrame) + " are left out");
+    warnings.push_back(
+        {WarningKind::kOther, "frames after " + std::to_string(kLastFrame) + " are left out"});
     range.last = kLastFrame;
     range.first = std::min(range.first, range.last);
   }
@@ -303,8 +308,8 @@ void ExportAnimation(const std::vector<PlacedNode>& nodes, const FrameRange& ran
   }
   if (samplers.empty()) return;
   builder.Add("animations", GltfJson{{"name", TextToUtf8(name)},
-                                     {"channels", targets},
-                                     {"samplers", samplers},
+                                     {"channels", std::move(targets)},
+                                     {"samplers", std::move(samplers)},
                                      {"extras",
                                       {{"framesPerSecond", kFramesPerSecond},
                                        {"firstFrame", range.first},

@@ -86,7 +86,7 @@ int AddLight(const PlacedNode& node, double firstFrame, const SceneOutput& outpu
   } else {
     out["type"] = "point";
   }
-  if (!extras.empty()) out["extras"] = extras;
+  if (!extras.empty()) out["extras"] = std::move(extras);
   output.builder.UseExtension(kLights);  // first: it moves the document's members
   GltfJson& lights = output.builder.Json()["extensions"][kLights]["lights"];
   if (!lights.is_array()) lights = GltfJson::array();

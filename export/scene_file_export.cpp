@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
+#include <unordered_map>
 
 #include "export/host_export.h"
 #include "export/scene_nodes.h"
@@ -33,7 +35,7 @@ GltfJson KeptValueToJson(const KeptValue& value) {
     case KeptValue::Kind::Group:
       break;
   }
-  GltfJson group = GltfJson::object();
+  GltfJson group = ObjectWithRoom(value.items.size());
   for (const KeptValue& item : value.items) group[TextToUtf8(item.field)] = KeptValueToJson(item);
   return group;
 }
@@ -44,13 +46,14 @@ struct ObjectContext {
   const std::vector<TriangleMesh>& morphs;
   MaterialTable& table;
   GltfBuilder& builder;
-  std::vector<std::string>& warnings;
+  std::vector<WarningText>& warnings;
 };
 
 std::optional<int> ExportMesh(const TriangleMesh& mesh, ObjectContext& context);
 
 void Warn(ObjectContext& context, const std::string& what) {
-  context.warnings.push_back("object " + TextToUtf8(context.name) + ": " + what);
+  context.warnings.push_back(
+      {WarningKind::kOther, "object " + TextToUtf8(context.name) + ": " + what});
 }
 
 // The faces whose three corners name points of the mesh.
@@ -176,12 +179,12 @@ GltfJson ObjectExtras(const SceneObject& object, const std::vector<const KeptChu
     GltfJson axes = GltfJson::array();
     for (float v : *object.mesh->localAxes)
       axes.push_back(std::isfinite(v) ? GltfJson(v) : GltfJson());
-    extras["localAxes"] = axes;
+    extras["localAxes"] = std::move(axes);
   }
   if (!nodes.empty()) {
     GltfJson keyframes = GltfJson::array();
     for (const KeptChunk* node : nodes) keyframes.push_back(KeptChunkToJson(*node));
-    extras["keyframes"] = keyframes;
+    extras["keyframes"] = std::move(keyframes);
   }
   return extras;
 }
@@ -202,12 +205,13 @@ std::string ChunkTagText(uint32_t tag) {
 }
 
 GltfJson KeptChunkToJson(const KeptChunk& chunk) {
-  GltfJson out = {{"tag", ChunkTagText(chunk.tag)}};
+  GltfJson out = ObjectWithRoom(3);
+  out["tag"] = ChunkTagText(chunk.tag);
   if (chunk.record) out["record"] = KeptValueToJson(*chunk.record);
   if (!chunk.children.empty()) {
     GltfJson children = GltfJson::array();
     for (const KeptChunk& child : chunk.children) children.push_back(KeptChunkToJson(child));
-    out["children"] = children;
+    out["children"] = std::move(children);
   }
   return out;
 }
@@ -219,12 +223,14 @@ int ExportStaticScene(const SceneFile& scene, const std::string& rootName,
                       const SceneMaterials& materials, const SceneOutput& output) {
   GltfBuilder& builder = output.builder;
   std::vector<bool> matched(scene.keyframes.size(), false);
+  std::unordered_map<std::string_view, std::vector<std::size_t>> byName;  // keyframe nodes
+  for (std::size_t k = 0; k < scene.keyframes.size(); ++k)
+    if (const std::string* name = KeptNodeName(scene.keyframes[k])) byName[*name].push_back(k);
   GltfJson children = GltfJson::array();
   for (const SceneObject& object : scene.objects) {
     std::vector<const KeptChunk*> nodes;
-    for (std::size_t k = 0; k < scene.keyframes.size(); ++k) {
-      const std::string* name = KeptNodeName(scene.keyframes[k]);
-      if (name != nullptr && *name == object.name) {
+    if (const auto named = byName.find(object.name); named != byName.end()) {
+      for (std::size_t k : named->second) {
         nodes.push_back(&scene.keyframes[k]);
         matched[k] = true;
       }
@@ -235,16 +241,16 @@ int ExportStaticScene(const SceneFile& scene, const std::string& rootName,
         node["mesh"] = *mesh;
     }
     GltfJson extras = ObjectExtras(object, nodes);
-    if (!extras.empty()) node["extras"] = extras;
+    if (!extras.empty()) node["extras"] = std::move(extras);
     children.push_back(builder.Add("nodes", std::move(node)));
   }
   GltfJson rest = GltfJson::array();
   for (std::size_t k = 0; k < scene.keyframes.size(); ++k)
     if (!matched[k]) rest.push_back(KeptChunkToJson(scene.keyframes[k]));
   GltfJson root = {{"name", TextToUtf8(rootName)}, {"rotation", ZUpToYUpRotation()}};
-  if (!children.empty()) root["children"] = children;
+  if (!children.empty()) root["children"] = std::move(children);
   root["extras"] = {{"rootTag", ChunkTagText(scene.rootTag)}};
-  if (!rest.empty()) root["extras"]["keyframes"] = rest;
+  if (!rest.empty()) root["extras"]["keyframes"] = std::move(rest);
   return builder.Add("nodes", std::move(root));
 }
 

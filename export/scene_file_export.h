@@ -25,7 +25,7 @@ struct SceneMaterials {
 struct SceneOutput {
   MaterialTable& table;
   GltfBuilder& builder;
-  std::vector<std::string>& warnings;
+  std::vector<WarningText>& warnings;
 };
 int ExportSceneFile(const SceneFile& scene, const std::string& rootName,
                     const SceneMaterials& materials, const SceneOutput& output, bool animate,

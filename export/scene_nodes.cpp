@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "export/host_export.h"
 #include "export/scene_animation.h"
@@ -20,12 +22,24 @@ constexpr uint16_t kNoParent = 0xFFFF;
 constexpr int16_t kHiddenFlag = 0x0800;     // in the header's first word
 const char* const kDummyName = "$$$DUMMY";  // an object node that stands for a dummy
 
+// The scene's objects by name, in file order: nodes and morph keys find
+// theirs without a walk over every object each.
+using ObjectsByName = std::unordered_map<std::string_view, std::vector<const SceneObject*>>;
+
+ObjectsByName IndexObjects(const SceneFile& scene) {
+  ObjectsByName out;
+  for (const SceneObject& object : scene.objects) out[object.name].push_back(&object);
+  return out;
+}
+
 struct Context {
   const SceneFile& scene;
   const SceneMaterials& materials;
   const SceneOutput& output;
   std::vector<PlacedNode> nodes;
   std::vector<Affine> firstWorlds;  // each node's place at the first frame
+  ObjectsByName objects = IndexObjects(scene);
+  std::unordered_set<const KeptChunk*> leftOut = {};  // nodes of morph targets only
 };
 
 void Warn(const Context& context, const std::string& node, const std::string& what) {
@@ -39,16 +53,29 @@ Vector3d ToVec(const SplineValue& v) {
   return {v[0], v[1], v[2]};
 }
 
+const std::vector<const SceneObject*>& ObjectsNamed(const Context& context,
+                                                    const std::string& name) {
+  static const std::vector<const SceneObject*> kNone;
+  const auto found = context.objects.find(name);
+  return found == context.objects.end() ? kNone : found->second;
+}
+
 // The object a node shows: the first of its name and kind.
-const SceneObject* ObjectOf(const SceneFile& scene, const KeyframeNode& node) {
-  for (const SceneObject& object : scene.objects) {
-    if (object.name != node.name) continue;
-    const bool fits = node.tag == OBJECT_NODE ? bool(object.mesh)
+const SceneObject* ObjectOf(const Context& context, const KeyframeNode& node) {
+  for (const SceneObject* object : ObjectsNamed(context, node.name)) {
+    const bool fits = node.tag == OBJECT_NODE ? bool(object->mesh)
                       : node.tag == CAMERA_NODE || node.tag == CAMERA_TARGET_NODE
-                          ? bool(object.camera)
-                          : bool(object.light);
-    if (fits) return &object;
+                          ? bool(object->camera)
+                          : bool(object->light);
+    if (fits) return object;
   }
+  return nullptr;
+}
+
+// The first mesh object of the name a morph key gives.
+const SceneObject* MeshNamed(const Context& context, const std::string& name) {
+  for (const SceneObject* object : ObjectsNamed(context, name))
+    if (object->mesh) return object;
   return nullptr;
 }
 
@@ -88,18 +115,15 @@ void PrepareMorph(const Context& context, PlacedNode& node) {
   const std::size_t points = node.object->mesh->points.size();
   std::vector<const SceneObject*> targets;
   for (const MorphKey& key : keys) {
-    const auto named =
-        std::find_if(context.scene.objects.begin(), context.scene.objects.end(),
-                     [&key](const SceneObject& o) { return o.mesh && o.name == key.object; });
-    if (named == context.scene.objects.end() || named->mesh->points.size() != points) {
+    const SceneObject* named = MeshNamed(context, key.object);
+    if (named == nullptr || named->mesh->points.size() != points) {
       Warn(context, node.name,
            "morph track: " + TextToUtf8(key.object) +
                " is no mesh of as many points; the track is kept in extras only");
       return;
     }
-    if (&*named != node.object &&
-        std::find(targets.begin(), targets.end(), &*named) == targets.end())
-      targets.push_back(&*named);
+    if (named != node.object && std::find(targets.begin(), targets.end(), named) == targets.end())
+      targets.push_back(named);
   }
   if (targets.empty()) return;  // every key names the node's own shape
   node.morphKeys = std::move(keys);
@@ -110,7 +134,7 @@ PlacedNode PlaceNode(const Context& context, const KeyframeNode& file, const Kep
   PlacedNode node;
   node.file = &file;
   node.kept = kept;
-  node.object = ObjectOf(context.scene, file);
+  node.object = ObjectOf(context, file);
   node.name = ShownName(file);
   node.position = Prepared<SplineTrack>(context, node.name, "position", file.position, 3);
   node.rotation = Prepared<RotationTrack>(context, node.name, "rotation", file.rotation);
@@ -207,6 +231,49 @@ void LinkTargets(Context& context) {
   }
 }
 
+// The objects that morph tracks name as targets of another node's mesh.
+std::unordered_set<const SceneObject*> MorphTargets(const std::vector<PlacedNode>& nodes) {
+  std::unordered_set<const SceneObject*> out;
+  for (const PlacedNode& node : nodes)
+    out.insert(node.morphTargets.begin(), node.morphTargets.end());
+  return out;
+}
+
+bool HasTracks(const KeyframeNode& file) {
+  return file.position || file.rotation || file.scale || file.fov || file.roll || file.colour ||
+         file.hotspot || file.falloff || file.hide || file.morph;
+}
+
+// A morph target is a shape another node takes, not a thing of the scene:
+// its keyframe node goes unless it is used in its own right, with tracks
+// or children of its own. Parents and targets are counted anew.
+void DropTargetOnlyNodes(Context& context, const std::unordered_set<const SceneObject*>& targets) {
+  std::vector<PlacedNode>& nodes = context.nodes;
+  std::vector<bool> hasChildren(nodes.size(), false);
+  for (const PlacedNode& node : nodes)
+    if (node.parent >= 0) hasChildren[static_cast<std::size_t>(node.parent)] = true;
+  std::vector<int> moved(nodes.size(), -1);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const PlacedNode& node = nodes[i];
+    const bool targetOnly = node.file->tag == OBJECT_NODE && targets.contains(node.object) &&
+                            !hasChildren[i] && !HasTracks(*node.file);
+    if (targetOnly) {
+      context.leftOut.insert(node.kept);
+      continue;
+    }
+    moved[i] = static_cast<int>(kept);
+    if (kept != i) nodes[kept] = std::move(nodes[i]);
+    ++kept;
+  }
+  nodes.resize(kept);
+  for (PlacedNode& node : nodes) {
+    // A dropped node has no children, and no camera aims at an object node.
+    if (node.parent >= 0) node.parent = moved[static_cast<std::size_t>(node.parent)];
+    if (node.target >= 0) node.target = moved[static_cast<std::size_t>(node.target)];
+  }
+}
+
 void CollectNodes(Context& context) {
   std::vector<const KeptChunk*> kept;
   for (const KeptChunk& chunk : context.scene.keyframes)
@@ -215,7 +282,8 @@ void CollectNodes(Context& context) {
   for (std::size_t i = 0; i < context.scene.nodes.size(); ++i) {
     const KeyframeNode& file = context.scene.nodes[i];
     if (!file.hasHeader) {
-      context.output.warnings.push_back("a keyframe node without a readable header is left out");
+      context.output.warnings.push_back(
+          {WarningKind::kOther, "a keyframe node without a readable header is left out"});
       continue;
     }
     PlacedNode node = PlaceNode(context, file, i < kept.size() ? kept[i] : nullptr);
@@ -224,9 +292,12 @@ void CollectNodes(Context& context) {
   }
   LinkParents(context);
   LinkTargets(context);
+  const std::unordered_set<const SceneObject*> targets = MorphTargets(context.nodes);
+  if (!targets.empty()) DropTargetOnlyNodes(context, targets);
   for (std::size_t i = 0; i < context.scene.objects.size(); ++i) {
     const SceneObject& object = context.scene.objects[i];
-    if (named[i] || !(object.mesh || object.camera || object.light)) continue;
+    if (named[i] || targets.contains(&object) || !(object.mesh || object.camera || object.light))
+      continue;
     PlacedNode node;
     node.object = &object;
     node.name = object.name;
@@ -391,7 +462,7 @@ GltfJson NodeExtras(const PlacedNode& node) {
     if (node.file->hide) {
       GltfJson frames = GltfJson::array();
       for (const TrackKey& key : node.file->hide->keys) frames.push_back(key.frame);
-      extras["hideKeys"] = frames;  // visibility turns over at each of these frames
+      extras["hideKeys"] = std::move(frames);  // visibility turns over at each of these frames
     }
     if (Length(node.pivot) != 0)
       extras["pivot"] = Numbers({node.pivot.x, node.pivot.y, node.pivot.z});
@@ -399,7 +470,7 @@ GltfJson NodeExtras(const PlacedNode& node) {
   if (node.object && node.object->mesh && node.object->mesh->localAxes) {
     GltfJson axes = GltfJson::array();
     for (float v : *node.object->mesh->localAxes) axes.push_back(std::isfinite(v) ? v : 0.0f);
-    extras["localAxes"] = axes;
+    extras["localAxes"] = std::move(axes);
   }
   if (node.kept) extras["keyframes"] = GltfJson::array({KeptChunkToJson(*node.kept)});
   return extras;
@@ -421,22 +492,23 @@ GltfJson NodeJson(Context& context, std::size_t i, std::map<const SceneObject*, 
   if (node.object && (node.object->camera || node.object->light))
     PutCameraOrLight(context.nodes[i], first, context.output, out);
   GltfJson extras = NodeExtras(node);
-  if (!extras.empty()) out["extras"] = extras;
+  if (!extras.empty()) out["extras"] = std::move(extras);
   return out;
 }
 
-GltfJson RestOfKeyframes(const SceneFile& scene) {
+// The keyframe chunks that no glTF node keeps, in file order.
+GltfJson RestOfKeyframes(const Context& context) {
   GltfJson rest = GltfJson::array();
-  for (const KeptChunk& chunk : scene.keyframes)
-    if (chunk.tag < OBJECT_NODE || chunk.tag > SPOT_LIGHT_NODE)
+  for (const KeptChunk& chunk : context.scene.keyframes)
+    if (chunk.tag < OBJECT_NODE || chunk.tag > SPOT_LIGHT_NODE || context.leftOut.contains(&chunk))
       rest.push_back(KeptChunkToJson(chunk));
   return rest;
 }
 
 }  // namespace
 
-std::string NodeWarning(const std::string& node, const std::string& what) {
-  return "keyframe node " + TextToUtf8(node) + ": " + what;
+WarningText NodeWarning(const std::string& node, const std::string& what) {
+  return {WarningKind::kOther, "keyframe node " + TextToUtf8(node) + ": " + what};
 }
 
 bool IsAimed(const PlacedNode& node) {
@@ -520,9 +592,9 @@ int ExportSceneNodes(const SceneFile& scene, const std::string& rootName,
   ExportAnimation(context.nodes, range, scene.frames.name.empty() ? rootName : scene.frames.name,
                   output, sampleEveryFrame);
   GltfJson root = {{"name", TextToUtf8(rootName)}, {"rotation", ZUpToYUpRotation()}};
-  if (!top.empty()) root["children"] = top;
+  if (!top.empty()) root["children"] = std::move(top);
   root["extras"] = {{"rootTag", ChunkTagText(scene.rootTag)}};
-  const GltfJson rest = RestOfKeyframes(scene);
-  if (!rest.empty()) root["extras"]["keyframes"] = rest;
+  GltfJson rest = RestOfKeyframes(context);
+  if (!rest.empty()) root["extras"]["keyframes"] = std::move(rest);
   return builder.Add("nodes", std::move(root));
 }

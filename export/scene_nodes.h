@@ -41,7 +41,7 @@ struct NodePose {
 };
 
 // A warning about one node, in the one wording all of them share.
-std::string NodeWarning(const std::string& node, const std::string& what);
+WarningText NodeWarning(const std::string& node, const std::string& what);
 
 // The node's transform relative to its parent at a frame, and its parts.
 NodePose PoseAt(const std::vector<PlacedNode>& nodes, std::size_t i, double frame);
@@ -58,7 +58,7 @@ bool IsAimed(const PlacedNode& node);
 
 // The file's frames as the animation plays them.
 FrameRange FramesOf(const SceneFile& scene, const std::vector<PlacedNode>& nodes,
-                    std::vector<std::string>& warnings);
+                    std::vector<WarningText>& warnings);
 
 int ExportSceneNodes(const SceneFile& scene, const std::string& rootName,
                      const SceneMaterials& materials, const SceneOutput& output,

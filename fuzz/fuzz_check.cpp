@@ -66,16 +66,17 @@ bool Plain(std::string_view text) {
   return true;
 }
 
-void CheckField(const char* field, std::size_t size) {
-  const FieldScan scan = ScanFieldText(field, size);
+template <std::size_t size>
+void CheckField(const char (&field)[size]) {
+  const FieldScan scan = ScanFieldText(field);
   Require(scan.text == FieldText(field, size), "field text");
   Require(scan.plain == Plain(scan.text), "field plainness");
 }
 
 void CheckMap(const TextureLookup& lookup, const MapRecord& map, bool named) {
   static_assert(sizeof map.fileName == kMapNameField);
-  CheckField(map.fileName, sizeof map.fileName);
-  const FieldScan file = ScanFieldText(map.fileName, sizeof map.fileName);
+  CheckField(map.fileName);
+  const FieldScan file = ScanFieldText(map.fileName);
   Require(named == !file.text.empty(), "named map");
   if (file.text.empty()) return;
   Require(lookup.HasInField(map.fileName, file.text.size()) == lookup.Find(file.text).has_value(),
@@ -95,7 +96,7 @@ void CheckMap(const TextureLookup& lookup, const MapRecord& map, bool named) {
 }
 
 void CheckMaterial(const TextureLookup& lookup, const MaterialRecord& m) {
-  CheckField(m.name, sizeof m.name);
+  CheckField(m.name);
   const MaterialScan scan = ScanMaterial(m);
   Require(scan.passes == FindMaterialProblems(m).empty(), "material passes");
   for (std::size_t i = 0; i < kMaterialMaps.size(); ++i)

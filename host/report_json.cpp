@@ -2,7 +2,6 @@
 // streamed through the JSON writer.
 #include "host/report_json.h"
 
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -12,28 +11,27 @@
 
 namespace {
 
+// The keys of every level, made once.
+const JsonKeys& ValueKeys() {
+  static const JsonKeys keys = []<std::size_t... I>(std::index_sequence<I...>) {
+    return JsonKeys{kValueNames[I]...};
+  }
+  (std::make_index_sequence<kValueNameCount>());
+  return keys;
+}
+
 // Each visited value becomes a member; a group becomes an object. Called
 // directly by the walk, not through HostValueVisitor: the report is the
-// bulk of an import's output. Keys are
-// written from sets of premade texts, one set a level, since a set serves
-// one indentation at a time; a writer serves a whole list of materials.
+// bulk of an import's output.
 class ReportWriter {
  public:
-  explicit ReportWriter(JsonWriter& out) : out_(out) {
-    keys_.push_back(MadeKeys());
-    level_ = keys_[0].get();
-  }
+  explicit ReportWriter(JsonWriter& out) : out_(out), keys_(ValueKeys()) {}
 
   void Begin(ValueKey key) {
     KeyOf(key);
     out_.BeginObject();
-    if (++depth_ == keys_.size()) keys_.push_back(MadeKeys());
-    level_ = keys_[depth_].get();
   }
-  void End() {
-    level_ = keys_[--depth_].get();
-    out_.EndObject();
-  }
+  void End() { out_.EndObject(); }
   void Null(ValueKey key) {
     KeyOf(key);
     out_.Null();
@@ -65,20 +63,11 @@ class ReportWriter {
   void KeyOf(ValueKey key) {
     if (key.IsStart()) return;
     if (key.name == kValueNameCount) return out_.Key(key.text);
-    out_.Key(*level_, key.name);
-  }
-
-  static std::unique_ptr<JsonKeys> MadeKeys() {
-    return []<std::size_t... I>(std::index_sequence<I...>) {
-      return std::unique_ptr<JsonKeys>(new JsonKeys{kValueNames[I]...});
-    }
-    (std::make_index_sequence<kValueNameCount>());
+    out_.Key(keys_, key.name);
   }
 
   JsonWriter& out_;
-  std::vector<std::unique_ptr<JsonKeys>> keys_;  // a set for each level
-  std::size_t depth_ = 0;
-  JsonKeys* level_ = nullptr;  // keys_[depth_]
+  const JsonKeys& keys_;
 };
 
 using ReportWalk = HostValueWalk<ReportWriter>;

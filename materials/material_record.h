@@ -8,6 +8,17 @@
 constexpr int kMaterialNameSize = 17;  // 16 characters and the NUL
 constexpr int kMapFileNameSize = 16;   // 15 characters and the NUL
 
+// A colour component of a byte colour (0..255) as a fraction.
+constexpr float ByteColourFraction(uint8_t value) {
+  constexpr float kByteScale = 1.0f / 255.0f;
+  return static_cast<float>(value) * kByteScale;
+}
+// A 16-bit file percentage, taken as signed, as a fraction.
+constexpr float IntegerPercentage(uint16_t value) {
+  constexpr float kPercent = 0.01f;
+  return static_cast<float>(static_cast<int16_t>(value)) * kPercent;
+}
+
 struct MapRecord {
   char fileName[kMapFileNameSize];
   float amount;

@@ -289,14 +289,7 @@ inline Chunk* FindInBlock(Chunk* block, uint32_t tag) {
 
 // Byte colour (0..255 per component) into a colour of fractions.
 inline void StoreByteColour(const ByteTripleData* source, float (&colour)[3]) {
-  constexpr float kByteScale = 1.0f / 255.0f;
-  for (int i = 0; i < 3; ++i) colour[i] = static_cast<float>(source->Values[i]) * kByteScale;
-}
-
-// A 16-bit file percentage, taken as signed, as a fraction.
-inline float IntegerPercentage(uint16_t value) {
-  constexpr float kPercent = 0.01f;
-  return static_cast<float>(static_cast<int16_t>(value)) * kPercent;
+  for (int i = 0; i < 3; ++i) colour[i] = ByteColourFraction(source->Values[i]);
 }
 
 // The bodies of ReadMapBlock and ReadPercentage.

@@ -100,8 +100,8 @@ std::string SwatchHtml(std::size_t i, const SwatchMaterial& m, int size) {
           std::to_string(m.index) + ", " + name + "\">\n";
   html += "<p class=\"label\"><span class=\"index\">#" + std::to_string(m.index) +
           "</span> <span class=\"name\">" + name + "</span></p>\n";
-  for (const std::string& warning : m.warnings) {
-    html += "<p class=\"warning\">" + Escaped(TextToUtf8(warning)) + "</p>\n";
+  for (const WarningText& warning : m.warnings) {
+    html += "<p class=\"warning\">" + Escaped(TextToUtf8(warning.text)) + "</p>\n";
   }
   html += "<table class=\"values\" id=\"values-" + id + "\">\n<caption>" + name +
           "</caption>\n<tbody>\n";

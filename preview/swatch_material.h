@@ -14,6 +14,7 @@
 
 #include "convert/host_materials.h"
 #include "preview/vec.h"
+#include "textures/map_warning.h"
 
 class Mtl;
 class Host;
@@ -55,8 +56,8 @@ struct SwatchMaterial {
   // Every value the host material and its maps hold, as "key", "value" texts
   // (e.g. "maps.1.coords.uScale", "4"), for the library page.
   std::vector<std::pair<std::string, std::string>> hostValues;
-  // Why a map shows the placeholder, one text per map.
-  std::vector<std::string> warnings;
+  // Why a map shows the placeholder, one warning per map.
+  std::vector<WarningText> warnings;
 };
 
 // The values of one host material, or nothing for a material no host made.

@@ -17,7 +17,7 @@ struct Resolver {
   MapImages& images;
   int32_t mapNumber = 0;
   std::vector<MapStep> steps;
-  std::vector<std::string> warnings;
+  std::vector<WarningText> warnings;
   std::vector<MapOutcome>* outcomes;
 
   void Map(PreviewMap& map) {
@@ -41,13 +41,13 @@ struct Resolver {
       map.image = found.image;
       return;
     }
-    warnings.push_back(MapWarning(place, MapFileMessage(fileName, found.refusal)));
+    warnings.push_back(MapWarning(place, fileName, found.refusal));
   }
 };
 
 }  // namespace
 
-std::vector<std::string> ResolveSwatchTextures(SwatchMaterial& material, MapImages& images,
+std::vector<WarningText> ResolveSwatchTextures(SwatchMaterial& material, MapImages& images,
                                                std::vector<MapOutcome>* outcomes) {
   Resolver resolver{material, images, 0, {}, {}, outcomes};
   for (auto& [number, attached] : material.maps) {

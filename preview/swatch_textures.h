@@ -11,5 +11,5 @@
 #include "textures/map_warning.h"
 
 // `outcomes`, when given, receives what came of each bitmap map's file.
-std::vector<std::string> ResolveSwatchTextures(SwatchMaterial& material, MapImages& images,
+std::vector<WarningText> ResolveSwatchTextures(SwatchMaterial& material, MapImages& images,
                                                std::vector<MapOutcome>* outcomes = nullptr);

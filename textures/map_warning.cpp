@@ -2,6 +2,7 @@
 #include "textures/map_warning.h"
 
 #include <array>
+#include <utility>
 
 #include "convert/host_materials.h"
 
@@ -19,7 +20,7 @@ std::string MapFileMessage(std::string_view fileName, std::string_view refusal) 
   return out;
 }
 
-std::string MapWarning(const MapPlace& place, std::string_view message) {
+WarningText MapWarning(const MapPlace& place, std::string_view fileName, std::string_view refusal) {
   std::string out = "material ";
   out += std::to_string(place.material);
   out += " \"";
@@ -27,8 +28,8 @@ std::string MapWarning(const MapPlace& place, std::string_view message) {
   out += "\": ";
   out += place.field;
   out += ": ";
-  out += message;
-  return out;
+  out += MapFileMessage(fileName, refusal);
+  return {refusal.empty() ? WarningKind::kMapNotFound : WarningKind::kMapUnusable, std::move(out)};
 }
 
 namespace {

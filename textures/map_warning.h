@@ -38,8 +38,23 @@ struct MapOutcome {
 
 std::string_view MapOutcomeWord(MapOutcome::State state);
 
-// `material N "NAME": FIELD: MESSAGE`.
-std::string MapWarning(const MapPlace& place, std::string_view message);
+// A warning of export or preview with its kind, said where it is made so
+// that the tool codes and counts it without reading its words.
+enum class WarningKind {
+  kOther,        // what the command left out or replaced: the command's own code
+  kMapNotFound,  // no file for a map's name
+  kMapUnusable,  // a map's file found but refused
+};
+
+struct WarningText {
+  WarningKind kind = WarningKind::kOther;
+  std::string text;  // UTF-8 as it stands
+};
+
+// `material N "NAME": FIELD: map file "FILE" not found` (no refusal) or
+// `... refused: REASON`, of the kind that says which.
+WarningText MapWarning(const MapPlace& place, std::string_view fileName,
+                       std::string_view refusal = {});
 
 // One step from a host map down to one of its sub-maps.
 struct MapStep {

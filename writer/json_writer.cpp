@@ -1,8 +1,8 @@
 // The streaming JSON writer: layout and escaping.
 #include "writer/json_writer.h"
 
-#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 
 #include "writer/text_utf8.h"
@@ -128,14 +128,22 @@ void JsonWriter::Begin(char bracket, bool object, bool inlined) {
   char* at = StartValue(1);
   *at = bracket;
   out_.Commit(at + 1);
-  levels_.push_back(Level{object, inlined || layout_ == Layout::kCompact, 0});
+  if (depth_ == levels_.size()) levels_.emplace_back();
+  Level& level = levels_[depth_++];
+  top_ = &level;
+  const bool inlinedHere = inlined || layout_ == Layout::kCompact;
+  // The key texts of the last object at this depth serve if laid out alike.
+  if (level.inlined != inlinedHere) level.keys = LevelKeys{};
+  level.object = object;
+  level.inlined = inlinedHere;
+  level.started = false;
 }
 
 void JsonWriter::End(char bracket) {
-  if (levels_.empty()) return;
-  const Level level = levels_.back();
-  levels_.pop_back();
-  if (level.count > 0 && !level.inlined) NewLine(levels_.size());
+  if (depth_ == 0) return;
+  const Level& level = levels_[--depth_];
+  top_ = depth_ > 0 ? &levels_[depth_ - 1] : nullptr;
+  if (level.started && !level.inlined) NewLine(depth_);
   out_.Put(bracket);
 }
 
@@ -186,7 +194,7 @@ bool CopyShortPlain(char* to, std::string_view text) {
 // Keys are short plain names: quotes, name and colon go in at once, and a
 // key of 4 to 16 bytes is checked and copied in one go.
 void JsonWriter::Key(std::string_view key) {
-  const std::size_t indent = static_cast<std::size_t>(margin_) + levels_.size() * kIndent;
+  const std::size_t indent = Indent();
   if (key.size() >= 4 && key.size() <= 16 && indent < sizeof kSpaces - 1) {
     // Separator, line break, indentation and key in one piece of the buffer.
     char* at = PutBeforeValue(out_.Reserve(1 + sizeof kSpaces + 16 + 4), indent);
@@ -214,20 +222,21 @@ char* JsonWriter::PutBeforeValue(char* at, std::size_t indent) {
     afterKey_ = false;
     return at;
   }
-  if (levels_.empty()) return at;
+  if (top_ == nullptr) return at;
   // Read before the bytes are written: a store through `at` could alias
   // the level, and reloading it after each would stall every value.
-  Level& level = levels_.back();
-  const std::size_t index = level.count++;
+  Level& level = Top();
+  const bool later = level.started;
+  level.started = true;
   const bool inlined = level.inlined;
   const bool compact = layout_ == Layout::kCompact;
-  if (index > 0) *at++ = ',';
+  if (later) *at++ = ',';
   if (compact) return at;
   if (!inlined) {
     std::memcpy(at, kSpaces, sizeof kSpaces);
     return at + 1 + indent;
   }
-  if (index > 0) *at++ = ' ';
+  if (later) *at++ = ' ';
   return at;
 }
 
@@ -246,81 +255,81 @@ void JsonWriter::KeyText(std::string_view key) {
   out_.Commit(at);
 }
 
-// A key after a key takes the common way.
-void JsonWriter::Key(JsonKeys& keys, std::size_t i) {
-  if (afterKey_ || levels_.empty()) return Key(keys.Name(i));
-  Level& level = levels_.back();
-  const bool inlined = level.inlined && layout_ == Layout::kPretty;
-  const JsonKeys::Made& made = keys.For(inlined ? 0 : Indent(), layout_, inlined);
-  const std::size_t first = level.count++ == 0 ? made.first : 0;
+// Only keys of a set whose texts the level holds take the short way: it
+// has no call but the buffer's, so that it needs few registers.
+void JsonWriter::Key(const JsonKeys& keys, std::size_t i) {
+  if (afterKey_ || top_ == nullptr || top_->keys.set != keys.id_) return KeyOnce(keys, i);
+  char* at = out_.Reserve(kKeySlot);
+  Level& level = Top();
+  const char* slot = level.keys.texts + i * kKeySlot;
+  const std::size_t size = static_cast<unsigned char>(slot[kKeySlot - 1]);
+  // The first member leaves out the separator: the comma, and in an
+  // inline pretty object the space after it.
+  const std::size_t first = level.started ? 0 : level.keys.first;
+  level.started = true;
   afterKey_ = true;
-  const std::size_t start = made.starts[i];
-  const std::size_t size = made.sizes[i] - first;
-  if (made.fixed) {
-    // The whole slot is copied, a fixed size, and only the key's part kept.
-    char* at = out_.Reserve(JsonKeys::kSlot);
-    std::memcpy(at, made.texts.data() + start + first, JsonKeys::kSlot - 1);
-    return out_.Commit(at + size);
-  }
-  out_.Write(std::string_view(made.texts.data() + start + first, size));
+  // The whole slot is copied, a fixed size, and only the key's part kept;
+  // each set's slots end in padding for the copy of the last one.
+  std::memcpy(at, slot + first, kKeySlot - 2);
+  out_.Commit(at + size - first);
 }
+
+// A key after a key or outside any object takes the common way, as do
+// all keys of a set at a level too deep for its slots.
+void JsonWriter::KeyOnce(const JsonKeys& keys, std::size_t i) {
+  if (afterKey_ || top_ == nullptr) return Key(keys.Name(i));
+  Level& level = Top();
+  const bool inlinedPretty = level.inlined && layout_ == Layout::kPretty;
+  const char* texts = KeyTexts(keys, inlinedPretty);
+  if (texts == nullptr) return Key(keys.Name(i));
+  level.keys = LevelKeys{keys.id_, texts, inlinedPretty ? 2u : 1u};
+  Key(keys, i);
+}
+
+// The texts the key `Key(std::string_view)` makes after a separator at
+// this level, made the first time the writer meets the set at it; null
+// when a key does not fit its slot.
+const char* JsonWriter::KeyTexts(const JsonKeys& keys, bool inlined) {
+  if (madeKeys_.size() < depth_) madeKeys_.resize(depth_);
+  auto& atDepth = madeKeys_[depth_ - 1];
+  for (const auto& made : atDepth) {
+    if (made->set == keys.id_ && made->inlined == inlined) {
+      return made->fit ? made->slots.data() : nullptr;
+    }
+  }
+  auto made = std::make_unique<MadeKeys>(MadeKeys{keys.id_, inlined, true, {}});
+  made->slots.assign(keys.names_.size() * kKeySlot + 2, ' ');
+  for (std::size_t i = 0; i < keys.names_.size(); ++i) {
+    std::string text;
+    {
+      OutputBuffer out(&text);
+      JsonWriter json(out, layout_, margin_);
+      json.levels_.assign(depth_, Level{true, inlined || layout_ == Layout::kCompact, true});
+      json.depth_ = depth_;
+      json.top_ = &json.levels_.back();
+      json.Key(keys.names_[i]);
+    }
+    made->fit = made->fit && text.size() < kKeySlot - 2;
+    if (!made->fit) break;
+    char* slot = made->slots.data() + i * kKeySlot;
+    text.copy(slot, text.size());
+    slot[kKeySlot - 1] = static_cast<char>(text.size());
+  }
+  atDepth.push_back(std::move(made));
+  return atDepth.back()->fit ? atDepth.back()->slots.data() : nullptr;
+}
+
+namespace {
+
+uint64_t NextKeySetId() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
+}  // namespace
 
 JsonKeys::JsonKeys(std::initializer_list<std::string_view> keys)
-    : names_(keys.begin(), keys.end()) {}
-
-const JsonKeys::Made& JsonKeys::For(std::size_t indent, JsonWriter::Layout layout, bool inlined) {
-  const auto fits = [&](const Made& made) {
-    return made.made && made.indent == indent && made.layout == layout && made.inlined == inlined;
-  };
-  if (fits(made_[last_])) return made_[last_];
-  for (std::size_t i = 0; i < kKept; ++i) {
-    if (fits(made_[i])) return made_[last_ = i];
-  }
-  last_ = next_;
-  next_ = (next_ + 1) % kKept;
-  Make(made_[last_], indent, layout, inlined);
-  return made_[last_];
-}
-
-void JsonKeys::Make(Made& made, std::size_t indent, JsonWriter::Layout layout, bool inlined) const {
-  made = Made{};
-  const bool pretty = layout == JsonWriter::Layout::kPretty;
-  made.first = inlined ? 2 : 1;
-  std::string texts;
-  OutputBuffer out(&texts);
-  for (const std::string& name : names_) {
-    out.Flush();
-    made.starts.push_back(static_cast<uint32_t>(texts.size()));
-    out.Put(',');
-    if (inlined) {
-      out.Put(' ');
-    } else if (pretty) {
-      out.Put('\n');
-      for (std::size_t space = 0; space < indent; ++space) out.Put(' ');
-    }
-    WriteJsonString(out, name);
-    out.Write(pretty ? ": " : ":");
-    out.Flush();
-    made.sizes.push_back(static_cast<uint32_t>(texts.size()) - made.starts.back());
-  }
-  made.fixed = std::all_of(made.sizes.begin(), made.sizes.end(),
-                           [](uint32_t size) { return size <= kSlot; });
-  if (made.fixed) {
-    // One slot a key, padded, and room for the copy of the last one that
-    // starts after its separator.
-    made.texts.assign(kSlot * names_.size() + 2, ' ');
-    for (std::size_t i = 0; i < names_.size(); ++i) {
-      texts.copy(made.texts.data() + i * kSlot, made.sizes[i], made.starts[i]);
-      made.starts[i] = static_cast<uint32_t>(i * kSlot);
-    }
-  } else {
-    made.texts = std::move(texts);
-  }
-  made.indent = indent;
-  made.layout = layout;
-  made.inlined = inlined;
-  made.made = true;
-}
+    : id_(NextKeySetId()), names_(keys.begin(), keys.end()) {}
 
 void JsonWriter::String(std::string_view text) {
   BeforeValue();
@@ -331,6 +340,13 @@ void JsonWriter::String(std::string_view text) {
 // piece of the buffer with `room` bytes after them for the value itself:
 // list elements are most of a large document, and each was several writes.
 char* JsonWriter::StartValue(std::size_t room) {
+  // A value after its key, the most common, needs only its room.
+  if (!afterKey_) return StartListValue(room);
+  afterKey_ = false;
+  return out_.Reserve(room);
+}
+
+char* JsonWriter::StartListValue(std::size_t room) {
   const std::size_t indent = Indent();
   if (indent >= sizeof kSpaces - 1) {
     BeforeValue();
@@ -358,9 +374,11 @@ void JsonWriter::UInt(uint64_t value) {
   out_.Commit(PutUnsignedText(StartValue(kIntegerRoom), value));
 }
 
+// Five bytes copied either way, a fixed size, and the text's kept.
 void JsonWriter::Bool(bool value) {
-  BeforeValue();
-  out_.Write(value ? "true" : "false");
+  char* at = StartValue(5);
+  std::memcpy(at, value ? "true " : "false", 5);
+  out_.Commit(at + (value ? 4 : 5));
 }
 
 void JsonWriter::Null() {
@@ -407,7 +425,7 @@ void JsonWriter::FloatArray(const float* values, std::size_t count) {
 }
 
 bool JsonWriter::EndDocument() {
-  while (!levels_.empty()) End(levels_.back().object ? '}' : ']');
+  while (depth_ > 0) End(Top().object ? '}' : ']');
   afterKey_ = false;
   out_.Put('\n');
   return !out_.Failed();

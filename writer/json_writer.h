@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -27,6 +28,9 @@ class JsonWriter {
   // `margin`: spaces before every line after the first, so that a document
   // can be embedded in an indented one.
   explicit JsonWriter(OutputBuffer& out, Layout layout = Layout::kPretty, int margin = 0);
+  // Not copied: a copy's top level would be the original's.
+  JsonWriter(const JsonWriter&) = delete;
+  JsonWriter& operator=(const JsonWriter&) = delete;
 
   void BeginObject();
   // An object whose members stay on one line in the pretty layout, for
@@ -38,9 +42,10 @@ class JsonWriter {
   void EndArray();
 
   void Key(std::string_view key);
-  // The key `keys.Name(i)`, its line break, indentation and quotes copied
-  // in one piece from the texts made for the current level.
-  void Key(JsonKeys& keys, std::size_t i);
+  // The key `keys.Name(i)`, with its separator, line break and
+  // indentation copied in one piece from texts the writer makes once for
+  // each level and set it meets.
+  void Key(const JsonKeys& keys, std::size_t i);
   // Texts from files: valid UTF-8 is kept, anything else read as Latin-1.
   void String(std::string_view text);
   // Numbers in the JSON form of FormatJsonFloat and FormatJsonDouble.
@@ -76,7 +81,7 @@ class JsonWriter {
     Value(value);
   }
   template <class T>
-  void Member(JsonKeys& keys, std::size_t i, const T& value) {
+  void Member(const JsonKeys& keys, std::size_t i, const T& value) {
     Key(keys, i);
     Value(value);
   }
@@ -101,18 +106,34 @@ class JsonWriter {
   static constexpr std::size_t kFloatRoom = kNumberTextSize;
   static constexpr std::size_t kIntegerRoom = kIntegerTextRoom;
   void RawValue() { BeforeValue(); }
-  std::size_t Indent() const {
-    return static_cast<std::size_t>(margin_) + levels_.size() * kIndent;
-  }
+  std::size_t Indent() const { return static_cast<std::size_t>(margin_) + depth_ * kIndent; }
   Layout GetLayout() const { return layout_; }
   char* PutFloat(char* at, float value) { return floatTexts_.Put(at, value); }
   static char* PutInt(char* at, int64_t value) { return PutIntegerText(at, value); }
 
  private:
-  struct Level {
-    bool object;
+  // A key set's texts for one level: each key with the separator, line
+  // break and indentation before it, one slot a key; the slot's last byte
+  // holds the text's size. `fit`: every key fits its slot.
+  static constexpr std::size_t kKeySlot = 64;
+  struct MadeKeys {
+    uint64_t set;
     bool inlined;
-    std::size_t count;
+    bool fit;
+    std::string slots;
+  };
+  // The made texts a level writes its keys from.
+  struct LevelKeys {
+    uint64_t set = 0;  // the set whose texts they are, 0: none yet
+    const char* texts = nullptr;
+    uint32_t first = 1;  // the separator's bytes a first key leaves out
+  };
+  // 32 bytes, so that a level is found by a shift.
+  struct Level {
+    bool object = false;
+    bool inlined = false;
+    bool started = false;  // a value was written in it
+    LevelKeys keys = {};
   };
 
   // The separator before a value, and its line break in the pretty layout.
@@ -122,34 +143,48 @@ class JsonWriter {
       afterKey_ = false;
       return;
     }
-    if (levels_.empty()) return;
-    Level& level = levels_.back();
-    if (level.count++ > 0) out_.Put(',');
+    if (top_ == nullptr) return;
+    Level& level = Top();
+    const bool later = level.started;
+    level.started = true;
+    if (later) out_.Put(',');
     if (layout_ == Layout::kCompact) return;
-    if (!level.inlined) return NewLine(levels_.size());
-    if (level.count > 1) out_.Put(' ');
+    if (!level.inlined) return NewLine(depth_);
+    if (later) out_.Put(' ');
   }
   char* PutBeforeValue(char* at, std::size_t indent);
   char* StartValue(std::size_t room);
+  // A value in an array, or the first of a document: out of line, so that
+  // the way after a key saves no registers.
+  [[gnu::noinline]] char* StartListValue(std::size_t room);
   void KeyText(std::string_view key);  // the key and its colon
   void Begin(char bracket, bool object, bool inlined);
   void End(char bracket);
   void NewLine(std::size_t depth);
+  // Out of line, so that the short way of Key saves no registers.
+  [[gnu::noinline]] void KeyOnce(const JsonKeys& keys, std::size_t i);
+  const char* KeyTexts(const JsonKeys& keys, bool inlined);
 
   OutputBuffer& out_;
   Layout layout_;
   int margin_;
   bool afterKey_ = false;
+  // The open levels are the first depth_; those beyond are kept, so that
+  // the next object at a depth starts with the key texts of the last.
+  Level& Top() { return *top_; }
   std::vector<Level> levels_;
+  std::size_t depth_ = 0;
+  Level* top_ = nullptr;  // levels_[depth_ - 1], null at depth 0
+  // Kept while the writer lives, by the depth of the level they were made for.
+  std::vector<std::vector<std::unique_ptr<MadeKeys>>> madeKeys_;
   // Kept for bench/compare.sh's `dump --json --data` of the scene (3 times the CPU without it).
   RecentNumberTexts<float, FormatJsonFloat> floatTexts_;
 };
 
 // The keys of an object that a document writes many times (a host material,
-// a map): each key's separator, line break, indentation, quotes and colon
-// made once for the level it is written at, so that a key costs one copy.
-// The texts are those Key(std::string_view) makes. Each writer that uses a
-// set changes its texts, so a set serves one writer at a time.
+// a map). A writer makes each key's text with its separator and line break
+// once for every level it meets the set at, so that writing a key costs one
+// copy. Sets do not change: one serves any number of writers.
 class JsonKeys {
  public:
   explicit JsonKeys(std::initializer_list<std::string_view> keys);
@@ -157,29 +192,10 @@ class JsonKeys {
 
  private:
   friend class JsonWriter;
-  struct Made {
-    bool made = false;
-    std::size_t indent = 0;
-    JsonWriter::Layout layout = JsonWriter::Layout::kPretty;
-    bool inlined = false;   // a pretty object on one line, at any indent
-    std::size_t first = 1;  // the bytes of the separator a first key leaves out
-    // Each key with the separator before it; when every one fits a slot,
-    // one a slot, so that a key is copied at a fixed size.
-    bool fixed = false;
-    std::string texts;
-    std::vector<uint32_t> starts, sizes;
-  };
-  static constexpr std::size_t kSlot = 64;
-  // The texts for members at `indent`, or of an inline pretty object; the
-  // few levels an object is met at are kept.
-  const Made& For(std::size_t indent, JsonWriter::Layout layout, bool inlined);
-  void Make(Made& made, std::size_t indent, JsonWriter::Layout layout, bool inlined) const;
-
-  static constexpr std::size_t kKept = 4;
+  // Tells sets apart for the writers' made texts, also a set made where an
+  // earlier one was.
+  uint64_t id_;
   std::vector<std::string> names_;
-  Made made_[kKept];
-  std::size_t last_ = 0;
-  std::size_t next_ = 0;
 };
 
 // Writes `text` as a JSON string with its quotes.

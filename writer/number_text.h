@@ -75,8 +75,14 @@ char* FormatJsonFloat(char* at, float value);
 char* FormatJsonDouble(char* at, double value);
 
 // For people (kNumberTextSize): six significant digits, no trailing zeros,
-// -0 as 0, and the shortest forms' texts for NaN and the infinities.
+// plain decimals from 10^-4 to below 10^6 and an exponent of at least two
+// digits beyond ("1e-05", "1.23457e+06"), -0 as 0, and the shortest forms'
+// texts for NaN and the infinities.
 char* FormatReadable(char* at, double value);
+// The readable form of the value a float's shortest text reads as, that is
+// FormatReadable of that text read as a double: what a reader of a
+// document that holds the shortest text would print.
+char* FormatReadableOfShortest(char* at, float value);
 
 // The texts of recent values in one of the forms above, by the value's
 // bits: documents and listings repeat few values (colours of byte steps,
@@ -118,7 +124,8 @@ class RecentNumberTexts {
     return static_cast<std::size_t>(static_cast<Bits>(bits * kGolden) >>
                                     (8 * sizeof(Bits) - kSlotBits));
   }
-  char* Make(char* at, T value, Bits bits) {
+  // Out of line, so that the kept texts' way saves no registers.
+  [[gnu::noinline]] char* Make(char* at, T value, Bits bits) {
     if (entries_ == nullptr) entries_ = std::make_unique<Entry[]>(std::size_t{1} << kSlotBits);
     char* end = Form(at, value);
     const auto length = static_cast<std::size_t>(end - at);

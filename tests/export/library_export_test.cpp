@@ -146,9 +146,13 @@ TEST_F(ExportTest, TextureNotFoundIsAWarningAndTheMaterialGoesWithoutIt) {
   const ReadGltf gltf = Export(copy, "lib.glb");
   EXPECT_FALSE(gltf.json.contains("images"));
   EXPECT_FALSE(gltf.json["materials"][1]["pbrMetallicRoughness"].contains("baseColorTexture"));
-  EXPECT_NE(std::find(result_.warnings.begin(), result_.warnings.end(),
-                      "material 1 \"OAK FLOOR\": texture1: map file \"OAK_FLR.GIF\" not found"),
-            result_.warnings.end());
+  const auto missing = std::find_if(
+      result_.warnings.begin(), result_.warnings.end(), [](const WarningText& warning) {
+        return warning.text ==
+               "material 1 \"OAK FLOOR\": texture1: map file \"OAK_FLR.GIF\" not found";
+      });
+  ASSERT_NE(missing, result_.warnings.end());
+  EXPECT_EQ(missing->kind, WarningKind::kMapNotFound);
   // The same file with the examples as a map folder finds them again.
   const ReadGltf found = Export(copy, "found.glb", ExportInto::Scene, {Example("").parent_path()});
   EXPECT_TRUE(found.json["materials"][1]["pbrMetallicRoughness"].contains("baseColorTexture"));
@@ -166,7 +170,7 @@ TEST_F(ExportTest, JpegTexturesFoundInAMapFolderGoInUnchanged) {
   const ReadGltf gltf =
       Export(Put("jpeg.mli", library), "jpeg.glb", ExportInto::Editor, {Example("").parent_path()});
   ASSERT_TRUE(gltf.json.contains("images"))
-      << (result_.warnings.empty() ? "" : result_.warnings[0]);
+      << (result_.warnings.empty() ? "" : result_.warnings[0].text);
   ASSERT_EQ(gltf.json["images"].size(), 1u);
   const GltfJson& image = gltf.json["images"][0];
   EXPECT_EQ(image["mimeType"], "image/jpeg");
@@ -203,7 +207,7 @@ TEST_F(ExportTest, OneTextureNamedManyWaysIsEmbeddedOnce) {
   Put("P0.PNG", imagefiles::Png(8, 8));
   const ReadGltf gltf = Export(Put("six.mli", library), "six.glb", ExportInto::Editor);
   ASSERT_TRUE(gltf.json.contains("images"))
-      << (result_.warnings.empty() ? "" : result_.warnings[0]);
+      << (result_.warnings.empty() ? "" : result_.warnings[0].text);
   EXPECT_EQ(gltf.json["images"].size(), 1u);
   EXPECT_EQ(gltf.json["textures"].size(), 1u);
   int textured = 0;
@@ -228,9 +232,10 @@ TEST_F(ExportTest, AMapLinkOutsideTheSearchedFoldersIsLeftOutUnlessFollowed) {
   const ReadGltf refused = Export(input, "refused.glb", ExportInto::Editor);
   EXPECT_FALSE(refused.json.contains("images"));
   ASSERT_EQ(result_.warnings.size(), 1u);
-  EXPECT_EQ(result_.warnings[0],
+  EXPECT_EQ(result_.warnings[0].text,
             "material 0 \"LINKED\": texture1: map file \"L.PNG\" refused: a symbolic link to a "
             "file outside the searched folders (--follow-links follows it)");
+  EXPECT_EQ(result_.warnings[0].kind, WarningKind::kMapUnusable);
   ExportRequest request{input, input.parent_path() / "followed.glb", ExportInto::Editor,
                         MapSearch{{}, true}};
   result_ = ExportToGltf(request, *module_);

@@ -128,7 +128,7 @@ TEST_F(ExportTest, DamagedFacesAndUnknownMaterialsAreWarningsNotFailures) {
   }
   const std::string all = [&] {
     std::string text;
-    for (const std::string& w : result_.warnings) text += w + "\n";
+    for (const WarningText& w : result_.warnings) text += w.text + "\n";
     return text;
   }();
   EXPECT_NE(all.find("2 face(s) with a corner out of range dropped"), std::string::npos) << all;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <set>
 
 #include "export/scene_math.h"
 #include "tests/export/export_fixture.h"
@@ -64,7 +65,7 @@ Bytes SceneFile(const Bytes& objects, const Bytes& nodes, int32_t last = 10) {
 
 std::string AllWarnings(const ExportResult& result) {
   std::string text;
-  for (const std::string& w : result.warnings) text += w + "\n";
+  for (const WarningText& w : result.warnings) text += w.text + "\n";
   return text;
 }
 
@@ -352,6 +353,51 @@ TEST_F(ExportTest, MorphTracksBecomeMorphTargetsWhereTheShapesHaveAsManyPoints) 
   const ReadGltf empty = ReadBack(dir_ / "none.gltf");
   for (const GltfJson& node : empty.json["nodes"]) EXPECT_FALSE(node.contains("weights"));
   EXPECT_FALSE(empty.json.contains("animations"));
+}
+
+// An object that only morph tracks name is a shape of the morphing node,
+// not a node of its own; with tracks or children of its own it stays one.
+TEST_F(ExportTest, MorphTargetsAreNodesOnlyWhereUsedInTheirOwnRight) {
+  const Bytes objects =
+      Cat({Shape("A", 5, 1, 1), Shape("B", 20, 2, 3), Shape("D", 30, 2, 3), Shape("E", 50, 1, 1)});
+  const Bytes morphing = Node(
+      0, {Header("A", 0xFFFF), Still(0xB020, {5, 0, 0}), Morph({{0, "A"}, {5, "B"}, {10, "D"}})});
+  const struct {
+    const char* what;
+    Bytes nodes;
+    bool showsB;
+    std::size_t nodesAtRoot;  // keyframe nodes kept in the root's extras: B's, when left out
+  } cases[] = {
+      {"B named by no node", morphing, false, 0},
+      {"B's node without tracks or children", Cat({morphing, Node(1, {Header("B", 0xFFFF)})}),
+       false, 1},
+      {"B's node with a track",
+       Cat({morphing, Node(1, {Header("B", 0xFFFF), Still(0xB020, {20, 0, 0})})}), true, 0},
+      {"B's node with a child",
+       Cat({morphing, Node(1, {Header("B", 0xFFFF)}),
+            Node(2, {Header("E", 1), Still(0xB020, {50, 0, 0})})}),
+       true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ReadGltf gltf = Export(Put("targets.scn", SceneFile(objects, c.nodes)), "targets.gltf");
+    EXPECT_EQ(AllWarnings(result_), "");
+    std::set<std::string> names;
+    for (const GltfJson& node : gltf.json["nodes"]) names.insert(node.value("name", ""));
+    EXPECT_EQ(names.contains("B"), c.showsB);
+    EXPECT_FALSE(names.contains("D"));
+    EXPECT_TRUE(names.contains("E"));  // no target: a node as ever
+    const GltfJson& a = gltf.json["nodes"][IndexOf(gltf, "A")];
+    EXPECT_EQ(gltf.json["meshes"][a["mesh"].get<int>()]["primitives"][0]["targets"].size(), 2u);
+    if (c.showsB) {
+      EXPECT_TRUE(gltf.json["nodes"][IndexOf(gltf, "B")].contains("mesh"));
+    }
+    const GltfJson& root = gltf.json["nodes"][gltf.json["scenes"][0]["nodes"][0].get<int>()];
+    std::size_t atRoot = 0;
+    for (const GltfJson& chunk : root["extras"].value("keyframes", GltfJson::array()))
+      atRoot += chunk["tag"] == "0xB002" ? 1 : 0;
+    EXPECT_EQ(atRoot, c.nodesAtRoot);
+  }
 }
 
 struct DamageCase {

@@ -62,7 +62,7 @@ inline const PluginModule& Module() {
 
 struct ImportedSwatches {
   std::vector<SwatchMaterial> materials;
-  std::vector<std::string> warnings;
+  std::vector<WarningText> warnings;
 };
 
 // Imports the file into the material editor of a fresh host.
@@ -78,7 +78,7 @@ inline ImportedSwatches ImportSwatches(const std::filesystem::path& file) {
   for (const Mtl* material : host.MaterialEditorContents()) {
     std::optional<SwatchMaterial> swatch = DescribeHostMaterial(host, *material);
     if (!swatch) continue;
-    const std::vector<std::string> warnings = ResolveSwatchTextures(*swatch, textures);
+    const std::vector<WarningText> warnings = ResolveSwatchTextures(*swatch, textures);
     out.warnings.insert(out.warnings.end(), warnings.begin(), warnings.end());
     out.materials.push_back(std::move(*swatch));
   }

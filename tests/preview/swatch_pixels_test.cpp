@@ -156,11 +156,16 @@ TEST(SwatchPixels, MissingOrRefusedTextureShowsThePlaceholderAndAWarning) {
     uint16_t block;
     const char* file;
     const char* warning;
+    WarningKind kind;
   } cases[] = {
-      {0xA200, "NOWHERE.GIF", "texture1: map file \"NOWHERE.GIF\" not found"},
-      {0xA33C, "NOWHERE.GIF", "shininessMap: map file \"NOWHERE.GIF\" not found"},
-      {0xA230, "NOWHERE.GIF", "bumpMap: map file \"NOWHERE.GIF\" not found"},
-      {0xA200, "HUGE.GIF", "texture1: map file \"HUGE.GIF\" refused: image of 65535 x 65535"},
+      {0xA200, "NOWHERE.GIF", "texture1: map file \"NOWHERE.GIF\" not found",
+       WarningKind::kMapNotFound},
+      {0xA33C, "NOWHERE.GIF", "shininessMap: map file \"NOWHERE.GIF\" not found",
+       WarningKind::kMapNotFound},
+      {0xA230, "NOWHERE.GIF", "bumpMap: map file \"NOWHERE.GIF\" not found",
+       WarningKind::kMapNotFound},
+      {0xA200, "HUGE.GIF", "texture1: map file \"HUGE.GIF\" refused: image of 65535 x 65535",
+       WarningKind::kMapUnusable},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.warning);
@@ -170,7 +175,9 @@ TEST(SwatchPixels, MissingOrRefusedTextureShowsThePlaceholderAndAWarning) {
     const ImportedSwatches imported = files.Import();
     ASSERT_EQ(imported.materials.size(), 1u);
     ASSERT_EQ(imported.warnings.size(), 1u);
-    EXPECT_NE(imported.warnings[0].find(c.warning), std::string::npos) << imported.warnings[0];
+    EXPECT_NE(imported.warnings[0].text.find(c.warning), std::string::npos)
+        << imported.warnings[0].text;
+    EXPECT_EQ(imported.warnings[0].kind, c.kind);
     EXPECT_TRUE(ShowsPlaceholder(RenderSwatch(imported.materials[0], kSize)));
   }
   const SwatchMaterial plain = OnlyMaterial(Library({Matte("PLAIN", 90, 90, 90)}));

@@ -237,8 +237,14 @@ TEST_F(MapImagesTest, AFifoInAFilesPlaceIsRefusedWithoutWaiting) {
 #endif
 
 TEST(MapWarning, NamesTheMaterialTheFieldAndTheFile) {
-  EXPECT_EQ(MapWarning({3, "OAK FLOOR", "texture1"}, MapFileMessage("OAK_FLR.GIF")),
-            "material 3 \"OAK FLOOR\": texture1: map file \"OAK_FLR.GIF\" not found");
+  const WarningText missing = MapWarning({3, "OAK FLOOR", "texture1"}, "OAK_FLR.GIF");
+  EXPECT_EQ(missing.text, "material 3 \"OAK FLOOR\": texture1: map file \"OAK_FLR.GIF\" not found");
+  EXPECT_EQ(missing.kind, WarningKind::kMapNotFound);
+  // A refusal that itself ends in the missing wording is still a refusal.
+  const WarningText refused = MapWarning({3, "OAK FLOOR", "bumpMap"}, "B.PNG", "a part not found");
+  EXPECT_EQ(refused.text,
+            "material 3 \"OAK FLOOR\": bumpMap: map file \"B.PNG\" refused: a part not found");
+  EXPECT_EQ(refused.kind, WarningKind::kMapUnusable);
   EXPECT_EQ(MapFileMessage("B.PNG", "empty file"), "map file \"B.PNG\" refused: empty file");
   using S = MapStep;
   struct Case {

@@ -39,9 +39,9 @@ TEST(MaterialText, ColoursAndPercentagesReadAsTheGeneralNumberText) {
   MaterialRecord* model = nullptr;
   ASSERT_EQ(InitMaterialRecord(&model), 0);
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  for (int k = -1; k <= 256; ++k) {
+  for (int k = -101; k <= 256; ++k) {
     const float byte = static_cast<float>(k) * (1.0f / 255.0f);
-    const float percent = static_cast<float>(k) * 0.01f;
+    const float percent = IntegerPercentage(static_cast<uint16_t>(k));
     for (const float step : {0.0f, 1.0f, -1.0f}) {
       MaterialRecord m = *model;
       m.ambient[0] = std::nextafter(byte, byte + step);

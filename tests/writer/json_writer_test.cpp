@@ -323,34 +323,45 @@ TEST(OutputBuffer, FailedWriteIsReportedAtFlush) {
 
 // A key from a set must be the text the writer makes for the same key, at
 // any depth and margin, inline or not, first or later, in either layout,
-// also when one set serves several levels.
+// also when one set serves several levels and several writers, and when a
+// key or the indentation is too long for the made texts.
 TEST(JsonKeys, GiveTheWritersTextForTheSameKeys) {
   using Layout = JsonWriter::Layout;
+  const JsonKeys keys{"a", "name", "longerKeyThanSixteen", "quote\"d"};
+  const JsonKeys tooLong{"aKeyLongerThanTheSlotsOfTheMadeTextsOfAnyLevelAtAll"};
   for (const Layout layout : {Layout::kPretty, Layout::kCompact}) {
-    for (const int margin : {0, 3, 70}) {
-      JsonKeys keys{"a", "name", "longerKeyThanSixteen", "quote\"d"};
+    for (const int margin : {0, 3, 40, 70}) {
       const auto written = [&](bool fromSet) {
         std::string text;
         OutputBuffer out(&text);
         JsonWriter json(out, layout, margin);
-        const auto key = [&](std::size_t i) {
-          fromSet ? json.Key(keys, i) : json.Key(keys.Name(i));
+        const auto key = [&](const JsonKeys& set, std::size_t i) {
+          fromSet ? json.Key(set, i) : json.Key(set.Name(i));
         };
-        json.BeginObject();
-        for (int depth = 0; depth < 6; ++depth) {
-          key(0);
-          json.Int(depth);
-          key(1);
-          depth % 2 == 0 ? json.BeginInlineObject() : json.BeginObject();
-          key(2);
-          json.Bool(true);
-          key(3);
-          json.String("x");
-          json.EndObject();
-          key(2);
+        // Two documents of one writer, each with a set of its own made
+        // where the other's was.
+        for (const char* name : {"first", "second"}) {
+          const JsonKeys perDocument{name};
           json.BeginObject();
+          for (int depth = 0; depth < 6; ++depth) {
+            key(keys, 0);
+            json.Int(depth);
+            key(perDocument, 0);
+            json.Int(depth);
+            key(keys, 1);
+            depth % 2 == 0 ? json.BeginInlineObject() : json.BeginObject();
+            key(keys, 2);
+            json.Bool(true);
+            key(keys, 3);
+            json.String("x");
+            key(tooLong, 0);
+            json.Null();
+            json.EndObject();
+            key(keys, 2);
+            json.BeginObject();
+          }
+          json.EndDocument();
         }
-        json.EndDocument();
         out.Flush();
         return text;
       };

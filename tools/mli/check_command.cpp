@@ -266,7 +266,7 @@ class MaterialChecker {
     for (unsigned named = scan.named; named != 0; named &= named - 1) {
       const std::size_t slot = static_cast<std::size_t>(std::countr_zero(named));
       const MapRecord& map = m.*kMaterialMaps[slot].map;
-      const FieldScan file = ScanFieldText(map.fileName, sizeof map.fileName);
+      const FieldScan file = ScanFieldText(map.fileName);
       if (IsProceduralMapName(file.text)) continue;
       static_assert(sizeof map.fileName == kMapNameField);
       const TextureLookup& lookup = images_.Lookup();
@@ -288,7 +288,7 @@ class MaterialChecker {
   // Names are mostly UTF-8 (ASCII) already: those are used where they stand.
   FieldScan Name(const MaterialRecord& m) {
     if (!haveName_) {
-      name_ = ScanFieldText(m.name, sizeof m.name);
+      name_ = ScanFieldText(m.name);
       if (!name_.plain && !IsValidUtf8(name_.text)) name_.text = utf8Name_ = TextToUtf8(name_.text);
     }
     haveName_ = true;

@@ -110,6 +110,18 @@ std::string CountText(std::size_t count, std::string_view code, std::string_view
   return text += ')';
 }
 
+std::string_view KindCode(WarningKind kind, std::string_view otherCode) {
+  switch (kind) {
+    case WarningKind::kMapNotFound:
+      return "MAP_NOT_FOUND";
+    case WarningKind::kMapUnusable:
+      return "MAP_UNUSABLE";
+    case WarningKind::kOther:
+      break;
+  }
+  return otherCode;
+}
+
 void AppendWarningStart(std::string& out, std::string_view file) {
   out += "mli: ";
   out += PrintableText(file);
@@ -173,15 +185,12 @@ void AppendErrorLines(std::string& out, std::string_view file,
   }
 }
 
-std::vector<Warning> WarningsOfTexts(const std::vector<std::string>& texts, std::string_view code) {
+std::vector<Warning> WarningsOf(const std::vector<WarningText>& warnings, std::string_view code) {
   std::vector<Warning> out;
-  out.reserve(texts.size());
-  for (const std::string& text : texts) {
-    std::string kind(code);
-    if (text.find(kMapFileWords) != std::string::npos)
-      kind = text.ends_with(kMapNotFoundWords) ? "MAP_NOT_FOUND" : "MAP_UNUSABLE";
+  out.reserve(warnings.size());
+  for (const WarningText& warning : warnings) {
     // As it stands: the stderr lines make it printable, JSON escapes what it must.
-    out.push_back({std::move(kind), text, {}, {}});
+    out.push_back({std::string(KindCode(warning.kind, code)), warning.text, {}, {}});
   }
   return out;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 class JsonWriter;
+struct WarningText;
 
 struct Diagnostic {
   int32_t code = 0;     // the toolkit's error code
@@ -39,10 +40,9 @@ void WriteWarningRecord(JsonWriter& json, const Warning& warning);
 void WriteDiagnostics(JsonWriter& json, const std::vector<Diagnostic>& errors,
                       const std::vector<Warning>& warnings);
 
-// The warning records of texts that commands word themselves, with `code`
-// for their kind but where the text names what kind it is: a map file or
-// texture missing ("MAP_NOT_FOUND") or unusable ("MAP_UNUSABLE").
-std::vector<Warning> WarningsOfTexts(const std::vector<std::string>& texts, std::string_view code);
+// The warning records of export's or preview's warnings: a map file missing
+// is "MAP_NOT_FOUND", one refused "MAP_UNUSABLE", any other of `code`.
+std::vector<Warning> WarningsOf(const std::vector<WarningText>& warnings, std::string_view code);
 
 // Warnings shown of each kind before the rest of that kind are counted.
 constexpr std::size_t kWarningsShownPerKind = 10;

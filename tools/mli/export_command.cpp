@@ -129,7 +129,7 @@ FileResult ExportOneFile(const FileJob& job, OutputBuffer& out, const ExportSett
   AppendErrorLines(result.messages, job.input.name, errors);
   result.messages += selectionLines;
   std::vector<Warning> warnings = read.warnings;
-  for (Warning& warning : WarningsOfTexts(exported.warnings, "EXPORT"))
+  for (Warning& warning : WarningsOf(exported.warnings, "EXPORT"))
     warnings.push_back(std::move(warning));
   AppendWarningLines(result.messages, job.input.name, warnings, settings.warningLines);
   facts.errors = std::move(errors);

@@ -1,54 +1,42 @@
 // Readable import reports, written straight from the host's scene and
 // materials. Every value reads as it does in the --json document (texts as
-// UTF-8, floats through their shortest text), so the two forms cannot tell
-// different stories.
+// UTF-8, floats through their shortest text, which is what the document's
+// readers see), so the two forms cannot tell different stories.
 #include "tools/mli/import_text.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <iterator>
 #include <string>
 #include <string_view>
 
 #include "host/host.h"
 #include "host/materials.h"
 #include "host/scene.h"
-#include "tools/mli/import_coordinates.h"
 #include "tools/mli/json_values.h"
+#include "writer/number_text.h"
 
 namespace {
 
 constexpr int kIndentStep = 2;
 
+// A coordinate's text: the readable form of the float's shortest text,
+// which is what the --json document's readers see; a value without a JSON
+// number (infinite, NaN) reads as 0.
+char* PutCoordinate(char* at, float value) {
+  return FormatReadableOfShortest(at, std::isfinite(value) ? value : 0.0f);
+}
+
 // The wedges of a scene share their rim points and every z is 0, so most
-// coordinates were written a moment before: the last few texts are kept by
-// the float's bits, which alone decide the text.
+// coordinates were written a moment before: their texts are kept by the
+// float's bits, which alone decide the text.
 class CoordinateTexts {
  public:
   void Write(OutputBuffer& out, float value) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    for (const Written& written : recent_) {
-      if (written.set && written.bits == bits) return out.Write({written.text, written.length});
-    }
-    Written& slot = recent_[next_];
-    next_ = (next_ + 1) % std::size(recent_);
-    slot.length = FormatCoordinate(slot.text, value);
-    slot.bits = bits;
-    slot.set = true;
-    out.Write({slot.text, slot.length});
+    out.Commit(texts_.Put(out.Reserve(kNumberTextSize), value));
   }
 
  private:
-  struct Written {
-    uint32_t bits = 0;
-    bool set = false;
-    std::size_t length = 0;
-    char text[kNumberTextSize];
-  };
-  Written recent_[4];
-  std::size_t next_ = 0;
+  RecentNumberTexts<float, PutCoordinate> texts_;
 };
 
 // A component below a millionth of the point's largest is the rounding of

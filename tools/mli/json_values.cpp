@@ -21,7 +21,30 @@ struct BufferSink {
   void push_back(char c) { out.Put(c); }
 };
 
+// A field is small, so its bytes are all tested, without an early exit,
+// which the compiler vectorises: the least index of a byte that is not
+// plain. A NUL is not, so when that byte is the NUL (or there is none) it
+// ends a plain text; else the text is not plain and still ends at its
+// first NUL. Compiled apart from its callers, where the vectorizer would
+// see the loop unrolled into their code first.
+template <std::size_t size>
+FieldScan ScanField(const char (&field)[size]) {
+  static_assert(size < 256, "a field's indices are bytes");
+  uint8_t firstOdd = size;
+  for (std::size_t i = 0; i < size; ++i)
+    firstOdd = std::min(firstOdd, IsPlainQuotable(field[i]) ? uint8_t(size) : uint8_t(i));
+  if (firstOdd == size || field[firstOdd] == '\0') return {std::string_view(field, firstOdd), true};
+  return {FieldText(field, size), false};
+}
+
 }  // namespace
+
+FieldScan ScanFieldText(const char (&field)[kMaterialNameSize]) {
+  return ScanField(field);
+}
+FieldScan ScanFieldText(const char (&field)[kMapFileNameSize]) {
+  return ScanField(field);
+}
 
 std::string PrintableLines(std::string_view text) {
   std::string out;

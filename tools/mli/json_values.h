@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "materials/material_record.h"
 #include "writer/output_buffer.h"
 #include "writer/printable_text.h"
 #include "writer/text_utf8.h"  // TextToUtf8
@@ -27,14 +28,12 @@ struct FieldScan {
 };
 // Printable ASCII that the quoted forms keep as it stands: not `"` or `\`.
 inline bool IsPlainQuotable(char c) {
-  return printable::IsPlainByte(c) && c != '"' && c != '\\';
+  return printable::IsPlainByte(c) & (c != '"') & (c != '\\');
 }
-inline FieldScan ScanFieldText(const char* field, std::size_t size) {
-  const std::string_view text = FieldText(field, size);
-  bool plain = true;
-  for (const char c : text) plain &= IsPlainQuotable(c);
-  return {text, plain};
-}
+// The two fields of the records that hold texts: a material's name and a
+// map's file name.
+FieldScan ScanFieldText(const char (&field)[kMaterialNameSize]);
+FieldScan ScanFieldText(const char (&field)[kMapFileNameSize]);
 // For terminals: PrintableText (writer/printable_text.h).
 // Lines for a terminal: each line's text printable, the line ends kept.
 std::string PrintableLines(std::string_view text);

@@ -3,8 +3,8 @@
 // settings, and equal bytes give equal text, so the next material's map is
 // compared rather than formatted again. Padding bytes take part in the
 // comparison; at worst they cost a text made anew.
-// Kept because it moves bench/compare.sh's materials rows (lib100000): about
-// 35 % of CPU time with --json, 10 % in text.
+// Kept because it moves bench/compare.sh's materials rows: without it a
+// listing of lib10000 costs 26 % more instructions, 51 % more with --json.
 #pragma once
 
 #include <cstddef>

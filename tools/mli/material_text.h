@@ -13,6 +13,7 @@
 
 #include "materials/material_record.h"
 #include "tools/mli/map_text_memo.h"
+#include "tools/mli/value_texts.h"
 #include "writer/output_buffer.h"
 
 // Prints the blocks of one listing. Materials of a library mostly share
@@ -20,7 +21,7 @@
 // while the next material's map has the same values.
 class MaterialTextPrinter {
  public:
-  explicit MaterialTextPrinter(OutputBuffer& out) : out_(out) {}
+  explicit MaterialTextPrinter(OutputBuffer& out) : out_(out), texts_(ListingValueTexts::Get()) {}
   void Print(uint32_t index, const MaterialRecord& material);
 
  private:
@@ -28,5 +29,6 @@ class MaterialTextPrinter {
   void PrintScalars(const MaterialRecord& material);
 
   OutputBuffer& out_;
+  const ListingValueTexts& texts_;
   std::array<MapTextMemo, 16> maps_;
 };

@@ -97,12 +97,12 @@ std::string SheetPng(const std::vector<SheetSection>& sections, const SheetOptio
 // What the textures of one library came to: warnings for the lines, and
 // each map's outcome for --json.
 struct TextureFacts {
-  std::vector<std::string> warnings;
+  std::vector<WarningText> warnings;
   std::vector<MapOutcome> maps;
 };
 
 void ResolveAll(std::vector<SwatchMaterial>& materials, const fs::path& beside,
-                const PreviewRequest& request, std::vector<std::string>& warnings,
+                const PreviewRequest& request, std::vector<WarningText>& warnings,
                 std::vector<MapOutcome>* outcomes = nullptr) {
   LibraryTextures textures(beside, request);
   for (SwatchMaterial& material : materials) textures.Resolve(material, warnings, outcomes);
@@ -213,7 +213,7 @@ FileResult PreviewOneFile(const FileJob& job, OutputBuffer& out, const PreviewSe
   } else if (!TellSelection(job, read, library, result)) {
     result.materials = library.chosen.size();
     const bool drawn = DrawLibrary(job, beside, read, library, settings, textures, out, problem);
-    for (Warning& warning : WarningsOfTexts(textures.warnings, "PREVIEW"))
+    for (Warning& warning : WarningsOf(textures.warnings, "PREVIEW"))
       warnings.push_back(std::move(warning));
     result.failed = result.failed || !drawn;
     result.discardOutput = !drawn || settings.page != nullptr || settings.gathered != nullptr;
@@ -255,11 +255,10 @@ bool WriteOneSheet(std::vector<GatheredLibrary>& libraries, const PreviewSetting
   }
   std::vector<SheetSection> sections;
   for (GatheredLibrary& library : libraries) {
-    std::vector<std::string> texts;
+    std::vector<WarningText> texts;
     ResolveAll(library.section.materials, library.beside, settings.request, texts);
     std::string lines;
-    AppendWarningLines(lines, library.name, WarningsOfTexts(texts, "PREVIEW"),
-                       settings.warningLines);
+    AppendWarningLines(lines, library.name, WarningsOf(texts, "PREVIEW"), settings.warningLines);
     std::cerr << lines;
     sections.push_back(std::move(library.section));
   }

@@ -43,8 +43,9 @@ std::vector<SwatchMaterial> PreviewedLibrary::Describe(std::size_t begin, std::s
   return out;
 }
 
-void LibraryTextures::Resolve(SwatchMaterial& material, std::vector<std::string>& warnings,
+void LibraryTextures::Resolve(SwatchMaterial& material, std::vector<WarningText>& warnings,
                               std::vector<MapOutcome>* outcomes) {
   material.warnings = ResolveSwatchTextures(material, images_, outcomes);
-  for (const std::string& warning : material.warnings) warnings.push_back(PrintableText(warning));
+  for (const WarningText& warning : material.warnings)
+    warnings.push_back({warning.kind, PrintableText(warning.text)});
 }

@@ -58,10 +58,10 @@ class LibraryTextures {
       : images_(besideFile, request.maps) {}
 
   // Gives the material's bitmap maps their images; a map drawn as the
-  // placeholder adds a line to `warnings` in the one wording of a map
+  // placeholder adds a warning to `warnings` in the one wording of a map
   // problem ("material 3 "NAME": texture1: map file "F.GIF" not found").
   // `outcomes`, when given, receives what came of each map's file.
-  void Resolve(SwatchMaterial& material, std::vector<std::string>& warnings,
+  void Resolve(SwatchMaterial& material, std::vector<WarningText>& warnings,
                std::vector<MapOutcome>* outcomes = nullptr);
 
  private:

@@ -41,7 +41,7 @@ bool PageOutput::Write(const std::string& text, std::string& error) {
 
 bool PageOutput::AddLibrary(const std::string& heading, const std::string& problem,
                             const PreviewedLibrary& library, LibraryTextures& textures,
-                            std::vector<std::string>& warnings, bool progress, std::string& error) {
+                            std::vector<WarningText>& warnings, bool progress, std::string& error) {
   const std::size_t count = library.chosen.size();
   if (!Write(SectionStart(sections_++, heading, count, problem), error)) return false;
   ProgressLine shown(heading, count, "materials drawn", progress);

@@ -26,7 +26,7 @@ class PageOutput {
   // `problem`: what went wrong reading it, shown above its swatches.
   bool AddLibrary(const std::string& heading, const std::string& problem,
                   const PreviewedLibrary& library, LibraryTextures& textures,
-                  std::vector<std::string>& warnings, bool progress, std::string& error);
+                  std::vector<WarningText>& warnings, bool progress, std::string& error);
   // A section that says why a library shows nothing.
   bool AddUnread(const std::string& heading, const std::string& problem, std::string& error);
   // Ends the page and puts it in place.
