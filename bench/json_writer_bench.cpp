@@ -167,19 +167,22 @@ void BM_MaterialListing(benchmark::State& state) {
 
 // One number at a time in each form, over values like a listing's (byte
 // colours, whole percentages) and a mesh's: `form` 0 for the JSON form of
-// a float, 1 for the readable text, in numbers per second.
+// a float, 1 for the readable text, 2 for the readable text of the float's
+// shortest text (an import listing's coordinates), in numbers per second.
 void BM_NumberText(benchmark::State& state) {
   std::vector<float> values;
   for (int i = 0; i < 4096; ++i) {
     values.push_back(i % 2 == 0 ? static_cast<float>(i % 256) / 255.0f
                                 : static_cast<float>(i % 7) / 3.0f * static_cast<float>(i % 180));
   }
-  const bool readable = state.range(0) != 0;
+  const int64_t form = state.range(0);
   char text[kNumberTextSize];
   std::size_t next = 0;
   for (auto _ : state) {
     const float value = values[next];
-    benchmark::DoNotOptimize(readable ? FormatReadable(text, value) : FormatJsonFloat(text, value));
+    benchmark::DoNotOptimize(form == 0   ? FormatJsonFloat(text, value)
+                             : form == 1 ? FormatReadable(text, value)
+                                         : FormatReadableOfShortest(text, value));
     benchmark::ClobberMemory();
     next = (next + 1) % values.size();
   }
@@ -310,7 +313,7 @@ BENCHMARK(BM_MaterialListing)
 
 BENCHMARK(BM_MaterialScan);
 
-BENCHMARK(BM_NumberText)->Arg(0)->Arg(1)->ArgName("readable");
+BENCHMARK(BM_NumberText)->DenseRange(0, 2)->ArgName("form");
 
 BENCHMARK(BM_JsonWriter)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1}, {0, 1}})

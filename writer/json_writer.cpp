@@ -255,25 +255,6 @@ void JsonWriter::KeyText(std::string_view key) {
   out_.Commit(at);
 }
 
-// Only keys of a set whose texts the level holds take the short way: it
-// has no call but the buffer's, so that it needs few registers.
-void JsonWriter::Key(const JsonKeys& keys, std::size_t i) {
-  if (afterKey_ || top_ == nullptr || top_->keys.set != keys.id_) return KeyOnce(keys, i);
-  char* at = out_.Reserve(kKeySlot);
-  Level& level = Top();
-  const char* slot = level.keys.texts + i * kKeySlot;
-  const std::size_t size = static_cast<unsigned char>(slot[kKeySlot - 1]);
-  // The first member leaves out the separator: the comma, and in an
-  // inline pretty object the space after it.
-  const std::size_t first = level.started ? 0 : level.keys.first;
-  level.started = true;
-  afterKey_ = true;
-  // The whole slot is copied, a fixed size, and only the key's part kept;
-  // each set's slots end in padding for the copy of the last one.
-  std::memcpy(at, slot + first, kKeySlot - 2);
-  out_.Commit(at + size - first);
-}
-
 // A key after a key or outside any object takes the common way, as do
 // all keys of a set at a level too deep for its slots.
 void JsonWriter::KeyOnce(const JsonKeys& keys, std::size_t i) {
@@ -406,22 +387,26 @@ void JsonWriter::FloatArray(std::string_view key, const float* values, std::size
 }
 
 void JsonWriter::FloatArray(const float* values, std::size_t count) {
-  BeforeValue();
-  const char* separator = layout_ == Layout::kCompact ? "," : ", ";
-  const std::size_t separatorSize = layout_ == Layout::kCompact ? 1 : 2;
-  char* at = out_.Reserve(1);
+  const std::size_t separator = layout_ == Layout::kCompact ? 1 : 2;
+  constexpr std::size_t kPerValue = kFloatRoom + 2;
+  // A short array, as colours and points are, is made in one piece of the
+  // buffer; a longer one a value at a time.
+  constexpr std::size_t kAtOnce = 8;
+  char* at = StartValue(count <= kAtOnce ? 2 + count * kPerValue : 1);
   *at++ = '[';
   for (std::size_t i = 0; i < count; ++i) {
-    out_.Commit(at);
-    at = out_.Reserve(kFloatRoom + 2);
+    if (count > kAtOnce) {
+      out_.Commit(at);
+      at = out_.Reserve(kPerValue + 1);
+    }
     if (i > 0) {
-      std::memcpy(at, separator, 2);
-      at += separatorSize;
+      std::memcpy(at, ", ", 2);
+      at += separator;
     }
     at = PutFloat(at, values[i]);
   }
+  *at++ = ']';
   out_.Commit(at);
-  out_.Put(']');
 }
 
 bool JsonWriter::EndDocument() {

@@ -200,3 +200,24 @@ class JsonKeys {
 
 // Writes `text` as a JSON string with its quotes.
 void WriteJsonString(OutputBuffer& out, std::string_view text);
+
+// Only keys of a set whose texts the level holds take the short way,
+// inline, as a document of many objects writes it for most of its keys
+// (bench/compare.sh's materials --json and import --json, 5 to 10 % of the
+// instructions).
+inline void JsonWriter::Key(const JsonKeys& keys, std::size_t i) {
+  if (afterKey_ || top_ == nullptr || top_->keys.set != keys.id_) return KeyOnce(keys, i);
+  char* at = out_.Reserve(kKeySlot);
+  Level& level = Top();
+  const char* slot = level.keys.texts + i * kKeySlot;
+  const std::size_t size = static_cast<unsigned char>(slot[kKeySlot - 1]);
+  // The first member leaves out the separator: the comma, and in an
+  // inline pretty object the space after it.
+  const std::size_t first = level.started ? 0 : level.keys.first;
+  level.started = true;
+  afterKey_ = true;
+  // The whole slot is copied, a fixed size, and only the key's part kept;
+  // each set's slots end in padding for the copy of the last one.
+  std::memcpy(at, slot + first, kKeySlot - 2);
+  out_.Commit(at + size - first);
+}

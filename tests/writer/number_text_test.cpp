@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "plugin/wedge_geometry.h"
 #include "writer/json_writer.h"
 
 namespace {
@@ -159,6 +160,18 @@ TEST(NumberText, ReadableOfShortestAgreesOverASpreadOfFloats) {
       ++disagreements;
       ADD_FAILURE() << std::hexfloat << value << ": " << ReadableOfShortest(value) << " vs "
                     << ReadableOfShortestByReading(value);
+    }
+  }
+}
+
+// The rim points of a scene's wedges, as the plug-in computes them: the
+// coordinates of every import listing.
+TEST(NumberText, ReadableOfShortestAgreesOnTheWedgeRims) {
+  constexpr int kCount = 5000;
+  for (int i = 0; i <= kCount; ++i) {
+    const RimPoint rim = WedgeRimPoint(i, kCount);
+    for (const float value : {rim.x, rim.y}) {
+      ASSERT_EQ(ReadableOfShortest(value), ReadableOfShortestByReading(value)) << i;
     }
   }
 }

@@ -22,22 +22,10 @@ constexpr int kIndentStep = 2;
 // A coordinate's text: the readable form of the float's shortest text,
 // which is what the --json document's readers see; a value without a JSON
 // number (infinite, NaN) reads as 0.
-char* PutCoordinate(char* at, float value) {
-  return FormatReadableOfShortest(at, std::isfinite(value) ? value : 0.0f);
+void WriteCoordinate(OutputBuffer& out, float value) {
+  char* at = out.Reserve(kNumberTextSize);
+  out.Commit(FormatReadableOfShortest(at, std::isfinite(value) ? value : 0.0f));
 }
-
-// The wedges of a scene share their rim points and every z is 0, so most
-// coordinates were written a moment before: their texts are kept by the
-// float's bits, which alone decide the text.
-class CoordinateTexts {
- public:
-  void Write(OutputBuffer& out, float value) {
-    out.Commit(texts_.Put(out.Reserve(kNumberTextSize), value));
-  }
-
- private:
-  RecentNumberTexts<float, PutCoordinate> texts_;
-};
 
 // A component below a millionth of the point's largest is the rounding of
 // a sine or cosine where 0 is meant (a wedge's -8.74228e-08): it reads 0,
@@ -46,21 +34,21 @@ float AsShown(float value, float largest) {
   return std::fabs(value) < largest * 1e-6f ? 0.0f : value;
 }
 
-void WritePoint(OutputBuffer& out, CoordinateTexts& texts, const HostPoint3& point) {
+void WritePoint(OutputBuffer& out, const HostPoint3& point) {
   float largest = 0.0f;
   for (const float v : {point.x, point.y, point.z}) {
     if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
   }
   out.Put('(');
-  texts.Write(out, AsShown(point.x, largest));
+  WriteCoordinate(out, AsShown(point.x, largest));
   out.Write(", ");
-  texts.Write(out, AsShown(point.y, largest));
+  WriteCoordinate(out, AsShown(point.y, largest));
   out.Write(", ");
-  texts.Write(out, AsShown(point.z, largest));
+  WriteCoordinate(out, AsShown(point.z, largest));
   out.Put(')');
 }
 
-void WriteMesh(OutputBuffer& out, CoordinateTexts& texts, const Mesh& mesh) {
+void WriteMesh(OutputBuffer& out, const Mesh& mesh) {
   const int32_t vertices = mesh.verts != nullptr && mesh.numVerts > 0 ? mesh.numVerts : 0;
   const int32_t faces = mesh.faces != nullptr && mesh.numFaces > 0 ? mesh.numFaces : 0;
   out.Write("mesh, ");
@@ -70,12 +58,11 @@ void WriteMesh(OutputBuffer& out, CoordinateTexts& texts, const Mesh& mesh) {
   out.Write(faces == 1 ? " face:" : " faces:");
   for (int32_t i = 0; i < vertices; ++i) {
     out.Put(' ');
-    WritePoint(out, texts, mesh.verts[i]);
+    WritePoint(out, mesh.verts[i]);
   }
 }
 
-void WriteObject(OutputBuffer& out, CoordinateTexts& texts, const Object* object,
-                 std::string_view margin) {
+void WriteObject(OutputBuffer& out, const Object* object, std::string_view margin) {
   out.Write(margin);
   if (object == nullptr) {
     out.Write("object: none\n");
@@ -85,12 +72,12 @@ void WriteObject(OutputBuffer& out, CoordinateTexts& texts, const Object* object
     out.Write("dummy");
     if (dummy->BoxWasSet()) {
       out.Write(", box ");
-      WritePoint(out, texts, dummy->GetBox().pmin);
+      WritePoint(out, dummy->GetBox().pmin);
       out.Write(" to ");
-      WritePoint(out, texts, dummy->GetBox().pmax);
+      WritePoint(out, dummy->GetBox().pmax);
     }
   } else if (const TriObject* tri = AsTriObject(object)) {
-    WriteMesh(out, texts, tri->mesh);
+    WriteMesh(out, tri->mesh);
   } else {
     out.Write("unknown");
   }
@@ -126,8 +113,8 @@ std::string_view Margin(std::string& room, std::size_t width) {
   return room;
 }
 
-void WriteNode(OutputBuffer& out, CoordinateTexts& texts, const Host& host,
-               const HostSceneNode& node, int depth, std::size_t& nextMaterial) {
+void WriteNode(OutputBuffer& out, const Host& host, const HostSceneNode& node, int depth,
+               std::size_t& nextMaterial) {
   const auto width = static_cast<std::size_t>(depth * kIndentStep);
   std::string outerRoom;
   std::string innerRoom;
@@ -141,7 +128,7 @@ void WriteNode(OutputBuffer& out, CoordinateTexts& texts, const Host& host,
     out.Write("(no name)");
   }
   out.Put('\n');
-  if (node.ObjectWasSet()) WriteObject(out, texts, node.GetObject(), inner);
+  if (node.ObjectWasSet()) WriteObject(out, node.GetObject(), inner);
   if (node.Material()) {
     out.Write(inner);
     out.Write("material ");
@@ -149,7 +136,7 @@ void WriteNode(OutputBuffer& out, CoordinateTexts& texts, const Host& host,
     out.Put('\n');
   }
   for (const HostSceneNode* child : node.Children()) {
-    WriteNode(out, texts, host, *child, depth + 1, nextMaterial);
+    WriteNode(out, host, *child, depth + 1, nextMaterial);
   }
 }
 
@@ -164,8 +151,7 @@ void WriteImportText(OutputBuffer& out, Host& host, std::string_view file, int32
   std::size_t nextMaterial = 0;
   if (!nodes.empty()) {
     out.Write(failed ? "; what it delivered into the scene:\n" : ": imported into the scene\n");
-    CoordinateTexts texts;
-    for (const HostSceneNode* node : nodes) WriteNode(out, texts, host, *node, 0, nextMaterial);
+    for (const HostSceneNode* node : nodes) WriteNode(out, host, *node, 0, nextMaterial);
     return;
   }
   const std::vector<Mtl*>& editor = host.MaterialEditorContents();

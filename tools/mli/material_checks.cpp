@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "tools/mli/material_fields.h"
+#include "tools/mli/value_texts.h"
 #include "writer/output_buffer.h"
 
 namespace {
@@ -38,44 +39,28 @@ inline bool HasFileName(const MapRecord& map) {
   return map.fileName[0] != '\0';
 }
 
-// The material's own percentages, in the order they are reported.
-struct PercentField {
-  const char* name;
-  float MaterialRecord::*value;
-  bool signedAllowed;
-};
-constexpr PercentField kPercentFields[] = {
-    {"shininess", &MaterialRecord::shininess, false},
-    {"shininessStrength", &MaterialRecord::shininessStrength, false},
-    {"reflectionBlur", &MaterialRecord::reflectionBlur, false},
-    {"transparency", &MaterialRecord::transparency, true},
-    {"falloff", &MaterialRecord::falloff, false},
-    {"selfIllumination", &MaterialRecord::selfIllumination, false},
-};
-
 inline bool AmountWithoutName(const MapRecord& map) {
   return !HasFileName(map) && HasAmount(map.amount);
 }
 
 // `suffix` follows the field name ("bumpMap" ".amount"); the name is made
 // only for a value that fails, as most pass.
-void CheckPercent(std::vector<MaterialProblem>& out, const char* field, float fraction,
+void CheckPercent(std::vector<MaterialProblem>& out, std::string_view field, float fraction,
                   bool signedAllowed, const char* suffix = "") {
   if (!Beyond(fraction, signedAllowed)) return;
-  out.push_back({std::string(field) + suffix, Readable(double(fraction) * 100.0) +
-                                                  " % is outside " +
+  out.push_back({std::string(field) + suffix, Readable(PercentShown(fraction)) + " % is outside " +
                                                   (signedAllowed ? "-100" : "0") + " to 100 %"});
 }
 
 std::vector<MaterialProblem> ListProblems(const MaterialRecord& m) {
   std::vector<MaterialProblem> problems;
-  for (const PercentField& field : kPercentFields)
+  for (const PercentField& field : kMaterialPercents)
     CheckPercent(problems, field.name, m.*field.value, field.signedAllowed);
   for (const NamedMap& entry : kMaterialMaps) {
     const MapRecord& map = m.*entry.map;
     CheckPercent(problems, entry.name, map.amount, false, ".amount");
     if (AmountWithoutName(map)) {
-      problems.push_back({entry.name, "has an amount of " + Readable(double(map.amount) * 100.0) +
+      problems.push_back({entry.name, "has an amount of " + Readable(PercentShown(map.amount)) +
                                           " % but no file name"});
     }
   }
@@ -117,7 +102,7 @@ constexpr auto kMapBits = [] {
 // branch: a clean material (nearly all are) costs a few instructions a value.
 MaterialScan ScanMaterial(const MaterialRecord& m) {
   bool beyond = false;
-  for (const PercentField& field : kPercentFields)
+  for (const PercentField& field : kMaterialPercents)
     beyond |= Beyond(m.*field.value, field.signedAllowed);
   const MapLanes lanes = GatherMaps(m);
   uint32_t named = 0, amounts = 0, extra = 0, mapsBeyond = 0;

@@ -39,3 +39,19 @@ inline constexpr std::array<std::string_view, kMaterialMaps.size()> kMapNames = 
   for (std::size_t i = 0; i < names.size(); ++i) names[i] = kMaterialMaps[i].name;
   return names;
 }();
+
+// The material's own percentages, in the order the listing and the checks
+// name them; a transparency may be negative (the sign flag makes it so).
+struct PercentField {
+  std::string_view name;
+  float MaterialRecord::*value;
+  bool signedAllowed;
+};
+inline constexpr std::array<PercentField, 6> kMaterialPercents = {{
+    {"shininess", &MaterialRecord::shininess, false},
+    {"shininessStrength", &MaterialRecord::shininessStrength, false},
+    {"reflectionBlur", &MaterialRecord::reflectionBlur, false},
+    {"transparency", &MaterialRecord::transparency, true},
+    {"falloff", &MaterialRecord::falloff, false},
+    {"selfIllumination", &MaterialRecord::selfIllumination, false},
+}};

@@ -110,7 +110,7 @@ JsonKeys MapKeys() {
 
 // From uScale to extraDataSize every field is four bytes and they follow
 // one another without padding, so that run compares as bytes: bit for bit,
-// as SameFloats does.
+// as SameFloats does, and inline, eight at a time.
 constexpr std::size_t kRunStart = offsetof(MapRecord, uScale);
 constexpr std::size_t kRunSize = offsetof(MapRecord, extraDataSize) + 4 - kRunStart;
 static_assert(kRunSize == 22 * 4);
@@ -124,7 +124,7 @@ bool IsDefaultMap(const MapRecord& map) {
          map.tiling == d.tiling && map.ignoreAlpha == d.ignoreAlpha &&
          map.summedArea == d.summedArea && SameFloats(&map.blur, &d.blur, 1) &&
          map.mirror == d.mirror && map.negative == d.negative &&
-         std::memcmp(run, defaultRun, kRunSize) == 0 && map.extraData == nullptr;
+         SameWords<kRunSize>(run, defaultRun) && map.extraData == nullptr;
 }
 
 MaterialJsonWriter::MaterialJsonWriter(JsonWriter& json, MaterialJsonOptions options)

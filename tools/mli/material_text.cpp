@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "tools/mli/json_values.h"
 #include "tools/mli/material_checks.h"
@@ -306,12 +307,11 @@ void MaterialTextPrinter::PrintMap(std::size_t slot, std::string_view name, cons
 void MaterialTextPrinter::PrintScalars(const MaterialRecord& m) {
   OutputBuffer& out = out_;
   ColourLine(out, texts_, "specular", m.specular);
-  PercentLine(out, texts_, "shininess", m.shininess);
-  PercentLine(out, texts_, "shininessStrength", m.shininessStrength);
-  PercentLine(out, texts_, "reflectionBlur", m.reflectionBlur);
-  PercentLine(out, texts_, "transparency", m.transparency);
-  PercentLine(out, texts_, "falloff", m.falloff);
-  PercentLine(out, texts_, "selfIllumination", m.selfIllumination);
+  // Unrolled, so that each label's size is known.
+  [&]<std::size_t... i>(std::index_sequence<i...>) {
+    (PercentLine(out, texts_, kMaterialPercents[i].name, m.*kMaterialPercents[i].value), ...);
+  }
+  (std::make_index_sequence<kMaterialPercents.size()>{});
   Label(out, "wireSize");
   out.WriteReadable(m.wireSize);
   out.Write(m.wireInUnits ? " units\n" : " pixels\n");
