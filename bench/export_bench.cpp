@@ -5,7 +5,8 @@
 // and serialised as a .glb in memory; writing it to disk is not timed.
 //
 // `export_bench --write-scene N FILE` writes the scene file of about N
-// triangles instead, for bench/export_vs_dump.sh.
+// triangles instead, for bench/export_vs_dump.sh, and `--write-animated N
+// FILE` the chain of N animated nodes, for measuring a whole run's memory.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -131,9 +132,11 @@ BENCHMARK(BM_ExportLibrary)
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::strcmp(argv[1], "--write-scene") == 0) {
+  const bool scene = argc == 4 && std::strcmp(argv[1], "--write-scene") == 0;
+  if (scene || (argc == 4 && std::strcmp(argv[1], "--write-animated") == 0)) {
     long made = 0;
-    const bench::Bytes bytes = bench::SceneFileBytes(std::atol(argv[2]), made);
+    const bench::Bytes bytes = scene ? bench::SceneFileBytes(std::atol(argv[2]), made)
+                                     : bench::AnimatedSceneBytes(std::atoi(argv[2]));
     std::ofstream(argv[3], std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));

@@ -13,30 +13,38 @@
 
 namespace {
 
-GltfJson KeptValueToJson(const KeptValue& value) {
+GltfJson KeptValueToJson(const KeptRecord& record, std::size_t at) {
+  const KeptValue& value = record.values[at];
   switch (value.kind) {
     case KeptValue::Kind::Number:
       return std::isfinite(value.number) ? GltfJson(value.number) : GltfJson(nullptr);
     case KeptValue::Kind::Integer:
       return static_cast<int64_t>(value.number);
     case KeptValue::Kind::Text:
-      return TextToUtf8(value.text);
+      return TextToUtf8(record.TextOf(value));
     case KeptValue::Kind::Bytes: {
       static const char* digits = "0123456789abcdef";
       std::string hex;
-      for (uint8_t b : value.bytes) hex += {digits[b >> 4], digits[b & 15]};
+      for (char c : record.TextOf(value)) {
+        const auto b = static_cast<uint8_t>(c);
+        hex += {digits[b >> 4], digits[b & 15]};
+      }
       return hex;
     }
     case KeptValue::Kind::List: {
       GltfJson list = GltfJson::array();
-      for (const KeptValue& item : value.items) list.push_back(KeptValueToJson(item));
+      record.ForEachItem(at,
+                         [&](std::size_t item) { list.push_back(KeptValueToJson(record, item)); });
       return list;
     }
     case KeptValue::Kind::Group:
       break;
   }
-  GltfJson group = ObjectWithRoom(value.items.size());
-  for (const KeptValue& item : value.items) group[TextToUtf8(item.field)] = KeptValueToJson(item);
+  GltfJson group = ObjectWithRoom(value.span.items);
+  record.ForEachItem(at, [&](std::size_t item) {
+    const char* field = record.values[item].field;
+    group[TextToUtf8(field != nullptr ? field : "")] = KeptValueToJson(record, item);
+  });
   return group;
 }
 
@@ -119,17 +127,24 @@ const Mtl* NamedMaterial(const TriangleMesh& mesh, const FaceSet& set, ObjectCon
   return found;
 }
 
+// Whether the choice keeps a face set; `material` is the delivered one it
+// names, if any.
+bool Chosen(const TriangleMesh& mesh, const FaceSet& set, ObjectContext& context,
+            const Mtl*& material) {
+  uint32_t index = 0;
+  material = NamedMaterial(mesh, set, context, index);
+  const MaterialChoice& chooses = context.materials.chooses;
+  if (!chooses) return true;
+  // Only chosen materials are exported: the plain grey never is.
+  return material != nullptr && chooses(index, material->GetName().data());
+}
+
 // The glTF material of a face set; nothing when the choice leaves it out.
 std::optional<int> MaterialOf(const TriangleMesh& mesh, const FaceSet& set,
                               ObjectContext& context) {
-  uint32_t index = 0;
-  const Mtl* material = NamedMaterial(mesh, set, context, index);
-  const MaterialChoice& chooses = context.materials.chooses;
-  if (material != nullptr) {
-    if (chooses && !chooses(index, material->GetName().data())) return std::nullopt;
-    return context.table.IndexOf(*material);
-  }
-  if (chooses) return std::nullopt;  // only chosen materials are exported
+  const Mtl* material = nullptr;
+  if (!Chosen(mesh, set, context, material)) return std::nullopt;
+  if (material != nullptr) return context.table.IndexOf(*material);
   if (set.group) {
     Warn(context, "material " + TextToUtf8(mesh.groups[*set.group].material) +
                       " is not in the file; plain grey used");
@@ -198,6 +213,19 @@ std::optional<int> ExportObjectMesh(const std::string& name, const TriangleMesh&
   return ExportMesh(mesh, context);
 }
 
+bool KeepsAnyFace(const TriangleMesh& mesh, const SceneMaterials& materials,
+                  const SceneOutput& output) {
+  const std::string name;
+  const std::vector<TriangleMesh> morphs;
+  std::vector<WarningText> unsaid;  // the export itself gives them
+  ObjectContext context{name, materials, morphs, output.table, output.builder, unsaid};
+  const std::vector<uint32_t> usable = UsableFaces(mesh, context);
+  const Mtl* material = nullptr;
+  for (const FaceSet& set : FaceSets(mesh, usable, context))
+    if (Chosen(mesh, set, context, material)) return true;
+  return false;
+}
+
 std::string ChunkTagText(uint32_t tag) {
   char text[8];
   std::snprintf(text, sizeof text, "0x%04X", tag & 0xFFFFu);
@@ -207,7 +235,7 @@ std::string ChunkTagText(uint32_t tag) {
 GltfJson KeptChunkToJson(const KeptChunk& chunk) {
   GltfJson out = ObjectWithRoom(3);
   out["tag"] = ChunkTagText(chunk.tag);
-  if (chunk.record) out["record"] = KeptValueToJson(*chunk.record);
+  if (chunk.record) out["record"] = KeptValueToJson(*chunk.record, 0);
   if (!chunk.children.empty()) {
     GltfJson children = GltfJson::array();
     for (const KeptChunk& child : chunk.children) children.push_back(KeptChunkToJson(child));
@@ -225,7 +253,7 @@ int ExportStaticScene(const SceneFile& scene, const std::string& rootName,
   std::vector<bool> matched(scene.keyframes.size(), false);
   std::unordered_map<std::string_view, std::vector<std::size_t>> byName;  // keyframe nodes
   for (std::size_t k = 0; k < scene.keyframes.size(); ++k)
-    if (const std::string* name = KeptNodeName(scene.keyframes[k])) byName[*name].push_back(k);
+    if (const auto name = KeptNodeName(scene.keyframes[k])) byName[*name].push_back(k);
   GltfJson children = GltfJson::array();
   for (const SceneObject& object : scene.objects) {
     std::vector<const KeptChunk*> nodes;

@@ -38,6 +38,11 @@ std::optional<int> ExportObjectMesh(const std::string& name, const TriangleMesh&
                                     const SceneMaterials& materials, const SceneOutput& output,
                                     const std::vector<TriangleMesh>& morphs = {});
 
+// Whether ExportObjectMesh keeps any face of the mesh: nothing is added
+// to the output or its warnings.
+bool KeepsAnyFace(const TriangleMesh& mesh, const SceneMaterials& materials,
+                  const SceneOutput& output);
+
 // A chunk tag as four upper-case hexadecimal digits: 0xB010.
 std::string ChunkTagText(uint32_t tag);
 

@@ -126,6 +126,9 @@ void PrepareMorph(const Context& context, PlacedNode& node) {
       targets.push_back(named);
   }
   if (targets.empty()) return;  // every key names the node's own shape
+  // With no face kept there is no mesh to morph, so the targets stay
+  // objects of the scene.
+  if (!KeepsAnyFace(*node.object->mesh, context.materials, context.output)) return;
   node.morphKeys = std::move(keys);
   node.morphTargets = std::move(targets);
 }
@@ -484,10 +487,6 @@ GltfJson NodeJson(Context& context, std::size_t i, std::map<const SceneObject*, 
   PutPose(PoseAt(context.nodes, i, first), out);
   if (node.object && node.object->mesh && (!node.file || node.file->tag == OBJECT_NODE))
     PutMesh(context, i, made, out);
-  if (!out.contains("mesh")) {  // no face kept: nothing to morph
-    context.nodes[i].morphKeys.clear();
-    context.nodes[i].morphTargets.clear();
-  }
   if (!node.morphTargets.empty()) out["weights"] = MorphWeightsAt(node, first);
   if (node.object && (node.object->camera || node.object->light))
     PutCameraOrLight(context.nodes[i], first, context.output, out);

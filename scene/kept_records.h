@@ -1,6 +1,6 @@
-// Keeping chunks as read: a decoded record becomes a KeptValue tree under
-// the field names of its record type, and a chunk with its sub-chunks a
-// KeptChunk tree.
+// Keeping chunks as read: a decoded record becomes a KeptRecord of values
+// under the field names of its record type, and a chunk with its
+// sub-chunks a KeptChunk tree.
 #pragma once
 
 #include <vector>
@@ -9,7 +9,7 @@
 #include "toolkit/chunk.h"
 
 // The chunk's record as a group of fields; nothing when it has none.
-std::optional<KeptValue> KeepRecord(const Chunk& chunk);
+std::optional<KeptRecord> KeepRecord(const Chunk& chunk);
 
 // Decodes the chunk and its sub-chunks (on demand, as the codec does) and
 // keeps each; decoding failures are added to `problems` with their chunk.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scene/keyframe_nodes.h"
@@ -53,20 +54,54 @@ struct SceneObject {
   std::optional<SceneLight> light;
 };
 
-// A decoded record as a tree of named values, whatever its type.
+// One value of a decoded record, whatever its type. A record keeps its
+// values flat, in the order the codec walks them: a list or group is
+// followed by every value under it.
 struct KeptValue {
-  enum class Kind { Number, Integer, Text, Bytes, List, Group };
+  enum class Kind : uint8_t { Number, Integer, Text, Bytes, List, Group };
+  struct Slice {
+    uint32_t at, length;  // in the record's data
+  };
+  struct Span {
+    uint32_t items;   // its own items
+    uint32_t values;  // every value under it, at any depth
+  };
   Kind kind = Kind::Group;
-  std::string field;  // empty for list elements
-  double number = 0;
-  std::string text;
-  std::vector<uint8_t> bytes;
-  std::vector<KeptValue> items;  // of a list or group
+  // The field's name in the record type, which lives as long as the
+  // program; null for list elements.
+  const char* field = nullptr;
+  union {
+    double number = 0;  // Number, Integer
+    Slice slice;        // Text, Bytes
+    Span span;          // List, Group
+  };
+};
+
+// A decoded record as a tree of named values: values[0] is its group.
+struct KeptRecord {
+  std::vector<KeptValue> values;
+  std::string data;  // the texts and bytes of its values, one after another
+
+  std::string_view TextOf(const KeptValue& value) const {
+    return std::string_view(data).substr(value.slice.at, value.slice.length);
+  }
+  // Calls `visit(index)` for each item of the list or group at `index`.
+  template <class Visit>
+  void ForEachItem(std::size_t index, Visit visit) const {
+    const std::size_t end = index + 1 + values[index].span.values;
+    for (std::size_t at = index + 1; at < end; at = Next(at)) visit(at);
+  }
+  // The index past the value at `index` and all the values under it.
+  std::size_t Next(std::size_t index) const {
+    const KeptValue& value = values[index];
+    const bool nests = value.kind == KeptValue::Kind::List || value.kind == KeptValue::Kind::Group;
+    return index + 1 + (nests ? value.span.values : 0);
+  }
 };
 
 struct KeptChunk {
   uint32_t tag = 0;
-  std::optional<KeptValue> record;  // a Group; empty for containers
+  std::optional<KeptRecord> record;  // empty for containers
   std::vector<KeptChunk> children;
 };
 
@@ -98,4 +133,4 @@ SceneFile ReadSceneFile(const std::string& path);
 std::optional<uint32_t> ReadRootTag(const std::string& path);
 
 // The name of a keyframe node chunk (its NODE_HEADER name), if it has one.
-const std::string* KeptNodeName(const KeptChunk& node);
+std::optional<std::string_view> KeptNodeName(const KeptChunk& node);

@@ -196,12 +196,18 @@ std::optional<uint32_t> ReadRootTag(const std::string& path) {
   return static_cast<uint32_t>(header[0] | (header[1] << 8));
 }
 
-const std::string* KeptNodeName(const KeptChunk& node) {
+std::optional<std::string_view> KeptNodeName(const KeptChunk& node) {
   for (const KeptChunk& child : node.children) {
     if (child.tag != NODE_HEADER || !child.record) continue;
-    for (const KeptValue& field : child.record->items) {
-      if (field.field == "Name" && field.kind == KeptValue::Kind::Text) return &field.text;
-    }
+    const KeptRecord& record = *child.record;
+    std::optional<std::string_view> name;
+    record.ForEachItem(0, [&](std::size_t at) {
+      const KeptValue& field = record.values[at];
+      if (!name && field.kind == KeptValue::Kind::Text && field.field != nullptr &&
+          std::string_view(field.field) == "Name")
+        name = record.TextOf(field);
+    });
+    if (name) return name;
   }
-  return nullptr;
+  return std::nullopt;
 }

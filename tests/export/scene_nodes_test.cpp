@@ -1,6 +1,7 @@
 // Scene files exported with their keyframe nodes: hierarchy, instances,
 // dummies, placement at the first frame, the animation, cameras and lights,
-// and damaged keyframe data that costs only the node concerned.
+// the chunks kept as read, and damaged keyframe data that costs only the
+// node concerned.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -346,13 +347,15 @@ TEST_F(ExportTest, MorphTracksBecomeMorphTargetsWhereTheShapesHaveAsManyPoints) 
   for (const GltfJson& mesh : kept.json["meshes"])
     EXPECT_FALSE(mesh["primitives"][0].contains("targets"));
 
-  // With no face chosen there is no mesh to morph, and no weights may be named.
+  // With no face chosen there is no mesh to morph, and no weights may be named;
+  // the shape the unwritten morph named stays an object of the scene.
   ExportRequest none{dir_ / "morph.scn", dir_ / "none.gltf", ExportInto::Scene, {}};
   none.chooses = [](uint32_t, std::string_view) { return false; };
   ASSERT_TRUE(ExportToGltf(none, *module_).written);
   const ReadGltf empty = ReadBack(dir_ / "none.gltf");
   for (const GltfJson& node : empty.json["nodes"]) EXPECT_FALSE(node.contains("weights"));
   EXPECT_FALSE(empty.json.contains("animations"));
+  IndexOf(empty, "B");  // a failure when there is no such node
 }
 
 // An object that only morph tracks name is a shape of the morphing node,
@@ -398,6 +401,26 @@ TEST_F(ExportTest, MorphTargetsAreNodesOnlyWhereUsedInTheirOwnRight) {
       atRoot += chunk["tag"] == "0xB002" ? 1 : 0;
     EXPECT_EQ(atRoot, c.nodesAtRoot);
   }
+}
+
+// Every kind of value a record holds, nested, reaches the node's extras as
+// read: numbers and integers, texts in a list, raw bytes, empty lists.
+TEST_F(ExportTest, KeptChunksReachTheExtrasAsRead) {
+  const Bytes objects = Cat({Shape("A", 5, 1, 1), Shape("SHAPE", 9, 1, 2)});
+  const Bytes nodes = Node(7, {Header("A", 0xFFFF), Pivot(0.5f, -1, 2),
+                               Track(0xB020, {{0, Floats({5, 0, 0})}, {3, Floats({6, 1.25f, 0})}}),
+                               ChunkBytes(0xB021, {I16(0), U32(0), U32(0), U32(0)}),
+                               Morph({{0, "A"}, {4, "SHAPE"}}), ChunkBytes(0xB0FE, {U16(0xAB00)})});
+  const ReadGltf gltf = Export(Put("kept.scn", SceneFile(objects, nodes)), "kept.gltf");
+  EXPECT_EQ(
+      gltf.json["nodes"][IndexOf(gltf, "A")]["extras"]["keyframes"].dump(),
+      R"([{"tag":"0xB002","children":[{"tag":"0xB030","record":{"Value":7}},)"
+      R"({"tag":"0xB010","record":{"Name":"A","Word1":0,"Word2":0,"ParentNumber":65535}},)"
+      R"({"tag":"0xB013","record":{"Values":[0.5,-1.0,2.0]}},)"
+      R"({"tag":"0xB020","record":{"Track":{"TrackBits":0,"TrackWord1":0,"TrackWord2":0,"KeyCount":2},"Keys":[{"KeyStamp":0,"KeyBits":0,"Params":[0.0,0.0,0.0,0.0,0.0]},{"KeyStamp":3,"KeyBits":0,"Params":[0.0,0.0,0.0,0.0,0.0]}],"Values":[[5.0,0.0,0.0],[6.0,1.25,0.0]]}},)"
+      R"({"tag":"0xB021","record":{"Track":{"TrackBits":0,"TrackWord1":0,"TrackWord2":0,"KeyCount":0},"Keys":[],"Values":[]}},)"
+      R"({"tag":"0xB026","record":{"Track":{"TrackBits":0,"TrackWord1":0,"TrackWord2":0,"KeyCount":2},"Keys":[{"KeyStamp":0,"KeyBits":0,"Params":[0.0,0.0,0.0,0.0,0.0]},{"KeyStamp":4,"KeyBits":0,"Params":[0.0,0.0,0.0,0.0,0.0]}],"Values":["A","SHAPE"]}},)"
+      R"({"tag":"0xB0FE","record":{"Bytes":"00ab"}}]}])");
 }
 
 struct DamageCase {
