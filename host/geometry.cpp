@@ -23,7 +23,8 @@ struct alignas(8) ArrayHeader {
 };
 
 // Arrays this small of the mesh a host made last come from its blocks; an
-// importer sizes a mesh right after making it (import --into scene).
+// importer sizes a mesh right after making it (import --into scene,
+// lib10000: 12M of 252M instructions).
 constexpr size_t kLargestArrayInBlocks = 256;
 
 ArrayHeader* HeaderOf(void* array) {

@@ -126,17 +126,18 @@ class HOST_API Host {
   void RegisterMaterial(HostStdMat* material);
   // The maps this host made, with their info: reports look maps up for
   // every material, and a cast across the map classes costs several
-  // hundred instructions where this costs a comparison (import --json).
+  // hundred instructions where this costs a comparison (import --json,
+  // lib10000: 7.4M of 305M instructions).
   void RegisterMap(const Texmap* map, const HostMapInfo* info);
   const HostMapInfo* MadeMapInfo(const Texmap* map) const;  // null when not made here
   // The same for the scene objects it made: the scene and its reports ask
   // of every node's object whether it is a dummy or a mesh.
   void RegisterSceneObject(const Object* object, SceneObjectKind kind);
+  std::optional<SceneObjectKind> MadeSceneObjectKind(const Object* object) const;
   // And the nodes it made, which the importer hands back to attach them.
   void RegisterNode(HostImportNode& node);
   HostImportNode* MadeImportNode(const ImportNode* node) const;
   HostSceneNode* MadeSceneNode(const SceneNode* node) const;
-  std::optional<SceneObjectKind> MadeSceneObjectKind(const Object* object) const;
   // Labels of the objects this host made, so that operations implemented
   // outside the objects (a material's name, a mesh's sizing) can be logged.
   void RegisterLabel(const void* object, ObjectLabel label);

@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // The small fields sit together in the room after `position`: a record of
-// 40 bytes rather than 48, in a loaded tree of millions of them.
+// 40 bytes rather than 48, in a loaded tree of millions of them (lib100000:
+// check, materials and dump peak 18 % lower).
 struct Chunk {
   uint32_t tag;
   uint32_t length;    // whole chunk, header included

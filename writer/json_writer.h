@@ -185,6 +185,7 @@ class JsonWriter {
 // a map). A writer makes each key's text with its separator and line break
 // once for every level it meets the set at, so that writing a key costs one
 // copy. Sets do not change: one serves any number of writers.
+// Kept for bench/compare.sh's materials --json, import --json (+26 %, +17 % instructions without).
 class JsonKeys {
  public:
   explicit JsonKeys(std::initializer_list<std::string_view> keys);
@@ -201,10 +202,8 @@ class JsonKeys {
 // Writes `text` as a JSON string with its quotes.
 void WriteJsonString(OutputBuffer& out, std::string_view text);
 
-// Only keys of a set whose texts the level holds take the short way,
-// inline, as a document of many objects writes it for most of its keys
-// (bench/compare.sh's materials --json and import --json, 5 to 10 % of the
-// instructions).
+// Only keys of a set whose texts the level holds take the short way;
+// inline, as it is the way of most keys of a document of many objects.
 inline void JsonWriter::Key(const JsonKeys& keys, std::size_t i) {
   if (afterKey_ || top_ == nullptr || top_->keys.set != keys.id_) return KeyOnce(keys, i);
   char* at = out_.Reserve(kKeySlot);
