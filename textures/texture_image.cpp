@@ -25,7 +25,9 @@ void* CountedMalloc(std::size_t size) {
     budget.refused = true;
     return nullptr;
   }
-  auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
+  // Zeroed: on some damaged files the decoder reads tables the file never
+  // defined, and their bytes must not be whatever the heap held before.
+  auto* block = static_cast<unsigned char*>(std::calloc(1, size + kHeader));
   if (block == nullptr) return nullptr;
   std::memcpy(block, &size, sizeof size);
   budget.live += size;

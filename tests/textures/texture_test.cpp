@@ -8,7 +8,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "textures/texture_image.h"
 #include "textures/texture_lookup.h"
@@ -115,6 +117,39 @@ TEST(TextureImage, DecodesWhatItEncodes) {
   EXPECT_EQ(load.image.format, "png");
   EXPECT_EQ(std::vector<uint8_t>(load.image.rgba.begin(), load.image.rgba.end()),
             std::vector<uint8_t>(pixels, pixels + sizeof pixels));
+}
+
+// A baseline JPEG whose scans use a Huffman table the file never defines:
+// the decoder reads that table, so its bytes must not be the heap's.
+TEST(TextureImage, ADamagedJpegDecodesTheSameWhateverTheHeapHeld) {
+  std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+  jpeg.insert(jpeg.end(), 64, 0x01);
+  const uint8_t rest[] = {0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x10, 0x00, 0x10, 0x01, 0x01, 0x11,
+                          0x00, 0xFF, 0xC4, 0x00, 0x1F, 0x00, 0x00, 0x01, 0x05, 0x01, 0x01, 0x01,
+                          0x01, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01,
+                          0x02, 0x03, 0x04, 0x14, 0x10, 0x01, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xDA,
+                          0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xDA,
+                          0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00, 0xFE, 0x4F, 0xDF, 0xEA,
+                          0x00, 0xFC, 0xBF, 0x7F, 0x21, 0x34, 0xEF, 0xFF, 0xD9};
+  jpeg.insert(jpeg.end(), std::begin(rest), std::end(rest));
+  const auto pixelsOf = [&jpeg] {
+    const TextureLoad load = DecodeTextureImage(jpeg);
+    return load.ok ? std::vector<uint8_t>(load.image.rgba.begin(), load.image.rgba.end())
+                   : std::vector<uint8_t>{};
+  };
+  const std::vector<uint8_t> first = pixelsOf();
+  for (const int fill : {0x00, 0x5A, 0xFF}) {
+    // Blocks filled and given back, for the decoder's next allocations to reuse.
+    std::vector<std::unique_ptr<uint8_t[]>> blocks;
+    for (std::size_t size = 64; size <= 65536; size *= 2) {
+      for (int i = 0; i < 4; ++i) {
+        blocks.emplace_back(new uint8_t[size]);
+        std::memset(blocks.back().get(), fill, size);
+      }
+    }
+    blocks.clear();
+    EXPECT_EQ(pixelsOf(), first) << fill;
+  }
 }
 
 TEST(TextureImage, RefusesHugeClaimedSizesAndJunk) {
