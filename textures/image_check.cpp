@@ -1,8 +1,10 @@
 // The cost of an image's decode, from its header (and a JPEG's markers).
 #include "textures/image_check.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 #include <stb/stb_image.h>
 
@@ -119,6 +121,40 @@ bool PngStartsWithEmptyData(std::span<const uint8_t> b) {
   return false;
 }
 
+// Whether a run-length HDR file ends inside a row. The decoder reads past
+// the end as zeros, and a zero count never moves it on, so such a file
+// would never finish decoding. The walk reads the rows as the decoder does.
+bool HdrEndsInsideARow(std::span<const uint8_t> b, uint32_t width, uint32_t height) {
+  if (width < 8 || width >= 32768) return false;  // stored flat: every read moves on
+  const std::string_view text(reinterpret_cast<const char*>(b.data()), b.size());
+  const std::size_t blank = text.find("\n\n");
+  const std::size_t sizeLineEnd =
+      blank == std::string_view::npos ? blank : text.find('\n', blank + 2);
+  if (sizeLineEnd == std::string_view::npos) return false;
+  std::size_t at = sizeLineEnd + 1;
+  const auto next = [&] { return at < b.size() ? b[at++] : uint8_t{0}; };
+  for (uint32_t row = 0; row < height; ++row) {
+    const uint8_t c1 = next(), c2 = next(), high = next();
+    if (c1 != 2 || c2 != 2 || (high & 0x80) != 0) return false;  // the rest is flat
+    if ((uint32_t(high) << 8 | next()) != width) return false;   // refused by the decoder
+    for (int component = 0; component < 4; ++component) {
+      for (uint32_t done = 0; done < width;) {
+        if (at >= b.size()) return true;
+        uint32_t count = next();
+        const bool run = count > 128;
+        if (run) {
+          next();  // the value the run repeats
+          count -= 128;
+        }
+        if (count > width - done) return false;  // refused by the decoder
+        if (!run) at += std::min<std::size_t>(count, b.size() - at);
+        done += count;
+      }
+    }
+  }
+  return false;
+}
+
 // The decoder's peak for each kind, as measured with the decode's counting
 // allocator (tests/textures/map_images_test.cpp holds each kind to it).
 uint64_t DecodeBytes(const ImageCheck& image, std::span<const uint8_t> bytes, int channels,
@@ -196,6 +232,10 @@ ImageCheck CheckImage(std::span<const uint8_t> bytes) {
   }
   image.width = static_cast<uint32_t>(width);
   image.height = static_cast<uint32_t>(height);
+  if (image.format == "hdr" && HdrEndsInsideARow(bytes, image.width, image.height)) {
+    image.error = "damaged HDR (its run-length data ends inside a row)";
+    return image;
+  }
   image.decodeBytes = DecodeBytes(image, bytes, channels, jpeg);
   if (image.decodeBytes > kMaxTextureDecodeBytes) {
     image.error =

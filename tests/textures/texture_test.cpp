@@ -159,6 +159,13 @@ TEST(TextureImage, RefusesHugeClaimedSizesAndJunk) {
   const TextureLoad huge = DecodeTextureImage(hugeGif);
   EXPECT_FALSE(huge.ok);
   EXPECT_NE(huge.error.find("larger than"), std::string::npos) << huge.error;
+  // A run-length HDR row of 8 pixels whose data ends after two runs.
+  const std::string cutHdr = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 8\n";
+  std::vector<uint8_t> cut(cutHdr.begin(), cutHdr.end());
+  cut.insert(cut.end(), {2, 2, 0, 8, 0x88, 0x40, 0x07, 0x00, 0x40, 0x88, 0x80});
+  const TextureLoad cutLoad = DecodeTextureImage(cut);
+  EXPECT_FALSE(cutLoad.ok);
+  EXPECT_EQ(cutLoad.error, "damaged HDR (its run-length data ends inside a row)");
   const std::vector<uint8_t> junkBytes = {1, 2, 3, 4, 5};
   const TextureLoad junk = DecodeTextureImage(junkBytes);
   EXPECT_FALSE(junk.ok);
