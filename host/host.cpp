@@ -127,20 +127,18 @@ struct Host::State {
   std::vector<std::string> helpDirectories;
   std::vector<Mtl*> editorContents;
   std::vector<Mtl*> materials;
-  std::vector<std::pair<const void*, ObjectLabel>> labels;
+  // Asked for only by the call log: an import without one never builds
+  // their index.
+  MadeInOrder<const void*, ObjectLabel> labels;
   MadeInOrder<const Texmap*, const HostMapInfo*> maps;
   MadeInOrder<const Object*, SceneObjectKind> sceneObjects;
   MadeInOrder<const ImportNode*, HostImportNode*> importNodes;
   MadeInOrder<const SceneNode*, HostSceneNode*> sceneNodes;
-  // So that reports find a material's position and an object's label in
-  // constant time. Filled on the first lookup after objects were added:
-  // making an object then costs an append, and an import that asks for no
-  // label (no call log) never builds the label table at all.
+  // So that reports find a material's position in constant time. Filled
+  // on the first lookup after materials were added: making one then costs
+  // an append.
   std::unordered_map<const Mtl*, int32_t> materialIndex;
-  std::unordered_map<const void*, ObjectLabel> labelIndex;
-
   std::size_t materialsIndexed = 0;
-  std::size_t labelsIndexed = 0;
   const Mesh* newestMesh = nullptr;
 
   const std::unordered_map<const Mtl*, int32_t>& MaterialIndex() {
@@ -150,13 +148,6 @@ struct Host::State {
       materialIndex.insert_or_assign(materials[materialsIndexed], position);
     }
     return materialIndex;
-  }
-  const std::unordered_map<const void*, ObjectLabel>& LabelIndex() {
-    labelIndex.reserve(labels.size());
-    for (; labelsIndexed < labels.size(); ++labelsIndexed) {
-      labelIndex.insert_or_assign(labels[labelsIndexed].first, labels[labelsIndexed].second);
-    }
-    return labelIndex;
   }
   std::vector<std::pair<std::string, uint32_t>> labelCounters;  // kind, last number
   std::vector<CallRecord> calls;
@@ -285,13 +276,12 @@ std::optional<SceneObjectKind> Host::MadeSceneObjectKind(const Object* object) c
 }
 
 void Host::RegisterLabel(const void* object, ObjectLabel label) {
-  state_->labels.emplace_back(object, label);
+  state_->labels.Add(object, label);
 }
 
 std::string Host::LabelOf(const void* object) const {
-  const auto& index = state_->LabelIndex();
-  const auto found = index.find(object);
-  return found == index.end() ? "?" : LabelText(found->second);
+  const ObjectLabel* label = state_->labels.Find(object);
+  return label == nullptr ? "?" : LabelText(*label);
 }
 
 const std::vector<CallRecord>& Host::Calls() const {
